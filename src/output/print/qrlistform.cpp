@@ -1,0 +1,241 @@
+#include "qrlistform.h"
+
+#include "printlayout.h"
+#include "reportpreview.h"
+
+#include "app/productinfo.h"
+#include "imaging/piximage.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/hourglass.h"
+#include "platform/rounding.h"
+#include "platform/sdk/errors.h"
+#include "platform/textcodec.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace print {
+
+namespace {
+TQRListForm* g_form = nullptr;
+constexpr int JpegFormat = 23;
+
+QFont pixelFont(int pixels)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    return f;
+}
+} // namespace
+
+void TQuickRep::SetupPrinter(QPrinter& printer) const
+{
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter));
+    printer.setFullPage(false);
+    printer.setDocName(ReportTitle);
+}
+
+TQRListForm* TQRListForm::instance() { return g_form; }
+
+TQRListForm::TQRListForm(QWidget* parent) : QDialog(parent)
+{
+    g_form = this;
+    setObjectName(QStringLiteral("QRListForm"));
+    PixImage1 = new imaging::TPixImage(this);
+    PixImage1->setObjectName(QStringLiteral("PixImage1"));
+    PixImage1->setVisible(false);
+    QRLabel1.Left = TitleLeft;
+    QRLabel1.Top = TitleTop;
+    QRLabel1.Font = pixelFont(TitleFontPixels);
+    QRLabel3.Left = CaptionLeft;
+    QRLabel3.Font = pixelFont(platform::roundHalfEven(10.0 * ReportDpi / 72.0)); // 10 point
+    QRImage1.Left = ImageLeft;
+    FormCreate();
+}
+
+TQRListForm::~TQRListForm()
+{
+    if (g_form == this) g_form = nullptr;
+}
+
+void TQRListForm::FormCreate() { QuickRep1.ReportTitle = ProductInfo.Title; }
+
+void TQRListForm::QuickRep1BeforePrint()
+{
+    ItemCounter = 0;
+    const PrintShowContext ctx = ShowContext ? ShowContext() : PrintShowContext{};
+    QRLabel1.Caption = ctx.Title;
+    PrintItems = std::make_unique<QStringList>();
+    if (ctx.PrintAll) {
+        *PrintItems = ctx.Items;
+        return;
+    }
+    const QString file = ctx.ProgramDir + QStringLiteral("Print.txt");
+    const auto lines = platform::readTextLines(file);
+    if (!lines) throw EReportError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, platform::lastFileError()));
+    *PrintItems = *lines;
+}
+
+void TQRListForm::QuickRep1NeedData(bool& MoreData)
+{
+    const int count = PrintItems ? int(PrintItems->size()) : 0;
+    MoreData = ItemCounter < count;
+    ProgressValue = 100;
+    if (MoreData) {
+        LoadPrintItemPath(ItemCounter);
+        LoadPrintItemCaption(ItemCounter);
+        const PrintShowContext ctx = ShowContext ? ShowContext() : PrintShowContext{};
+        QRLabel3.Caption = ctx.PrintCaptions ? ItemCaption : QString();
+        MakePrintImage(ItemPath, PrintSize);
+        const QString copy = PrintFileName(ItemPath);
+        const auto bytes = platform::readFile(copy, 256LL * 1024 * 1024);
+        QImage picture;
+        if (!bytes || !picture.loadFromData(*bytes))
+            throw EReportError(QStringLiteral("Cannot open file \"%1\". %2").arg(copy, platform::lastFileError()));
+        QRImage1.Picture = picture;
+        ProgressValue = ItemCounter * 100 / count;
+    }
+    emit PrinterProgress(ProgressValue);
+    ++ItemCounter;
+}
+
+void TQRListForm::LoadPrintItemPath(int n)
+{
+    const PrintShowContext ctx = ShowContext ? ShowContext() : PrintShowContext{};
+    ItemPath = PrintItemPath(PrintItems->value(n), ctx.ShowRoot, ctx.ShowFolder);
+}
+
+void TQRListForm::LoadPrintItemCaption(int n) { ItemCaption = PrintItemCaption(PrintItems->value(n)); }
+
+void TQRListForm::MakePrintImage(const QString& path, int size)
+{
+    // The control raises its error for a picture that cannot be loaded, scaled or saved.
+    PixImage1->SetEnableMethodErrors(true);
+    PixImage1->Load(path, 0, 1, -1);
+    const PrintPicture scaled = ScaledPrintPicture(PixImage1->BitmapWidth(), PixImage1->BitmapHeight(), size);
+    PixImage1->Size(scaled.size.width(), scaled.size.height(), 4);
+    DetailBand1.Height = scaled.bandHeight;
+    QRLabel3.Top = CaptionTop;
+    QRImage1.Top = ImageTop;
+    PixImage1->Save(PrintFileName(path), JpegFormat, 24, 2, 0);
+}
+
+void TQRListForm::DeletePrintFiles(const QString& mask)
+{
+    platform::HourglassCursor hourglass;
+    const qsizetype slash = mask.lastIndexOf(u'\\');
+    const QString folder = mask.left(slash + 1);
+    const QString pattern = mask.mid(slash + 1);
+    for (const platform::DirEntry& e : platform::findFiles(folder, pattern)) {
+        if (e.attributes & (platform::faDirectory | platform::faSymLink)) continue;
+        // Only the scaled copies, which begin with the marker: a picture of the user's whose
+        // name merely holds it stays.
+        if (IsPrintFileName(e.name)) platform::deleteFile(folder + e.name);
+    }
+}
+
+void TQRListForm::FinishPrint()
+{
+    PrintItems.reset();
+    const PrintShowContext ctx = ShowContext ? ShowContext() : PrintShowContext{};
+    if (ctx.ShowFolder.isEmpty()) return;
+    DeletePrintFiles(ctx.ShowRoot + ctx.ShowFolder + QStringLiteral("\\*.*"));
+}
+
+void TQRListForm::paintPages(QPainter& p, QPrinter& printer)
+{
+    const double scale = printer.resolution() / double(ReportDpi);
+    const QRect paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int pageWidth = int(paintRect.width() / scale);
+    const int pageHeight = int(paintRect.height() / scale);
+    p.scale(scale, scale);
+
+    int page = 0;
+    auto footer = [&] {
+        p.save();
+        p.setFont(QRLabel3.Font);
+        p.setPen(Qt::black);
+        const QRect band(0, pageHeight - PageFooterHeight, pageWidth, PageFooterHeight);
+        p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Seite ") + QString::number(page + 1));
+        p.restore();
+    };
+
+    QuickRep1BeforePrint();
+    // The title band opens the first page.
+    p.setFont(QRLabel1.Font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(QRLabel1.Left, QRLabel1.Top, pageWidth - QRLabel1.Left, TitleBandHeight - QRLabel1.Top),
+               Qt::AlignLeft | Qt::AlignTop, QRLabel1.Caption);
+
+    BandPlacer placer(pageHeight);
+    // A picture larger than an empty page is drawn smaller, so that it prints whole.
+    const int maxWidth = pageWidth - ImageLeft;
+    const int maxHeight = pageHeight - PageFooterHeight - BandAllowance;
+    for (;;) {
+        bool more = false;
+        QuickRep1NeedData(more);
+        if (!more) break;
+        QSize drawn = QRImage1.Picture.size();
+        if (drawn.width() > maxWidth || drawn.height() > maxHeight) drawn.scale(maxWidth, maxHeight, Qt::KeepAspectRatio);
+        const int bandHeight = std::min(DetailBand1.Height, drawn.height() + BandAllowance);
+        const BandPlace at = placer.place(bandHeight);
+        while (page < at.page) {
+            footer();
+            printer.newPage();
+            ++page;
+        }
+        const QRect band(0, at.top, pageWidth, bandHeight);
+        p.fillRect(band, Qt::white);
+        if (!QRLabel3.Caption.isEmpty()) {
+            p.setFont(QRLabel3.Font);
+            p.setPen(Qt::black);
+            p.drawText(QRect(QRLabel3.Left, at.top + QRLabel3.Top, pageWidth - QRLabel3.Left, bandHeight),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QRLabel3.Caption);
+        }
+        p.drawImage(QRect(QPoint(QRImage1.Left, at.top + QRImage1.Top), drawn), QRImage1.Picture);
+        QRImage1.Picture = QImage(); // the band is out; its picture need not stay in memory
+    }
+    footer();
+}
+
+bool TQRListForm::PrintReport(QPrinter& printer)
+{
+    lastError_.clear();
+    QPainter p;
+    if (!p.begin(&printer)) {
+        lastError_ = QStringLiteral("The printer \"%1\" cannot be started.").arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
+        return false;
+    }
+    try {
+        paintPages(p, printer);
+    } catch (const EReportError& e) {
+        lastError_ = e.message();
+    } catch (const sdk::EPixImageError& e) {
+        lastError_ = e.message();
+    }
+    p.end();
+    return lastError_.isEmpty();
+}
+
+void TQRListForm::Preview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QuickRep1.SetupPrinter(printer);
+    TReportPreview preview(printer, this);
+    preview.setWindowTitle(QuickRep1.ReportTitle);
+    errorShown_ = false;
+    connect(&preview, &TReportPreview::paintRequested, this, [this, &preview](QPrinter* target) {
+        if (PrintReport(*target) || errorShown_) return;
+        // Shown once, and the preview goes: a list with a picture missing is not to be printed.
+        errorShown_ = true;
+        platform::showError(lastError_);
+        QMetaObject::invokeMethod(&preview, [&preview] { preview.done(platform::mrCancel); }, Qt::QueuedConnection);
+    });
+    platform::dialogs().showModal(preview);
+}
+
+} // namespace print
