@@ -2,8 +2,9 @@
 // Arithmetic helpers of the effects library (internal).
 //
 // fastRound gives exactly platform::roundHalfEven (halves to even, clamped into the 32-bit range,
-// NaN gives 0) without its floor and fmod calls, for the per-pixel loops; the tests check the two
-// against each other. checkedTrunc64 is the checked step by which the distortions turn a real
+// NaN gives 0) without its floor and fmod calls, for the per-pixel loops, and roundHalfEvenNear
+// the same for values known to be small, without a branch; the tests check them against each
+// other. checkedTrunc64 is the checked step by which the distortions turn a real
 // coordinate into an integer: truncation toward zero, NaN gives 0, values beyond +-2^62 are
 // clamped, so nothing overflows.
 #include "platform/rounding.h"
@@ -38,6 +39,14 @@ inline int roundNonNegativeSmall(float x)
     int i = int(x);
     float f = x - float(i);
     return i + int(f > 0.5f) + (int(f == 0.5f) & (i & 1));
+}
+
+// Round, halves to even, of a finite |x| below 2^51, without branches: adding 1.5 x 2^52 leaves
+// no bits below the units, so the processor's rounding to nearest even does it.
+inline std::int64_t roundHalfEvenNear(double x)
+{
+    constexpr double kMagic = 6755399441055744.0;  // 1.5 x 2^52
+    return std::int64_t((x + kMagic) - kMagic);
 }
 
 constexpr double kLimit62 = 4611686018427387904.0;  // 2^62

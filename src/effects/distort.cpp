@@ -7,6 +7,7 @@
 // write outside a bitmap.
 #include "effects/arith.h"
 #include "effects/paintfx.h"
+#include "effects/polarmath.h"
 #include "effects/rowpipeline.h"
 
 #include <algorithm>
@@ -20,11 +21,12 @@ using detail::checkedTrunc64;
 using detail::fastRound;
 using detail::kPi;
 using detail::kPiF;
+using detail::roundHalfEvenNear;
 
 float TvelPaintFX::ArcTan2(float dx, float dy)
 {
     if (dx == 0.0f) return dy > 0.0f ? kPiF / 2.0f : -kPiF / 2.0f;
-    float a = std::atan(dy / dx);
+    float a = detail::RoundedAtan(dy / dx);
     if (dx < 0.0f) a += kPiF;
     return a;
 }
@@ -63,6 +65,33 @@ public:
         t.w10 = wy1 * wx0;
         t.w11 = wy1 * wx1;
         return t;
+    }
+
+    // tap() of n <= kPolarChunk points: worked out together (in vector code) for points less than a
+    // picture's size outside it, the usual ones; tap() itself for the others.
+    void taps(const float* sx, const float* sy, Tap* out, int n) const
+    {
+        constexpr int kN = detail::kPolarChunk;
+        std::int32_t x0[kN], x1[kN], y0[kN], y1[kN], nearX[kN], nearY[kN];
+        float wx0[kN], wx1[kN], wy0[kN], wy1[kN];
+        nearAxis(sx, std::int32_t(w_), x0, x1, wx0, wx1, nearX, n);
+        nearAxis(sy, std::int32_t(h_), y0, y1, wy0, wy1, nearY, n);
+        const std::size_t stride = std::size_t(w_) * 3;
+        for (int i = 0; i < n; ++i) {
+            if (!(nearX[i] & nearY[i])) {
+                out[i] = tap(sx[i], sy[i]);
+                continue;
+            }
+            Tap& t = out[i];
+            t.p00 = std::size_t(y0[i]) * stride + std::size_t(x0[i]) * 3;
+            t.p01 = std::size_t(y0[i]) * stride + std::size_t(x1[i]) * 3;
+            t.p10 = std::size_t(y1[i]) * stride + std::size_t(x0[i]) * 3;
+            t.p11 = std::size_t(y1[i]) * stride + std::size_t(x1[i]) * 3;
+            t.w00 = wy0[i] * wx0[i];
+            t.w01 = wy0[i] * wx1[i];
+            t.w10 = wy1[i] * wx0[i];
+            t.w11 = wy1[i] * wx1[i];
+        }
     }
 
     // Each channel := Round(sum of the four weight products x channel), stored without clamping
@@ -117,6 +146,31 @@ private:
         }
     }
 
+    // axis() and wrap() of `count` coordinates s along an axis of n pixels, for those whose
+    // integer part lies within -n + 1 .. 2n - 1 (near[k] = 1): the first pixel i0, the second
+    // i1 and their weights. Both branches of each choice are worked out: no branch on the data.
+    static void nearAxis(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1,
+                         std::int32_t* near, int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            const bool small = std::fabs(s[k]) < 16777216.0f;  // not NaN
+            const float v = small ? s[k] : 0.0f;
+            const std::int32_t i = std::int32_t(v);
+            const float up = v - float(i), down = float(i) - v;
+            const bool ahead = v >= 0.0f;
+            const float t = ahead ? up : down, rest = 1.0f - t;
+            w0[k] = ahead ? rest : t;
+            w1[k] = ahead ? t : rest;
+            const std::int32_t over = i - n, under = n + i - 1;
+            std::int32_t x = i >= n ? over : i;
+            x = i < 0 ? under : x;
+            const std::int32_t after = x + 1, back = n - x - 1;
+            i0[k] = x;
+            i1[k] = after >= n ? back : after;
+            near[k] = std::int32_t(small) & std::int32_t(x >= 0) & std::int32_t(x < n);
+        }
+    }
+
     // i < 0 becomes n - ((-i) mod n) - 1; i > n - 1 becomes i mod n. The first multiple is taken
     // without a division (most points of the distortions lie there).
     static std::int64_t wrap(std::int64_t i, std::int64_t n)
@@ -134,45 +188,31 @@ private:
     std::int64_t w_, h_;
 };
 
-// The rows of a distortion, worked out ahead (detail::RunRowPipeline). A worker first takes the
-// row's arithmetic: an `Item` (where to read, with what weights) for each pixel the routine
-// samples. Then, in place, a pixel whose source pixels each lie either at or after it in
-// row-major order (not written yet) or in a row already finished (written for good) reads what
-// the one-thread run reads: the worker works it out ahead into `values`. The others read pixels
-// of the rows in flight and wait in `pending`, in order, for the finish on the calling thread.
-// With separate bitmaps every pixel is worked out ahead, into the destination.
+// The rows of a distortion, worked out ahead (detail::RunRowPipeline). A worker works out a
+// row a chunk of pixels at a time: first the chunk's arithmetic, an `Item` (where to read, with
+// what weights) for each pixel the routine samples; then, in place, a pixel whose source pixels
+// each lie either at or after it in row-major order (not written yet) or in a row already
+// finished (written for good) reads what the one-thread run reads, and the worker works it out
+// ahead into `values`. The others read pixels of the rows in flight and wait in `pending`, in
+// order, for the finish on the calling thread. With separate bitmaps every pixel is worked out
+// ahead, into the destination.
 template <typename Item>
 struct AheadRow {
-    std::vector<Item> items;           // the sampled pixels, left to right
-    std::vector<int> xs;               // the column of each
-    std::vector<std::uint8_t> values;  // 3 x width: the pixels worked out ahead, in place
-    std::vector<int> pending;          // indices in items
+    std::vector<std::uint8_t> values;             // 3 x width: the pixels worked out ahead, in place
+    std::vector<std::pair<int, Item>> pending;    // the column and sample of each pixel left, left to right
 
-    explicit AheadRow(int width) : values(std::size_t(width) * 3)
-    {
-        items.reserve(std::size_t(width));
-        xs.reserve(std::size_t(width));
-        pending.reserve(std::size_t(width));
-    }
-    void clear()
-    {
-        items.clear();
-        xs.clear();
-        pending.clear();
-    }
-    void add(int x, const Item& item)
-    {
-        xs.push_back(x);
-        items.push_back(item);
-    }
+    explicit AheadRow(int width) : values(std::size_t(width) * 3) {}
+    void clear() { pending.clear(); }
 };
 
+// The pixels of a row worked out together, their items on the stack.
+constexpr int kChunk = detail::kPolarChunk;
 // The rows in flight at once: a few rows a thread, and at most kAheadBytes of them (a very wide
 // picture has fewer).
 constexpr int kRowsAhead = 32;
 constexpr std::size_t kAheadBytes = std::size_t(64) << 20;
 // Source pixels are prefetched this many samples ahead.
-constexpr std::size_t kPrefetchAhead = 12;
+constexpr int kPrefetchAhead = 12;
 
 // How many rows of rowBytes each may be in flight for a picture of the given height.
 int rowsInFlight(std::size_t rowBytes, int height)
@@ -184,9 +224,10 @@ template <typename Item>
 std::vector<AheadRow<Item>> aheadRows(int width, int height)
 {
     std::vector<AheadRow<Item>> rows;
-    const int n = rowsInFlight(std::size_t(width) * (sizeof(Item) + 2 * sizeof(int) + 3), height);
+    // At worst every pixel of a row is left to the finish.
+    const int n = rowsInFlight(std::size_t(width) * (sizeof(std::pair<int, Item>) + 3), height);
     rows.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) rows.emplace_back(width);  // each with its own reserve (a copy has none)
+    for (int i = 0; i < n; ++i) rows.emplace_back(width);
     return rows;
 }
 
@@ -201,23 +242,22 @@ struct Settled {
     bool operator()(std::size_t p, std::size_t q) const { return p < finished || p >= q; }
 };
 
-// The worker's second step on row y of the destination: the samples that can be taken ahead, into
-// `out` (the row's values in place, else the destination row); settled(item, q) tells whether
-// the item's four source pixels are each Settled for the pixel at offset q.
+// The worker's second step on n pixels of row y of the destination, in columns cols[0 .. n - 1]
+// (rising) with their items: the samples that can be taken ahead, into `out` (the row's values
+// in place, else the destination row); settled(item, at, q) tells whether the item's four source
+// pixels are each Settled for the pixel at offset q. The first items' source pixels should be
+// prefetched already.
 template <typename Item, typename Apply, typename Prefetch, typename IsSettled>
-void sampleAhead(AheadRow<Item>& row, int y, std::size_t stride, bool inPlace, std::uint8_t* out, Apply apply, Prefetch prefetch,
-                 IsSettled settled)
+void sampleAhead(AheadRow<Item>& row, const Item* items, const int* cols, int n, const Settled& at, std::size_t rowOffset,
+                 bool inPlace, std::uint8_t* out, Apply apply, Prefetch prefetch, IsSettled settled)
 {
-    const Settled at(y, stride);
-    const std::size_t rowOffset = std::size_t(y) * stride;
-    const std::size_t n = row.items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) prefetch(row.items[i + kPrefetchAhead]);
-        const std::size_t x = std::size_t(row.xs[i]);
-        if (!inPlace || settled(row.items[i], at, rowOffset + x * 3))
-            apply(row.items[i], out + x * 3);
+    for (int i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) prefetch(items[i + kPrefetchAhead]);
+        const std::size_t x = std::size_t(cols[i]);
+        if (!inPlace || settled(items[i], at, rowOffset + x * 3))
+            apply(items[i], out + x * 3);
         else
-            row.pending.push_back(int(i));
+            row.pending.emplace_back(cols[i], items[i]);
     }
 }
 
@@ -230,29 +270,31 @@ void finishRow(const AheadRow<Item>& row, int width, std::uint8_t* out, Apply ap
     const std::uint8_t* values = row.values.data();
     std::size_t from = 0;  // the next pixel to write
     for (std::size_t k = 0; k < n; ++k) {
-        if (k + kPrefetchAhead < n) prefetch(row.items[std::size_t(row.pending[k + kPrefetchAhead])]);
-        const std::size_t i = std::size_t(row.pending[k]);
-        const std::size_t x = std::size_t(row.xs[i]);
+        if (k + kPrefetchAhead < n) prefetch(row.pending[k + kPrefetchAhead].second);
+        const auto& [column, item] = row.pending[k];
+        const std::size_t x = std::size_t(column);
         if (x > from) std::memcpy(out + from * 3, values + from * 3, (x - from) * 3);
-        apply(row.items[i], out + x * 3);
+        apply(item, out + x * 3);
         from = x + 1;
     }
     if (std::size_t(width) > from) std::memcpy(out + from * 3, values + from * 3, (std::size_t(width) - from) * 3);
 }
 
-// Every destination pixel, row by row and left to right, sampled at the source point that
-// `polar(dx, dy, r, sx, sy)` gives for its offset (dx, dy) from the centre (cx, cy) and its
-// distance r from it; the centre itself samples the centre. rowPolar(y) gives the polar function
-// of row y, called for its pixels from the left; whatever it carries from pixel to pixel must
-// start as the pixels before the row leave it.
-template <typename RowPolar>
-void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int threads, RowPolar rowPolar)
+// Every destination pixel, row by row and left to right, sampled at its source point. rowPoints(y)
+// gives the points of row y: called as points(dx, dy, sx, sy, n) for the row's chunks from the
+// left, dx[i] the offsets of n pixels from the centre (cx, cy) across and dy the row's, it fills
+// sx and sy; whatever it carries from pixel to pixel must start as the pixels before the row
+// leave it.
+template <typename RowPoints>
+void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int threads, RowPoints rowPoints)
 {
     using Tap = WrapSampler::Tap;
     const WrapSampler sampler(source);
     const int wd = dest.width(), hd = dest.height();
     const bool inPlace = source.bits() == dest.bits();
     std::vector<AheadRow<Tap>> rows = aheadRows<Tap>(wd, hd);
+    std::vector<float> dxs(static_cast<std::size_t>(wd));
+    for (int x = 0; x < wd; ++x) dxs[std::size_t(x)] = float(x) - cx;
     auto apply = [&](const Tap& t, std::uint8_t* out) { sampler.apply(t, out); };
     auto prefetch = [&](const Tap& t) { sampler.prefetch(t); };
     detail::RunRowPipeline(
@@ -260,19 +302,22 @@ void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int t
         [&](int y, int slot) {
             AheadRow<Tap>& row = rows[std::size_t(slot)];
             row.clear();
-            auto polar = rowPolar(y);
+            auto points = rowPoints(y);
             const float dy = float(y) - cy;
-            for (int x = 0; x < wd; ++x) {
-                const float dx = float(x) - cx;
-                const float r = std::sqrt(dx * dx + dy * dy);
-                float sx = cx, sy = cy;
-                if (r != 0.0f) polar(dx, dy, r, sx, sy);
-                row.add(x, sampler.tap(sx, sy));
+            const Settled at(y, dest.stride());
+            std::uint8_t* const out = inPlace ? row.values.data() : dest.row(y);
+            float sx[kChunk], sy[kChunk];
+            Tap taps[kChunk];
+            int cols[kChunk];
+            for (int x0 = 0; x0 < wd; x0 += kChunk) {
+                const int n = std::min(kChunk, wd - x0);
+                points(dxs.data() + x0, dy, sx, sy, n);
+                sampler.taps(sx, sy, taps, n);
+                for (int i = 0; i < n; ++i) cols[i] = x0 + i;
+                for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(taps[i]);
+                sampleAhead(row, taps, cols, n, at, std::size_t(y) * dest.stride(), inPlace, out, apply, prefetch,
+                            [](const Tap& t, const Settled& s, std::size_t q) { return s(t.p00, q) && s(t.p01, q) && s(t.p10, q) && s(t.p11, q); });
             }
-            sampleAhead(row, y, dest.stride(), inPlace, inPlace ? row.values.data() : dest.row(y), apply, prefetch,
-                        [](const Tap& t, const Settled& at, std::size_t q) {
-                            return at(t.p00, q) && at(t.p01, q) && at(t.p10, q) && at(t.p11, q);
-                        });
         },
         [&](int y, int slot) {
             if (inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(y), apply, prefetch);
@@ -315,10 +360,8 @@ void TvelPaintFX::FishEye(const Bitmap24& source, Bitmap24& dest, double amount,
         }
     }
     radialMap(source, dest, cx, cy, threads, [&](int y) {
-        return [f, cx, cy, m = rowStart[std::size_t(y)]](float dx, float dy, float r, float& sx, float& sy) mutable {
-            fishStep(f, r, m);
-            sx = dx * m / r + cx;
-            sy = dy * m / r + cy;
+        return [f, cx, cy, m = rowStart[std::size_t(y)]](const float* dx, float dy, float* sx, float* sy, int n) mutable {
+            detail::FishEyePoints(dx, dy, cx, cy, f, m, sx, sy, n);
         };
     });
 }
@@ -329,11 +372,7 @@ void TvelPaintFX::Twist(const Bitmap24& source, Bitmap24& dest, int amount, int 
     const float cx = float(source.width() - 1) / 2.0f, cy = float(source.height() - 1) / 2.0f;
     const float a = float(amount);
     radialMap(source, dest, cx, cy, threads, [&](int) {
-        return [a, cx, cy](float dx, float dy, float r, float& sx, float& sy) {
-            const float w = ArcTan2(dx, dy) - r / a + kPiF / 2.0f;
-            sx = r * std::cos(w) + cx;
-            sy = r * std::sin(w) + cy;
-        };
+        return [a, cx, cy](const float* dx, float dy, float* sx, float* sy, int n) { detail::TwistPoints(dx, dy, cx, cy, a, sx, sy, n); };
     });
 }
 
@@ -348,7 +387,7 @@ inline void rotateSample(const std::uint8_t* pCE, const std::uint8_t* pC2E, cons
     for (int k = 0; k < 3; ++k) {
         const double top = fx * (pC2E[k] - pCE[k]) + pCE[k];
         const double bottom = fx * (pC2E2[k] - pCE2[k]) + pCE2[k];
-        out[k] = ClampByte(fastRound(top + fy * (bottom - top)));
+        out[k] = ClampByte(roundHalfEvenNear(top + fy * (bottom - top)));  // within -255 .. 510
     }
     d[0] = std::uint8_t(out[0]);
     d[1] = std::uint8_t(out[1]);
@@ -387,30 +426,41 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
             row.clear();
             std::uint8_t* const out = inPlace ? row.values.data() : dest.row(i);
             const std::size_t q0 = std::size_t(i) * dest.stride();
+            const Settled at(i, dest.stride());
             const std::size_t stride = source.stride();
             const double v = 2.0 * i - 2.0 * y0 + 1.0;
-            for (int j = 0; j < wd; ++j) {
-                const double u = 2.0 * j - 2.0 * x0 + 1.0;
-                const double X = (c * u - s * v - 1.0) / 2.0 + x0 - gx;
-                const double Y = (s * u + c * v - 1.0) / 2.0 + y0 - gy;
-                bool inside = X >= -1.0 && X < ws + 1.0 && Y >= -1.0 && Y < hs + 1.0;
-                const int C = inside ? fastRound(X) : 0;
-                inside = inside && C >= 0 && C < ws;
-                const int E = inside ? fastRound(Y) : 0;
-                inside = inside && E >= 0 && E < hs;
-                if (!inside) {
-                    // Left as it is: in place, its present value is the one to keep.
-                    if (inPlace) std::memcpy(out + std::size_t(j) * 3, base + q0 + std::size_t(j) * 3, 3);
-                    continue;
+            RotateTap taps[kChunk];
+            int cols[kChunk];
+            for (int j0 = 0; j0 < wd; j0 += kChunk) {
+                const int end = std::min(wd, j0 + kChunk);
+                int n = 0;
+                for (int j = j0; j < end; ++j) {
+                    const double u = 2.0 * j - 2.0 * x0 + 1.0;
+                    const double X = (c * u - s * v - 1.0) / 2.0 + x0 - gx;
+                    const double Y = (s * u + c * v - 1.0) / 2.0 + y0 - gy;
+                    bool inside = X >= -1.0 && X < ws + 1.0 && Y >= -1.0 && Y < hs + 1.0;
+                    // Inside, both lie within -1 .. the source's size + 1.
+                    const int C = inside ? int(roundHalfEvenNear(X)) : 0;
+                    inside = inside && C >= 0 && C < ws;
+                    const int E = inside ? int(roundHalfEvenNear(Y)) : 0;
+                    inside = inside && E >= 0 && E < hs;
+                    if (!inside) {
+                        // Left as it is: in place, its present value is the one to keep.
+                        if (inPlace) std::memcpy(out + std::size_t(j) * 3, base + q0 + std::size_t(j) * 3, 3);
+                        continue;
+                    }
+                    const int E2 = ClampInt(E + 1, 0, hs - 1), C2 = ClampInt(C + 1, 0, ws - 1);
+                    taps[n] = RotateTap{std::size_t(E) * stride + std::size_t(C) * 3, std::size_t(E) * stride + std::size_t(C2) * 3,
+                                        std::size_t(E2) * stride + std::size_t(C) * 3,
+                                        std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E};
+                    if (n < kPrefetchAhead) prefetch(taps[n]);
+                    cols[n++] = j;
                 }
-                const int E2 = ClampInt(E + 1, 0, hs - 1), C2 = ClampInt(C + 1, 0, ws - 1);
-                row.add(j, RotateTap{std::size_t(E) * stride + std::size_t(C) * 3, std::size_t(E) * stride + std::size_t(C2) * 3,
-                                     std::size_t(E2) * stride + std::size_t(C) * 3,
-                                     std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E});
+                sampleAhead(row, taps, cols, n, at, q0, inPlace, out, apply, prefetch,
+                            [](const RotateTap& t, const Settled& st, std::size_t q) {
+                                return st(t.pCE, q) && st(t.pC2E, q) && st(t.pCE2, q) && st(t.pC2E2, q);
+                            });
             }
-            sampleAhead(row, i, dest.stride(), inPlace, out, apply, prefetch, [](const RotateTap& t, const Settled& at, std::size_t q) {
-                return at(t.pCE, q) && at(t.pC2E, q) && at(t.pCE2, q) && at(t.pC2E2, q);
-            });
         },
         [&](int i, int slot) {
             if (inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(i), apply, prefetch);

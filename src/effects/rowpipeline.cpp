@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,6 +13,14 @@ namespace effects::detail {
 int ThreadsFor(int requested)
 {
     if (requested > 0) return std::min(requested, 256);
+    // The processors this process may run on (taskset, a container's share): more threads than
+    // those only take turns on them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int n = CPU_COUNT(&allowed);
+        if (n > 0) return std::min(n, 256);
+    }
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(std::min(n, 256u));
 }

@@ -14,7 +14,8 @@
 
 namespace effects::detail {
 
-// The threads a routine uses: `requested` when positive, else one per processor (at least one).
+// The threads a routine uses: `requested` when positive, else one per processor this process may
+// run on (at least one).
 int ThreadsFor(int requested);
 
 // prepare(row, slot) for every row 0 .. rows - 1, on up to threads - 1 workers and on the calling

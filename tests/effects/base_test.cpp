@@ -90,9 +90,14 @@ TEST(EffectsRounding, FastRoundEqualsTheProjectHelper)
                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(), 0.49999999999999994, -0.49999999999999994};
     for (double c : cases) EXPECT_EQ(detail::fastRound(c), platform::roundHalfEven(c)) << c;
+    for (double c : {2147483646.5, -2147483648.5, 1125899906842624.5, -1125899906842623.5, 0.49999999999999994, -0.49999999999999994})
+        EXPECT_EQ(detail::roundHalfEvenNear(c), platform::roundHalfEven64(c)) << c;
     for (int i = -4000; i <= 4000; ++i) {
         double v = i / 8.0;
         EXPECT_EQ(detail::fastRound(v), platform::roundHalfEven(v)) << v;
+        EXPECT_EQ(detail::roundHalfEvenNear(v), platform::roundHalfEven(v)) << v;
+        EXPECT_EQ(detail::roundHalfEvenNear(std::nextafter(v, 1e9)), platform::roundHalfEven(std::nextafter(v, 1e9))) << v;
+        EXPECT_EQ(detail::roundHalfEvenNear(std::nextafter(v, -1e9)), platform::roundHalfEven(std::nextafter(v, -1e9))) << v;
         if (v >= 0) {
             EXPECT_EQ(detail::roundNonNegativeSmall(float(v)), platform::roundHalfEven(v)) << v;
         }

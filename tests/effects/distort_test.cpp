@@ -1,11 +1,15 @@
 // Geometric distortions and displacement: tables worked out by hand from the rules, and the
 // in-place runs the effects dialog makes (source and destination the same bitmap).
 #include "effects/paintfx.h"
+#include "effects/polarmath.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 using namespace effects;
 using namespace fx_test;
@@ -19,6 +23,46 @@ TEST(ArcTan2, Quadrants)
     EXPECT_FLOAT_EQ(TvelPaintFX::ArcTan2(1, 1), pi / 4);
     EXPECT_FLOAT_EQ(TvelPaintFX::ArcTan2(-1, 1), 3 * pi / 4);
     EXPECT_FLOAT_EQ(TvelPaintFX::ArcTan2(-1, -1), 5 * pi / 4);
+}
+
+// Twist's arc tangent, sine and cosine are single-precision values worked out at a higher
+// precision: each is the extended-precision value stored as a single, over the arguments the
+// effect meets (the angle grows with the distance from the centre over the amount: up to a few
+// thousand radians), beyond them, and at the edges of the ranges each routine splits its work at.
+TEST(ArcTan2, AngleFunctionsAreTheExtendedValuesRoundedToSingles)
+{
+    auto atanOf = [](float t) { return float(std::atan(static_cast<long double>(t))); };
+    auto sinOf = [](float w) { return float(std::sin(static_cast<long double>(w))); };
+    auto cosOf = [](float w) { return float(std::cos(static_cast<long double>(w))); };
+    std::vector<float> args = {0.0f, -0.0f, 1.0f, -1.0f, 0.41421356f, 0.41421357f, 2.4142134f, 2.4142137f, 1e-30f, 3e38f,
+                               0.78539819f, 1.5707964f, 3.1415927f, 1048575.9f, 1048576.0f, 1048577.0f, 1e7f, -3e38f};
+    // Spread over the magnitudes (2^-20 .. 2^24), both signs.
+    std::uint32_t seed = 7;
+    for (int k = 0; k < 200000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const float mantissa = 1.0f + float(seed >> 8) / 16777216.0f;
+        const float v = std::ldexp(mantissa, int(seed % 45) - 20);
+        args.push_back((seed & 0x80) ? -v : v);
+    }
+    int wrong = 0;
+    for (float v : args) {
+        float s, c;
+        detail::RoundedSinCos(v, s, c);
+        const bool same = detail::RoundedAtan(v) == atanOf(v) && s == sinOf(v) && c == cosOf(v);
+        if (!same && ++wrong <= 5)
+            ADD_FAILURE() << std::hexfloat << v << ": atan " << detail::RoundedAtan(v) << " / " << atanOf(v) << ", sin " << s
+                          << " / " << sinOf(v) << ", cos " << c << " / " << cosOf(v);
+    }
+    EXPECT_EQ(wrong, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_FLOAT_EQ(detail::RoundedAtan(inf), atanOf(inf));
+    EXPECT_FLOAT_EQ(detail::RoundedAtan(-inf), atanOf(-inf));
+    EXPECT_TRUE(std::isnan(detail::RoundedAtan(nan)));
+    float s, c;
+    detail::RoundedSinCos(inf, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+    detail::RoundedSinCos(nan, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
 }
 
 TEST(FishEye, InPlaceSamplesPixelsAlreadyWritten)

@@ -199,6 +199,8 @@ void FishEye(const Bitmap24& src, Bitmap24& dst, double k)
         }
 }
 
+// Single-precision values throughout; the arc tangent, sine and cosine are worked out in extended
+// precision and each stored as a single.
 void Twist(const Bitmap24& src, Bitmap24& dst, int a)
 {
     const float pi = 3.14159265358979323846f;
@@ -213,12 +215,12 @@ void Twist(const Bitmap24& src, Bitmap24& dst, int a)
                 if (dx == 0)
                     at = dy > 0 ? pi / 2 : -pi / 2;
                 else {
-                    at = std::atan(dy / dx);
+                    at = float(std::atan(static_cast<long double>(dy / dx)));
                     if (dx < 0) at += pi;
                 }
                 const float w = at - r / float(a) + pi / 2;
-                sx = r * std::cos(w) + cx;
-                sy = r * std::sin(w) + cy;
+                sx = r * float(std::cos(static_cast<long double>(w))) + cx;
+                sy = r * float(std::sin(static_cast<long double>(w))) + cy;
             }
             sample(src, sx, sy, dst.pixelPtr(x, y));
         }

@@ -1,0 +1,174 @@
+#include "effects/polarmath.h"
+
+#include "effects/arith.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+// Where the processor has wider vector registers, the loops below run in a copy built for them:
+// the same operations on more values at once (no fused multiply-add: every step rounds as written).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QUORBEL_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORBEL_WIDE_VECTORS
+#endif
+
+namespace effects::detail {
+
+namespace {
+
+constexpr double kTanPiOver8 = 0.41421356237309504880;
+constexpr double kTan3PiOver8 = 2.41421356237309504880;
+constexpr double kPiOver4 = 0.78539816339744830962;
+constexpr double kPiOver2 = 1.57079632679489661923;
+
+// atan(v) = v + v z p(z), z = v^2, for |v| <= tan(pi/8): p is the Chebyshev fit of degree 11 to
+// (atan(sqrt z) / sqrt z - 1) / z on [0, tan^2(pi/8)], relative error of the arc tangent below
+// 1e-17 before rounding. Highest power first.
+constexpr double kAtanPoly[] = {
+    -0.01917688711906226, 0.03923165829558719, -0.0508544973794026, 0.0585814891280221,
+    -0.06664511447381948, 0.07692183190826087, -0.09090904578123903, 0.11111111015256361,
+    -0.14285714284666542, 0.1999999999999552,  -0.3333333333333333,
+};
+
+// The arc tangent in double precision: t beyond tan(3pi/8) is pi/2 + atan(-1/t), t beyond
+// tan(pi/8) is pi/4 + atan((t - 1) / (t + 1)), both taken from |t| with its sign put back; one
+// division either way. No branches: the loops over it become vector code.
+inline double atanCore(double t)
+{
+    const double at = std::fabs(t);
+    const bool big = at > kTan3PiOver8, mid = at > kTanPiOver8;
+    const double below = at - 1.0, above = at + 1.0;  // worked out for every t: no branch
+    const double num = big ? -1.0 : (mid ? below : at);
+    const double den = big ? at : (mid ? above : 1.0);
+    const double base = big ? kPiOver2 : (mid ? kPiOver4 : 0.0);
+    const double v = num / den;
+    const double z = v * v;
+    double p = kAtanPoly[0];
+    for (std::size_t k = 1; k < std::size(kAtanPoly); ++k) p = p * z + kAtanPoly[k];
+    const double a = base + (v + v * z * p);
+    return t < 0.0 ? -a : a;
+}
+
+// pi/2 in three parts of 33, 33 and 53 bits: k x each of the first two is exact for |k| < 2^20,
+// so w - k pi/2 keeps a double's precision for |w| up to kReducedLimit.
+constexpr double kPio2Hi = 0x1.921fb544p+0;
+constexpr double kPio2Mid = 0x1.0b4611a6p-34;
+constexpr double kPio2Lo = 0x1.3198a2e037073p-69;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kReducedLimit = 1048576.0;  // 2^20
+// Added to a value below 2^51 in magnitude, leaves its nearest integer in the low bits.
+constexpr double kRoundMagic = 0x1.8p52;
+
+// sin z - z = z^3 (s(z^2)) and cos z - 1 + z^2 / 2 = z^4 c(z^2) for |z| <= pi/4 (a little more
+// after the reduction's rounding): their Taylor series, the first left out below 1e-19.
+constexpr double kSinPoly[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0,
+                               1.0 / 362880.0,          -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
+constexpr double kCosPoly[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0,
+                               -1.0 / 3628800.0,         1.0 / 40320.0,          -1.0 / 720.0,        1.0 / 24.0};
+
+// Sine and cosine in double precision for |x| <= kReducedLimit: x less the nearest multiple k of
+// pi/2, the two series, and the quadrant k mod 4 choosing and signing them through their bits.
+inline void sinCosCore(double x, double& s, double& c)
+{
+    const double m = x * kTwoOverPi + kRoundMagic;
+    const double k = m - kRoundMagic;
+    const std::uint64_t q = std::bit_cast<std::uint64_t>(m);
+    const double z = ((x - k * kPio2Hi) - k * kPio2Mid) - k * kPio2Lo;
+    const double z2 = z * z;
+    double ps = kSinPoly[0];
+    for (std::size_t i = 1; i < std::size(kSinPoly); ++i) ps = ps * z2 + kSinPoly[i];
+    double pc = kCosPoly[0];
+    for (std::size_t i = 1; i < std::size(kCosPoly); ++i) pc = pc * z2 + kCosPoly[i];
+    const std::uint64_t sz = std::bit_cast<std::uint64_t>(z + z * z2 * ps);
+    const std::uint64_t cz = std::bit_cast<std::uint64_t>((1.0 - 0.5 * z2) + z2 * z2 * pc);
+    // Quadrant 0: (sin z, cos z); 1: (cos z, -sin z); 2: (-sin z, -cos z); 3: (-cos z, sin z).
+    const std::uint64_t odd = std::uint64_t(0) - (q & 1);
+    const std::uint64_t sinSign = (q & 2) << 62, cosSign = ((q + 1) & 2) << 62;
+    s = std::bit_cast<double>(((sz & ~odd) | (cz & odd)) ^ sinSign);
+    c = std::bit_cast<double>(((cz & ~odd) | (sz & odd)) ^ cosSign);
+}
+
+// Beyond kReducedLimit (and for infinities and NaN): the C library's long double routines.
+void sinCosFar(float w, float& s, float& c)
+{
+    s = float(std::sin(static_cast<long double>(w)));
+    c = float(std::cos(static_cast<long double>(w)));
+}
+
+// The sines and cosines of n values.
+inline void sinCosRow(const float* w, float* s, float* c, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        double sd, cd;
+        sinCosCore(double(w[i]), sd, cd);
+        s[i] = float(sd);
+        c[i] = float(cd);
+    }
+    for (int i = 0; i < n; ++i)
+        if (!(std::fabs(w[i]) <= float(kReducedLimit))) sinCosFar(w[i], s[i], c[i]);
+}
+
+constexpr float kHalfPiF = kPiF / 2.0f;
+
+} // namespace
+
+float RoundedAtan(float t) { return float(atanCore(double(t))); }
+
+void RoundedSinCos(float w, float& s, float& c) { sinCosRow(&w, &s, &c, 1); }
+
+QUORBEL_WIDE_VECTORS void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n)
+{
+    float r[kPolarChunk], t[kPolarChunk], w[kPolarChunk], s[kPolarChunk], c[kPolarChunk];
+    const float dy2 = dy * dy;
+    for (int i = 0; i < n; ++i) {
+        r[i] = std::sqrt(dx[i] * dx[i] + dy2);
+        t[i] = dy / dx[i];
+    }
+    for (int i = 0; i < n; ++i) t[i] = float(atanCore(double(t[i])));
+    // ArcTan2: straight up or down on the centre's column, else the arc tangent, a half turn on
+    // from it left of the centre.
+    const float upright = dy > 0.0f ? kHalfPiF : -kHalfPiF;
+    for (int i = 0; i < n; ++i) {
+        const float left = t[i] + kPiF;
+        const float turn = dx[i] == 0.0f ? upright : (dx[i] < 0.0f ? left : t[i]);
+        w[i] = turn - r[i] / a + kHalfPiF;
+    }
+    sinCosRow(w, s, c, n);
+    for (int i = 0; i < n; ++i) {
+        const float x = r[i] * c[i] + cx, y = r[i] * s[i] + cy;
+        sx[i] = r[i] == 0.0f ? cx : x;
+        sy[i] = r[i] == 0.0f ? cy : y;
+    }
+}
+
+QUORBEL_WIDE_VECTORS void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n)
+{
+    float r[kPolarChunk], next[kPolarChunk];
+    bool sets[kPolarChunk];
+    const float dy2 = dy * dy;
+    for (int i = 0; i < n; ++i) {
+        r[i] = std::sqrt(dx[i] * dx[i] + dy2);
+        const float ratio = 1.0f / (1.0f - r[i] / f) - 1.0f;
+        next[i] = ratio * f / 2.0f;
+        // The factor is set anew at a pixel off the centre, short of the focal length and with a
+        // ratio other than 0; elsewhere it keeps the last value.
+        sets[i] = r[i] != 0.0f && f != 0.0f && r[i] != f && ratio != 0.0f;
+    }
+    float factor[kPolarChunk];
+    float carried = m;
+    for (int i = 0; i < n; ++i) {
+        carried = sets[i] ? next[i] : carried;
+        factor[i] = carried;
+    }
+    m = carried;
+    for (int i = 0; i < n; ++i) {
+        const float x = dx[i] * factor[i] / r[i] + cx, y = dy * factor[i] / r[i] + cy;
+        sx[i] = r[i] == 0.0f ? cx : x;
+        sy[i] = r[i] == 0.0f ? cy : y;
+    }
+}
+
+} // namespace effects::detail

@@ -1,0 +1,32 @@
+#pragma once
+// The single-precision angle arithmetic of FishEye and Twist (internal to the effects library).
+//
+// Their intermediate values are single precision, and an arc tangent, sine or cosine is worked out
+// at a higher precision and then stored as a single: here each is evaluated in double precision
+// (relative error a few units in the last place of a double) and rounded once. The routines work
+// on arrays of a chunk of a row at a time, in plain loops the compiler turns into vector code;
+// the one-value forms give the same bits.
+//
+// The source points come out of the same steps in the same order as one pixel at a time: every
+// float step is a float operation, so they are the same on any thread and in any chunk.
+#include <cstddef>
+
+namespace effects::detail {
+
+// The pixels of a row worked out together.
+constexpr int kPolarChunk = 128;
+
+// float(atan(t)) for every t (NaN gives NaN, infinities +-pi/2).
+float RoundedAtan(float t);
+// float(sin(w)) and float(cos(w)).
+void RoundedSinCos(float w, float& s, float& c);
+
+// Twist's source points of n <= kPolarChunk pixels of one row: dx[i] the pixel's offset from the
+// centre across, dy the row's, (cx, cy) the centre, a the amount.
+void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n);
+
+// FishEye's source points of n <= kPolarChunk pixels of one row, f the focal length; m is the
+// factor carried from pixel to pixel (set anew where the pixel gives one), in and out.
+void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n);
+
+} // namespace effects::detail
