@@ -7,7 +7,7 @@
 // write outside a bitmap.
 #include "effects/arith.h"
 #include "effects/paintfx.h"
-#include "effects/polarmath.h"
+#include "effects/distortmath.h"
 #include "effects/rowpipeline.h"
 
 #include <algorithm>
@@ -95,8 +95,8 @@ public:
     }
 
     // Each channel := Round(sum of the four weight products x channel), stored without clamping
-    // (the weights sum to 1, the value stays within 0..255). All four pixels are read before
-    // `out` is written: `out` may be one of them.
+    // (the weights sum to 1: the value and its rounding stay within 0..255). All four pixels are
+    // read before `out` is written: `out` may be one of them.
     void apply(const Tap& t, std::uint8_t* out) const
     {
         const std::uint8_t* base = src_.bits();
@@ -107,7 +107,7 @@ public:
         const double w00 = t.w00, w01 = t.w01, w10 = t.w10, w11 = t.w11;
         int v[3];
         for (int k = 0; k < 3; ++k)
-            v[k] = roundNonNegative(w00 * p00[k] + w01 * p01[k] + w10 * p10[k] + w11 * p11[k]);
+            v[k] = int(roundHalfEvenNear(w00 * p00[k] + w01 * p01[k] + w10 * p10[k] + w11 * p11[k]));
         out[0] = std::uint8_t(v[0]);
         out[1] = std::uint8_t(v[1]);
         out[2] = std::uint8_t(v[2]);
@@ -121,14 +121,6 @@ public:
     }
 
 private:
-    // Round of a sum in 0 .. 2^31, halves to even, without branches on the data.
-    static int roundNonNegative(double s)
-    {
-        const int i = int(s);
-        const double f = s - double(i);
-        return i + int(f > 0.5) + (int(f == 0.5) & (i & 1));
-    }
-
     // i := Trunc(s); weights of i and i + 1: 1 - t and t for s >= 0 (t = s - i), t and 1 - t for
     // s < 0 (t = i - s). A coordinate beyond 2^24 has no fraction; NaN counts as 0.
     static void axis(float s, std::int64_t& i, float& w0, float& w1)

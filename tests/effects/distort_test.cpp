@@ -1,7 +1,7 @@
 // Geometric distortions and displacement: tables worked out by hand from the rules, and the
 // in-place runs the effects dialog makes (source and destination the same bitmap).
 #include "effects/paintfx.h"
-#include "effects/polarmath.h"
+#include "effects/distortmath.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>

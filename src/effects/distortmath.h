@@ -1,5 +1,6 @@
 #pragma once
-// The single-precision angle arithmetic of FishEye and Twist (internal to the effects library).
+// The per-pixel arithmetic of FishEye and Twist (internal to the effects library): their source
+// points.
 //
 // Their intermediate values are single precision, and an arc tangent, sine or cosine is worked out
 // at a higher precision and then stored as a single: here each is evaluated in double precision

@@ -1,4 +1,4 @@
-#include "effects/polarmath.h"
+#include "effects/distortmath.h"
 
 #include "effects/arith.h"
 
