@@ -97,6 +97,32 @@ TEST(EffectBands, EveryBandedEffectGivesTheBytesOfOneThread)
         }
 }
 
+// An effect that runs whole (here Twist and Rotate, in place) starts from a copy of the picture
+// even in a working copy kept from an earlier run: of the same size (copied in bands) or not.
+TEST(EffectBands, AWholeEffectStartsFromTheWholePictureInAKeptWorkingCopy)
+{
+    for (const Bitmap24& picture : {photo(70, 301), photo(33, 20)}) {
+        for (int fxId : {10, 15}) {
+            const EffectEntry& effect = *effectsui::FindEffect(fxId);
+            ASSERT_EQ(effect.bands, Bands::None);
+            const EffectArgs args = argsFor(fxId == 10 ? 7 : 30, 0);
+            Bitmap24 one = picture;
+            effect.run(one, args);
+            for (int threads : {1, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << "effect " << fxId << ", " << picture.width() << "x" << picture.height()
+                                                << ", " << threads << " threads");
+                Bitmap24 kept(picture.width(), picture.height(), Bgr{1, 2, 3}), other(5, 5, Bgr{4, 5, 6});
+                kept.transparent = other.transparent = true;
+                for (Bitmap24* dest : {&kept, &other}) {
+                    ASSERT_TRUE(effectsui::RunEffect(effect, picture, *dest, args, {}, threads));
+                    EXPECT_EQ(*dest, one);
+                    EXPECT_FALSE(dest->transparent);
+                }
+            }
+        }
+    }
+}
+
 TEST(EffectBands, AStopLeavesNoResult)
 {
     const Bitmap24 picture = photo(50, 400);

@@ -155,9 +155,34 @@ int GroupNodeFxId(const QString& caption)
 
 namespace {
 
+// Bitmaps with fewer rows than two bands of this many are copied on the calling thread.
+constexpr int kCopyBandRows = 64;
+
 void copyRows(const Bitmap24& from, int fromTop, Bitmap24& to, int toTop, int rows)
 {
     if (rows > 0) std::memcpy(to.row(toTop), from.row(fromTop), from.stride() * std::size_t(rows));
+}
+
+// dest := source. A dest of source's size (a caller's working copy kept from the last run) takes
+// the rows in bands on the workers: a large picture copies in a fraction of the time.
+void copyInBands(const Bitmap24& source, Bitmap24& dest, int workers)
+{
+    const int h = source.height();
+    if (dest.width() != source.width() || dest.height() != h || h < 2 * kCopyBandRows || workers < 2) {
+        dest = source;
+        return;
+    }
+    dest.transparent = source.transparent;
+    dest.transparentColor = source.transparentColor;
+    const int count = std::min(workers, h / kCopyBandRows);
+    util::OrderedWork copy(
+        count,
+        [&](int i) {
+            const int top = int(std::int64_t(h) * i / count), bottom = int(std::int64_t(h) * (i + 1) / count);
+            copyRows(source, top, dest, top, bottom - top);
+        },
+        workers);
+    for (int i = 0; i < count; ++i) (void)copy.take(i);  // never cancelled: every band ends
 }
 
 // Rows top .. bottom - 1 of dest as the whole run leaves them; dest has source's size.
@@ -182,14 +207,14 @@ bool RunEffect(const EffectEntry& effect, const Bitmap24& source, Bitmap24& dest
 {
     auto stopped = [&] { return stop && stop(); };
     const bool banded = effect.bands != Bands::None && (effect.bands != Bands::Source || effect.runBand) && !source.empty();
+    const int h = source.height();
+    const int workers = threads > 0 ? threads : QThread::idealThreadCount();
     if (!banded) {
         if (stopped()) return false;
-        dest = source;
+        copyInBands(source, dest, workers);
         effect.run(dest, args);
         return true;
     }
-    const int h = source.height();
-    const int workers = threads > 0 ? threads : QThread::idealThreadCount();
     // A few bands a thread, so that one slow band does not hold the rest up; Mosaic's blocks whole.
     int rows = std::max(16, h / std::max(1, 4 * workers));
     if (effect.bands == Bands::Blocks) {
