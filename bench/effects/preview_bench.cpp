@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sched.h>
 #include <string>
 
 using effects::Bitmap24;
@@ -40,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 int W = 5120, H = 2880;
+// How long the colour dialog once waited for keys to rest before it showed a sharpening (and,
+// before that, a colour mix).
+constexpr int kOldKeyWaitMs = 150;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -297,8 +301,52 @@ int main(int argc, char** argv)
             // Before, each change copied and mixed the full picture: the anchor.
             row("Colour dialog: mix", compute, anchor, anchor);
             std::printf("%-26s %11.1f %10.1f %11s %8s   (before: the dialog waited %d ms for the keys to stop)\n",
-                        "Colour dialog: key->shown", keyToShown, compute + TPixEffectsForm::KeySettleMs, "", "",
-                        TPixEffectsForm::KeySettleMs);
+                        "Colour dialog: key->shown", keyToShown, compute + kOldKeyWaitMs, "", "",
+                        kOldKeyWaitMs);
+            f.hide();
+            effectsui::setEditHost(nullptr);
+        }
+        // ---- the colour dialog's sharpening: an arrow key on its bar ----
+        {
+            TPixEffectsForm f;
+            BenchHost host(winFile, f);
+            effectsui::setEditHost(&host);
+            f.Mode = QStringLiteral("SHARPEN");
+            f.show();
+            int step = 0;
+            const double keyToShown = best(3, [&] {
+                QElapsedTimer rest;
+                rest.start();
+                while (rest.elapsed() < 3 * TPixEffectsForm::KeyFrameMs) QCoreApplication::processEvents();
+                const auto t0 = Clock::now();
+                pressKey(f.SharpenTrackBar, (step++ % 2) ? Qt::Key_Left : Qt::Key_Right);
+                while (f.PreviewPending)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                return ms(t0, Clock::now());
+            });
+            // The anchor: the whole picture sharpened on one thread, as each change cost before.
+            imaging::TPixImage original, sharpened;
+            original.SetEnableMethodErrors(false);
+            sharpened.SetEnableMethodErrors(false);
+            original.Load(winFile, 0, 1, -1);
+            // One thread: the process held to the first of its processors meanwhile.
+            cpu_set_t all, one;
+            sched_getaffinity(0, sizeof all, &all);
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &all)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            sched_setaffinity(0, sizeof one, &one);
+            const double anchor = best(3, [&] {
+                const auto t0 = Clock::now();
+                sharpened.SetBitmap(original.Bitmap());
+                sdk::PX_SharpenBitmap(sharpened.Bitmap(), 250);
+                return ms(t0, Clock::now());
+            });
+            sched_setaffinity(0, sizeof all, &all);
+            row("Sharpen: key->shown", keyToShown, anchor + kOldKeyWaitMs, anchor);
             f.hide();
             effectsui::setEditHost(nullptr);
         }

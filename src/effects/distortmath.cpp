@@ -9,7 +9,8 @@
 
 // Where the processor has wider vector registers, the loops below run in a copy built for them:
 // the same operations on more values at once (no fused multiply-add: every step rounds as written).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under the thread checker, whose runtime is not up yet when the copy is chosen at load time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define QUORBEL_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define QUORBEL_WIDE_VECTORS

@@ -1,5 +1,7 @@
 #include "sdk/losslessturn.h"
 
+#include "sdk/bands.h"
+
 #include "platform/files.h"
 #include "sdk/bitmap.h"
 #include "sdk/errors.h"
@@ -253,24 +255,13 @@ void moveBlocks(const std::vector<ComponentRows>& components, PxTurn turn)
 {
     std::size_t mostRows = 1;
     for (const ComponentRows& c : components) mostRows = std::max(mostRows, c.turned.size());
-    const unsigned bands = unsigned(std::clamp<std::size_t>(std::size_t(std::max(1, QThread::idealThreadCount())), 1, std::min<std::size_t>(4, mostRows)));
-    const auto band = [&components, turn, bands](unsigned k) {
+    const unsigned bands = detail::BandsFor((long long)mostRows, 4, 1);
+    detail::RunBands(bands, [&components, turn, bands](unsigned k) {
         for (const ComponentRows& c : components) {
             const std::uint64_t rows = c.turned.size();
             moveRows(c, turn, JDIMENSION(rows * k / bands), JDIMENSION(rows * (k + 1) / bands));
         }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(bands);
-    unsigned k = 1;
-    try {
-        for (; k < bands; ++k) helpers.emplace_back(band, k);
-    } catch (const std::system_error&) {
-        // No thread to spare: the bands not handed out are moved here.
-    }
-    band(0);
-    for (unsigned rest = k; rest < bands; ++rest) band(rest);
-    for (std::thread& t : helpers) t.join();
+    });
 }
 
 // The turned picture's frame: width and height, sampling, quantisation tables and pixel

@@ -1,8 +1,10 @@
 #include "sdk/operations.h"
 
 #include "platform/rounding.h"
+#include "sdk/bands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -552,42 +554,98 @@ int PX_ReverseBitmap(SdkBitmapHandle* bitmap)
     return PX_SUCCESS;
 }
 
+namespace {
+
+// Row y of the sharpened (or softened) picture src into d, which holds src's row y already (its
+// alpha and padding stay). Each channel is pushed away from the mean of its 3 x 3 neighbourhood
+// (edges repeated) or pulled towards it: p + amount (9p - sum) / Divisor, truncated towards
+// zero and clamped; |amount (9p - sum)| stays below 2^22. sums holds W x bpp column sums.
+template <int Divisor>
+void sharpenRow(const SdkBitmapHandle& src, int y, int amount, std::uint8_t* d, int* sums)
+{
+    const int W = src.Width, H = src.Height, bpp = src.bytesPerPixel();
+    const int channels = bpp == 4 ? 3 : bpp; // alpha is kept
+    const std::uint8_t* up = src.row(std::max(0, y - 1));
+    const std::uint8_t* mid = src.row(y);
+    const std::uint8_t* down = src.row(std::min(H - 1, y + 1));
+    const int n = W * bpp;
+    for (int i = 0; i < n; ++i) sums[i] = up[i] + mid[i] + down[i];
+    auto value = [&](int i, int sum) {
+        const int p = mid[i];
+        return std::uint8_t(std::clamp(p + amount * (9 * p - sum) / Divisor, 0, 255));
+    };
+    if (channels == bpp && W > 2) {
+        // The inner bytes in one run; the first and last pixel repeat themselves as neighbours.
+        for (int i = bpp; i < n - bpp; ++i) d[i] = value(i, sums[i - bpp] + sums[i] + sums[i + bpp]);
+        for (int c = 0; c < bpp; ++c) {
+            d[c] = value(c, 2 * sums[c] + sums[bpp + c]);
+            d[n - bpp + c] = value(n - bpp + c, sums[n - 2 * bpp + c] + 2 * sums[n - bpp + c]);
+        }
+        return;
+    }
+    for (int x = 0; x < W; ++x) {
+        const int left = std::max(0, x - 1) * bpp, at = x * bpp, right = std::min(W - 1, x + 1) * bpp;
+        for (int c = 0; c < channels; ++c) d[at + c] = value(at + c, sums[left + c] + sums[at + c] + sums[right + c]);
+    }
+}
+
+} // namespace
+
 int PX_SharpenBitmap(SdkBitmapHandle* bitmap, int amount)
 {
     if (!bitmap || !bitmap->allocated()) return PXERR_BADBITMAP;
-    if (amount < -1000 || amount > 1000) return PXERR_BADPARAM;
-    StatusReporter status(bitmap->Height);
-    if (amount == 0) return status.update(bitmap->Height) ? PX_SUCCESS : PXERR_ABORTED;
-    const SdkBitmapHandle& src = *bitmap;
+    if (amount == 0) return StatusReporter(bitmap->Height).update(bitmap->Height) ? PX_SUCCESS : PXERR_ABORTED;
     SdkBitmapHandle dst;
-    const int r = allocateLike(dst, src, src.Width, src.Height);
+    const int r = SharpenInto(*bitmap, dst, amount);
+    if (r == PX_SUCCESS) *bitmap = std::move(dst);
+    return r;
+}
+
+int SharpenInto(const SdkBitmapHandle& source, SdkBitmapHandle& target, int amount)
+{
+    if (!source.allocated()) return PXERR_BADBITMAP;
+    if (amount < -1000 || amount > 1000) return PXERR_BADPARAM;
+    StatusReporter status(source.Height);
+    const SdkBitmapHandle& src = source;
+    SdkBitmapHandle dst;
+    const int r = amount == 0 ? PX_CopyBitmap(&dst, &src) : allocateLike(dst, src, src.Width, src.Height);
     if (r != PX_SUCCESS) return r;
-    dst.Region = src.Region;
-    const int bpp = src.bytesPerPixel();
-    const int channels = bpp == 4 ? 3 : bpp; // alpha is kept
-    // Sharpening pushes a pixel away from the mean of its 3 x 3 neighbourhood, softening pulls it
-    // towards it: out = p + k (p - mean), k = amount / 500 above 0 and amount / 1000 below.
-    const std::int64_t divisor = amount > 0 ? 9 * 500 : 9 * 1000;
-    const int W = src.Width, H = src.Height;
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* rows[3] = {src.row(std::max(0, y - 1)), src.row(y), src.row(std::min(H - 1, y + 1))};
-        std::uint8_t* d = dst.row(y);
-        std::memcpy(d, src.row(y), static_cast<std::size_t>(src.BytesPerLine));
-        for (int x = 0; x < W; ++x) {
-            const std::size_t xs[3] = {static_cast<std::size_t>(std::max(0, x - 1)) * bpp, static_cast<std::size_t>(x) * bpp,
-                                       static_cast<std::size_t>(std::min(W - 1, x + 1)) * bpp};
-            for (int c = 0; c < channels; ++c) {
-                int sum = 0;
-                for (const std::uint8_t* rw : rows)
-                    sum += rw[xs[0] + c] + rw[xs[1] + c] + rw[xs[2] + c];
-                const int p = rows[1][xs[1] + c];
-                const std::int64_t v = p + static_cast<std::int64_t>(amount) * (9 * p - sum) / divisor;
-                d[xs[1] + c] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
-            }
-        }
-        if (!status.update(y + 1)) return PXERR_ABORTED;
+    if (amount == 0) {
+        if (!status.update(src.Height)) return PXERR_ABORTED;
+        target = std::move(dst);
+        return PX_SUCCESS;
     }
-    *bitmap = std::move(dst);
+    dst.Region = src.Region;
+    // Sharpening: k = amount / 500, softening: k = amount / 1000, over the mean (a ninth).
+    const auto row = amount > 0 ? &sharpenRow<9 * 500> : &sharpenRow<9 * 1000>;
+    // Bands of rows at once; the calling thread's band reports the rows done by all of them, and
+    // a stop asked for there ends the others at their next row.
+    const int H = src.Height;
+    const unsigned bands = detail::BandsFor(H, 64, 32);
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> noMemory{false};
+    detail::RunBands(bands, [&](unsigned k) {
+        std::vector<int> sums;
+        try {
+            sums.resize(std::size_t(src.Width) * std::size_t(src.bytesPerPixel()));
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+            stop = true;
+            return;
+        }
+        const int top = int(std::int64_t(H) * k / bands), bottom = int(std::int64_t(H) * (k + 1) / bands);
+        for (int y = top; y < bottom && !stop; ++y) {
+            std::uint8_t* d = dst.row(y);
+            std::memcpy(d, src.row(y), static_cast<std::size_t>(src.BytesPerLine));
+            row(src, y, amount, d, sums.data());
+            const int now = ++done;
+            if (k == 0 && !status.update(now)) stop = true;
+        }
+    });
+    if (noMemory) return PXERR_NOMEMORY;
+    if (stop || !status.update(H)) return PXERR_ABORTED;
+    target = std::move(dst);
     return PX_SUCCESS;
 }
 

@@ -64,6 +64,8 @@ int PX_ReverseBitmap(SdkBitmapHandle* bitmap);
 
 // Sharpens (amount 1..1000) or softens (-1..-1000) the picture; 0 leaves it as it is.
 int PX_SharpenBitmap(SdkBitmapHandle* bitmap, int amount);
+// The same of source into target (source as it is); target keeps its picture on an error.
+int SharpenInto(const SdkBitmapHandle& source, SdkBitmapHandle& target, int amount);
 
 // One row of the colour matrix: the output channel = red x Red + green x Green + blue x Blue.
 struct PxBalance {

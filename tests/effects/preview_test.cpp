@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 #include <QDir>
 #include <QFileInfo>
@@ -204,6 +205,48 @@ TEST_F(PreviewTest, TheColourDialogPreviewsWhatSaveWritesAtItsPanesSize)
         EXPECT_LE(previews.back().width(), 232);
         EXPECT_EQ(identify("%wx%h", showHost("pic.jpg")), "1280x720");
         saved << world.root() + QString("/rgb%1.jpg").arg(saved.size());
+        QFile::remove(saved.back());
+        ASSERT_TRUE(QFile::copy(showHost("pic.jpg"), saved.back()));
+        writeAll(showHost("pic.jpg"), readAll(original));
+        form->ClearUndo();
+    }
+    const std::vector<QImage> scaled = scaledByMagick(saved, previews.front().size());
+    for (std::size_t i = 0; i < previews.size(); ++i) EXPECT_GE(psnr(previews[i], scaled[i]), 30.0) << i;
+}
+
+// Sharpening is previewed on the whole picture, shown at the panes' size: what Save writes, as
+// a person sees it that small. Each step of a key shows at once.
+TEST_F(PreviewTest, TheSharpeningPreviewIsWhatSaveWritesAtThePanesSize)
+{
+    if (!haveChecks()) GTEST_SKIP();
+    showWithPicture(1280, 720, "-seed 5 plasma:fractal -blur 0x1");
+    std::vector<QImage> previews;
+    QStringList saved;
+    for (int amount : {1000, -700, 300}) {
+        SCOPED_TRACE(amount);
+        TPixEffectsForm f;
+        f.Mode = "SHARPEN";
+        f.FormActivate();
+        EXPECT_EQ(imageOf(f.PixImage1), imageOf(f.PixImage2));
+        f.SharpenTrackBar->setValue(amount);
+        EXPECT_FALSE(f.PreviewPending);
+        previews.push_back(imageOf(f.PixImage1));
+        EXPECT_LE(previews.back().width(), 232);
+        EXPECT_NE(previews.back(), imageOf(f.PixImage2));
+        // A key's step is shown at once, before any timer has run.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.SharpenTrackBar, &press);
+        EXPECT_FALSE(f.PreviewPending);
+        EXPECT_NE(imageOf(f.PixImage1), previews.back());
+        // Save writes what the label says: the step back, then once more the amount.
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.SharpenTrackBar, &back);
+        EXPECT_EQ(f.SharpenLabel->text(), LangText(1506) + QString(" %1%").arg(amount));
+        f.SaveBitBtnClick();
+        EXPECT_EQ(f.result(), int(platform::mrOk));
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+        EXPECT_EQ(identify("%wx%h", showHost("pic.jpg")), "1280x720");
+        saved << world.root() + QString("/sharp%1.jpg").arg(saved.size());
         QFile::remove(saved.back());
         ASSERT_TRUE(QFile::copy(showHost("pic.jpg"), saved.back()));
         writeAll(showHost("pic.jpg"), readAll(original));

@@ -67,6 +67,17 @@ int main(int argc, char** argv)
     shoot(out + "/colour_balance.png");
     colours.hide();
 
+    TPixEffectsForm sharpen;
+    sharpen.Mode = "SHARPEN";
+    sharpen.show();
+    settle(300);
+    sharpen.SharpenTrackBar->setSliderDown(true);
+    sharpen.SharpenTrackBar->setValue(800);
+    sharpen.SharpenTrackBar->setSliderDown(false);
+    settle(800);
+    shoot(out + "/colour_sharpen.png");
+    sharpen.hide();
+
     // The viewer is modal in the program; here it is shown plainly, a rectangle marked on it.
     TFullsizeForm viewer;
     viewer.show();

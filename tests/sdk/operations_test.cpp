@@ -279,6 +279,51 @@ TEST(Sharpen, PushesEdgesApartAndSofteningPullsThemTogether)
     EXPECT_EQ(PX_SharpenBitmap(&b, -1001), PXERR_BADPARAM);
 }
 
+// The sharpening runs in bands of rows on threads with the neighbourhood's sums kept per column:
+// every byte is that of the rule worked one pixel and channel at a time (alpha and the rows'
+// padding as they were), for 8, 24 and 32 bits, pictures of one, two and three columns and
+// heights across the bands.
+TEST(Sharpen, EveryByteIsThatOfThePlainRule)
+{
+    auto plain = [](const SdkBitmapHandle& src, int amount) {
+        SdkBitmapHandle out = copyOf(src);
+        const int W = src.Width, H = src.Height, bpp = src.bytesPerPixel(), channels = bpp == 4 ? 3 : bpp;
+        const std::int64_t divisor = amount > 0 ? 9 * 500 : 9 * 1000;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    int sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            sum += src.row(std::clamp(y + dy, 0, H - 1))[std::clamp(x + dx, 0, W - 1) * bpp + c];
+                    const int p = src.row(y)[x * bpp + c];
+                    const std::int64_t v = p + std::int64_t(amount) * (9 * p - sum) / divisor;
+                    out.row(y)[x * bpp + c] = std::uint8_t(std::clamp<std::int64_t>(v, 0, 255));
+                }
+        return out;
+    };
+    std::uint32_t seed = 5;
+    for (int bits : {8, 24, 32})
+        for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {2, 5}, {3, 3}, {7, 1}, {61, 33}, {40, 301}}) {
+            SdkBitmapHandle picture;
+            ASSERT_EQ(PX_InitBitmap(&picture, w, h, bits), PX_SUCCESS);
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < picture.BytesPerLine; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    // Flat stretches, hard edges and noise.
+                    picture.row(y)[i] = std::uint8_t((seed >> 24) < 40 ? 0 : (seed >> 24) > 215 ? 255 : (seed >> 16));
+                }
+            for (int amount : {1000, 1, 250, 777, -1, -333, -1000}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, " << w << "x" << h << ", amount " << amount);
+                SdkBitmapHandle mine = copyOf(picture);
+                ASSERT_EQ(PX_SharpenBitmap(&mine, amount), PX_SUCCESS);
+                const SdkBitmapHandle expected = plain(picture, amount);
+                for (int y = 0; y < h; ++y)
+                    ASSERT_EQ(std::memcmp(mine.row(y), expected.row(y), std::size_t(picture.BytesPerLine)), 0) << "row " << y;
+            }
+        }
+}
+
 TEST(BalanceColors, EachOutputChannelMixesTheInputs)
 {
     SdkBitmapHandle b = makeBitmap(2, 1, [](int x, int) { return x ? 0x65C8FFu : 0xFFFFFFu; }); // r 0x65=101

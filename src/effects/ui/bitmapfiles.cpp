@@ -80,6 +80,28 @@ effects::Bitmap24 FromImage(const QImage& image)
     return out;
 }
 
+bool ScaleDownRows(const std::uint8_t* bits, std::ptrdiff_t stride, int bytesPerPixel, int fromWidth, int fromHeight,
+                   std::uint8_t* out, std::ptrdiff_t outStride, int width, int height, int threads)
+{
+    // The engine's area average, as the colour dialog's panes are made, read straight from the
+    // rows; bands of rows of the result on worker threads, each with the bytes one thread gives.
+    const sdk::PxResampler resampler(fromWidth, fromHeight, width, height, sdk::sizeFiltered);
+    if (!resampler.valid()) return false;
+    auto band = [&](int top, int bottom) { resampler.Rows(bits, stride, bytesPerPixel, out + top * outStride, outStride, top, bottom); };
+    const int workers = std::min(height, threads > 0 ? threads : QThread::idealThreadCount());
+    if (workers <= 1) {
+        band(0, height);
+        return true;
+    }
+    // A few bands a thread, so that one held up does not hold up the rest.
+    const int rows = std::max(1, height / (2 * workers));
+    const int count = (height + rows - 1) / rows;
+    util::OrderedWork work(
+        count, [&](int i) { band(i * rows, std::min(height, (i + 1) * rows)); }, workers);
+    for (int i = 0; i < count; ++i) (void)work.take(i);  // never cancelled: every band ends
+    return true;
+}
+
 effects::Bitmap24 ScaledDown(const effects::Bitmap24& bitmap, int width, int height, int threads)
 {
     if (bitmap.empty() || width <= 0 || height <= 0 || !sdk::sizeAllowed(width, height, 24)) return {};
@@ -89,27 +111,10 @@ effects::Bitmap24 ScaledDown(const effects::Bitmap24& bitmap, int width, int hei
         same.transparentColor = effects::clBlack;
         return same;
     }
-    // The engine's area average, as the colour dialog's panes are made, read straight from the
-    // bitmap's rows; bands of rows of the result on worker threads, each with the bytes one
-    // thread gives.
-    const sdk::PxResampler resampler(bitmap.width(), bitmap.height(), width, height, sdk::sizeFiltered);
-    if (!resampler.valid()) return {};
     effects::Bitmap24 out(width, height);
-    const auto line = static_cast<std::ptrdiff_t>(out.stride());
-    auto band = [&](int top, int bottom) {
-        resampler.Rows(bitmap.bits(), static_cast<std::ptrdiff_t>(bitmap.stride()), 3, out.row(top), line, top, bottom);
-    };
-    const int workers = std::min(height, threads > 0 ? threads : QThread::idealThreadCount());
-    if (workers <= 1) {
-        band(0, height);
-        return out;
-    }
-    // A few bands a thread, so that one held up does not hold up the rest.
-    const int rows = std::max(1, height / (2 * workers));
-    const int count = (height + rows - 1) / rows;
-    util::OrderedWork work(
-        count, [&](int i) { band(i * rows, std::min(height, (i + 1) * rows)); }, workers);
-    for (int i = 0; i < count; ++i) work.take(i);
+    if (!ScaleDownRows(bitmap.bits(), static_cast<std::ptrdiff_t>(bitmap.stride()), 3, bitmap.width(), bitmap.height(), out.bits(),
+                       static_cast<std::ptrdiff_t>(out.stride()), width, height, threads))
+        return {};
     return out;
 }
 

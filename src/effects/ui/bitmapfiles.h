@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace effectsui {
 
 // Decodes the first page of a picture file at full size. Gives the engine's result (1 for
@@ -26,5 +29,10 @@ effects::Bitmap24 FromImage(const QImage& image);
 // on any thread. Bands of rows run on worker threads (threads 0: one per core) and give the bytes
 // of one thread.
 effects::Bitmap24 ScaledDown(const effects::Bitmap24& bitmap, int width, int height, int threads = 0);
+// The same for rows of any depth: fromHeight rows of fromWidth pixels of bytesPerPixel bytes,
+// `stride` bytes apart, into `out` (rows outStride apart) at width x height. False (out
+// untouched) when the sizes cannot be resampled.
+bool ScaleDownRows(const std::uint8_t* bits, std::ptrdiff_t stride, int bytesPerPixel, int fromWidth, int fromHeight,
+                   std::uint8_t* out, std::ptrdiff_t outStride, int width, int height, int threads = 0);
 
 } // namespace effectsui

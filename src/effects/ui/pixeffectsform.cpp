@@ -1,5 +1,6 @@
 #include "pixeffectsform.h"
 
+#include "bitmapfiles.h"
 #include "dialogparts.h"
 #include "edithost.h"
 
@@ -157,6 +158,7 @@ void TPixEffectsForm::FormActivate()
     whole_.reset();
     RGBPanel->setVisible(false);
     SharpenPanel->setVisible(false);
+    PreviewPending = false; // the bars start from no change, which the panes show
     if (Mode == QLatin1String("RGB")) {
         previewAtPaneSize();
         RGBPanel->setVisible(true);
@@ -164,6 +166,7 @@ void TPixEffectsForm::FormActivate()
         RedValue = GreenValue = BlueValue = 100;
         showBarValues();
     } else if (Mode == QLatin1String("SHARPEN")) {
+        previewAtPaneSize();
         SharpenPanel->setVisible(true);
         setBar(SharpenTrackBar, 0);
         SharpenValue = 0;
@@ -230,10 +233,6 @@ bool TPixEffectsForm::eventFilter(QObject* watched, QEvent* event)
         // takes the event right after this, so the mark lasts until the event loop turns.
         keyStep_ = true;
         QTimer::singleShot(0, this, [this] { keyStep_ = false; });
-        if (PreviewPending && !quickPreview()) settleTimer_->start(KeySettleMs);
-        break;
-    case QEvent::KeyRelease:
-        if (PreviewPending && !quickPreview()) settleTimer_->start(KeySettleMs);
         break;
     default:
         break;
@@ -256,18 +255,11 @@ void TPixEffectsForm::barChange(QSlider* bar)
     ApplyEffectPreview();
 }
 
-bool TPixEffectsForm::quickPreview() const { return Mode == QLatin1String("RGB"); }
-
-// The colour mix of the panes costs next to nothing: the first step of a burst is shown at once,
-// the steps that come within the next frame are gathered and the last of them is shown when the
-// frame ends, so a held key shows its steps as they come and never queues work. Sharpening
-// filters the whole picture: it waits until the keys or the wheel have rested.
+// The first step of a burst is shown at once, the steps that come within the next frame are
+// gathered and the last of them is shown when the frame ends, so a held key shows its steps as
+// they come and never queues work.
 void TPixEffectsForm::stepChange()
 {
-    if (!quickPreview()) {
-        settleTimer_->start(KeySettleMs);
-        return;
-    }
     if (settleTimer_->isActive()) return; // gathered into the frame's end
     ApplyEffectPreview();
     settleTimer_->start(KeyFrameMs);
@@ -277,7 +269,7 @@ void TPixEffectsForm::stepsSettled()
 {
     if (!PreviewPending) return; // the burst is over
     ApplyEffectPreview();
-    if (quickPreview()) settleTimer_->start(KeyFrameMs); // the next steps wait for this frame's end
+    settleTimer_->start(KeyFrameMs); // the next steps wait for this frame's end
 }
 
 void TPixEffectsForm::showBarValues()
@@ -322,16 +314,35 @@ void TPixEffectsForm::ApplyEffectPreview()
         PreviewPending = false;
         previewLoaded_ = restartPreview() && mixColours(PixImage1);
     } else if (Mode == QLatin1String("SHARPEN")) {
-        previewLoaded_ = restartPreview();
         SharpenValue = SharpenTrackBar->value();
         SharpenLabel->setText(texts_.text(1506) + QStringLiteral(" ") + QString::number(SharpenValue) + QStringLiteral("%"));
-        if (!previewLoaded_) return;
-        try {
-            if (PixImage1->Sharpen(SharpenValue) != 1) previewLoaded_ = false;
-        } catch (const std::exception& e) {
-            previewLoaded_ = false;
-            platform::showError(QString::fromUtf8(e.what()));
+        PreviewPending = false;
+        previewLoaded_ = sharpenPreview();
+    }
+}
+
+bool TPixEffectsForm::sharpenPreview()
+{
+    try {
+        if (!whole_) return restartPreview() && PixImage1->Sharpen(SharpenValue) == 1;
+        // The whole picture sharpened as the save sharpens it, shown at the panes' size (the
+        // original pane's bitmap has it).
+        const sdk::SdkBitmapHandle* pane = PixImage2->Bitmap();
+        sdk::SdkBitmapHandle sharp, small;
+        if (!pane || sdk::SharpenInto(*whole_, sharp, SharpenValue) != sdk::PX_SUCCESS) return false;
+        if (sharp.BitsPerPixel >= 24) {
+            if (sdk::PX_InitBitmap(&small, pane->Width, pane->Height, sharp.BitsPerPixel) != sdk::PX_SUCCESS ||
+                !effectsui::ScaleDownRows(sharp.row(0), sharp.BytesPerLine, sharp.bytesPerPixel(), sharp.Width, sharp.Height,
+                                          small.row(0), small.BytesPerLine, small.Width, small.Height))
+                return false;
+        } else if (sdk::PX_SizeBitmap(&sharp, pane->Width, pane->Height, sdk::sizeFiltered) != sdk::PX_SUCCESS) {
+            return false;
         }
+        PixImage1->SetBitmap(sharp.BitsPerPixel >= 24 ? &small : &sharp);
+        return PixImage1->HasImage();
+    } catch (const std::exception& e) {
+        platform::showError(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
@@ -361,24 +372,26 @@ void TPixEffectsForm::SaveBitBtnClick()
     if (!host) return;
     // What the labels say is what is written: a change whose preview is still to come is
     // applied first.
-    if (settleTimer_->isActive()) ApplyEffectPreview();
+    if (PreviewPending) ApplyEffectPreview();
     // A preview that does not hold this picture (it could not be read) is never written over it.
     if (!previewLoaded_ || !PixImage1->HasImage()) {
         platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") + PixImage1->GetLastErrorText(),
                                      QStringLiteral("Error"));
         return;
     }
-    // The panes show the picture at their size: the save mixes the whole picture the same way.
+    // The panes show the picture at their size: the save mixes or sharpens the whole picture the
+    // same way.
+    const bool rgb = Mode == QLatin1String("RGB");
     if (whole_) {
-        bool mixed = false;
+        bool changed = false;
         try {
             PixImage1->SetBitmap(whole_.get());
-            mixed = PixImage1->HasImage() && mixColours(PixImage1);
+            changed = PixImage1->HasImage() && (rgb ? mixColours(PixImage1) : PixImage1->Sharpen(SharpenValue) == 1);
         } catch (const std::exception&) {
-            mixed = false;
+            changed = false;
         }
-        if (!mixed) {
-            previewLoaded_ = restartPreview() && mixColours(PixImage1);
+        if (!changed) {
+            previewLoaded_ = rgb ? restartPreview() && mixColours(PixImage1) : sharpenPreview();
             platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") +
                                              PixImage1->GetLastErrorText(),
                                          QStringLiteral("Error"));

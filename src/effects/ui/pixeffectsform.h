@@ -66,10 +66,8 @@ public:
     void Button1Click();
     void SaveBitBtnClick();
 
-    // Sharpening: how long the keys or the wheel must rest before the preview follows them.
-    static constexpr int KeySettleMs = 150;
-    // The colour mix: steps of keys or the wheel that come within this long of a preview shown
-    // are gathered into one, shown when it ends (a frame).
+    // Steps of keys or the wheel that come within this long of a preview shown are gathered into
+    // one, shown when it ends (a frame).
     static constexpr int KeyFrameMs = 16;
 
 protected:
@@ -82,14 +80,15 @@ private:
     bool loadInto(imaging::TPixImage* image);
     // The preview image back to the unchanged picture; false when there is none.
     bool restartPreview();
-    // RGB: both panes take the picture at their own size, where the colour mix gives what it
-    // gives the whole picture, scaled; the whole picture is kept for the save.
+    // Both panes take the picture at their own size; the whole picture is kept for the previews
+    // of sharpening and for the save. The colour mix of the small picture gives what it gives
+    // the whole picture, scaled; sharpening works on the whole picture, then scaled.
     void previewAtPaneSize();
+    // The sharpening of the picture in the preview pane; false when it failed.
+    bool sharpenPreview();
     // The bars' colour mix on the image; false (reported) when it failed.
     bool mixColours(imaging::TPixImage* image);
     void setBar(QSlider* bar, int value);
-    // Whether a preview costs so little that a step of the keys shows at once (the colour mix).
-    bool quickPreview() const;
     // A key or wheel step changed a bar; the timer gathers the steps after it.
     void stepChange();
     void stepsSettled();
@@ -106,6 +105,6 @@ private:
     // The picture the dialog was shown for.
     QString picture_;
     const util::TextTable& texts_; // the texts this window shows
-    // The picture as read at the opening while the panes show it smaller (RGB); else empty.
+    // The picture as read at the opening while the panes show it smaller; else empty.
     std::unique_ptr<sdk::SdkBitmapHandle> whole_;
 };

@@ -262,7 +262,7 @@ bool TvelDrawImage::ApplyEffect(int fxId)
     const std::shared_ptr<const Bitmap24> source = previewSource_;
     const int width = picture_.width(), height = picture_.height();
     const std::uint32_t seed = effects::RandSeed();
-    previewPool_.start([this, source, request, effect, args = std::move(args), seed, width, height] {
+    auto job = [this, source, request, effect, args = std::move(args), seed, width, height] {
         // A newer request makes this one moot: it stops before its next band.
         auto superseded = [this, request] { return previewRequest_.load() != request; };
         if (superseded()) return;
@@ -275,8 +275,23 @@ bool TvelDrawImage::ApplyEffect(int fxId)
         QMetaObject::invokeMethod(
             this, [this, request, small = std::move(small)]() mutable { previewArrived(request, std::move(small)); },
             Qt::QueuedConnection);
-    });
+    };
+    {
+        std::lock_guard handOver(previewJobMutex_);
+        previewJob_ = std::move(job); // an older one not yet begun is dropped: it is superseded
+    }
+    previewPool_.start([this] { runPreviewJob(); });
     return true;
+}
+
+void TvelDrawImage::runPreviewJob()
+{
+    std::function<void()> job;
+    {
+        std::lock_guard lock(previewJobMutex_);
+        job.swap(previewJob_);
+    }
+    if (job) job(); // none left when a later request's task took it first
 }
 
 void TvelDrawImage::paintEvent(QPaintEvent*)

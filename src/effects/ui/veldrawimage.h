@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TPainterEffectsF;
 
@@ -169,6 +170,12 @@ private:
     // The full picture as the effect of the request under way leaves it; only the preview's
     // worker touches it.
     effects::Bitmap24 previewWork_;
+    // The latest preview's work, handed to the pool's thread under the lock (so that a thread
+    // checker sees the hand-over, which the pool's own locking hides from it).
+    std::mutex previewJobMutex_;
+    std::function<void()> previewJob_;
+    // Runs the preview work handed over last, if any is left.
+    void runPreviewJob();
     // One preview at a time; declared last, so it is gone (its work finished) before the rest.
     QThreadPool previewPool_;
 };
