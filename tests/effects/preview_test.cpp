@@ -72,10 +72,26 @@ protected:
         dialog().SaveBitBtnClick();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
         dialogs.messages.clear();
+        keepSaved(keep);
+    }
+
+    // The saved picture is kept as `keep` (added to `kept`, when given) and the picture put back
+    // for the next edit.
+    void keepSaved(const QString& keep, QStringList* kept = nullptr)
+    {
         QFile::remove(keep);
         EXPECT_TRUE(QFile::copy(showHost("pic.jpg"), keep));
         writeAll(showHost("pic.jpg"), readAll(original));
         form->ClearUndo();
+        if (kept) kept->push_back(keep);
+    }
+
+    // Each preview shows its saved picture as a person sees it at the preview's size.
+    void expectPreviewsShowTheSaved(const std::vector<QImage>& previews, const QStringList& saved)
+    {
+        ASSERT_EQ(previews.size(), std::size_t(saved.size()));
+        const std::vector<QImage> scaled = scaledByMagick(saved, previews.front().size());
+        for (std::size_t i = 0; i < previews.size(); ++i) EXPECT_GE(psnr(previews[i], scaled[i]), 30.0) << i;
     }
 };
 
@@ -204,14 +220,9 @@ TEST_F(PreviewTest, TheColourDialogPreviewsWhatSaveWritesAtItsPanesSize)
         // Shown at the pane's size, saved whole.
         EXPECT_LE(previews.back().width(), 232);
         EXPECT_EQ(identify("%wx%h", showHost("pic.jpg")), "1280x720");
-        saved << world.root() + QString("/rgb%1.jpg").arg(saved.size());
-        QFile::remove(saved.back());
-        ASSERT_TRUE(QFile::copy(showHost("pic.jpg"), saved.back()));
-        writeAll(showHost("pic.jpg"), readAll(original));
-        form->ClearUndo();
+        keepSaved(world.root() + QString("/rgb%1.jpg").arg(saved.size()), &saved);
     }
-    const std::vector<QImage> scaled = scaledByMagick(saved, previews.front().size());
-    for (std::size_t i = 0; i < previews.size(); ++i) EXPECT_GE(psnr(previews[i], scaled[i]), 30.0) << i;
+    expectPreviewsShowTheSaved(previews, saved);
 }
 
 // Sharpening is previewed on the whole picture, shown at the panes' size: what Save writes, as
@@ -246,12 +257,7 @@ TEST_F(PreviewTest, TheSharpeningPreviewIsWhatSaveWritesAtThePanesSize)
         EXPECT_EQ(f.result(), int(platform::mrOk));
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
         EXPECT_EQ(identify("%wx%h", showHost("pic.jpg")), "1280x720");
-        saved << world.root() + QString("/sharp%1.jpg").arg(saved.size());
-        QFile::remove(saved.back());
-        ASSERT_TRUE(QFile::copy(showHost("pic.jpg"), saved.back()));
-        writeAll(showHost("pic.jpg"), readAll(original));
-        form->ClearUndo();
+        keepSaved(world.root() + QString("/sharp%1.jpg").arg(saved.size()), &saved);
     }
-    const std::vector<QImage> scaled = scaledByMagick(saved, previews.front().size());
-    for (std::size_t i = 0; i < previews.size(); ++i) EXPECT_GE(psnr(previews[i], scaled[i]), 30.0) << i;
+    expectPreviewsShowTheSaved(previews, saved);
 }
