@@ -216,10 +216,12 @@ TEST_F(PictureFiles, PxtoolRefusesPipesAndDevicesAtOnce)
     for (const QString& file : {QString("/dev/zero"), host("pipe.jpg")}) {
         SCOPED_TRACE(file.toStdString());
         // Bounded, so that a reader that blocks or reads without end fails here instead. The
-        // address checker reserves more address space than any such limit allows; in that build
-        // it bounds each allocation itself.
+        // address and thread checkers reserve more address space than any such limit allows; in
+        // their builds they bound each allocation themselves.
 #if defined(__SANITIZE_ADDRESS__)
         const QString memoryLimit = "export ASAN_OPTIONS=max_allocation_size_mb=4000;";
+#elif defined(__SANITIZE_THREAD__)
+        const QString memoryLimit = "export TSAN_OPTIONS=\"$TSAN_OPTIONS:max_allocation_size_mb=4000\";";
 #else
         const QString memoryLimit = "ulimit -v 4000000;";
 #endif
