@@ -279,6 +279,26 @@ void transposeFrame(j_compress_ptr dst)
 }
 
 // The turn of a JPEG whose size allows it (checked by the caller); false when the data is broken.
+// Whether every Huffman table the source's components use is the standard table of its slot,
+// which jpeg_set_defaults (through jpeg_copy_critical_parameters) put into dst.
+bool codedWithStandardTables(const jpeg_decompress_struct& src, const jpeg_compress_struct& dst)
+{
+    auto same = [](const JHUFF_TBL* a, const JHUFF_TBL* b) {
+        if (!a || !b || std::memcmp(a->bits, b->bits, sizeof a->bits) != 0) return false;
+        int symbols = 0;
+        for (int k = 1; k <= 16; ++k) symbols += a->bits[k];
+        return symbols <= 256 && std::memcmp(a->huffval, b->huffval, std::size_t(symbols)) == 0;
+    };
+    for (int ci = 0; ci < src.num_components; ++ci) {
+        const jpeg_component_info& c = src.comp_info[ci];
+        if (c.dc_tbl_no < 0 || c.dc_tbl_no >= NUM_HUFF_TBLS || c.ac_tbl_no < 0 || c.ac_tbl_no >= NUM_HUFF_TBLS) return false;
+        if (!same(src.dc_huff_tbl_ptrs[c.dc_tbl_no], dst.dc_huff_tbl_ptrs[c.dc_tbl_no]) ||
+            !same(src.ac_huff_tbl_ptrs[c.ac_tbl_no], dst.ac_huff_tbl_ptrs[c.ac_tbl_no]))
+            return false;
+    }
+    return true;
+}
+
 bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray* out)
 {
     const auto pass = std::make_unique<TurnPass>();
@@ -324,7 +344,10 @@ bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray*
     jpeg_copy_critical_parameters(&p.src, &p.dst);
     if (transposes(turn)) transposeFrame(&p.dst);
     if (progressive) jpeg_simple_progression(&p.dst);
-    p.dst.optimize_coding = TRUE;
+    // Tables made for the turned blocks cost a pass over them of their own. A picture coded with
+    // the standard tables (as cameras write them) keeps them, so it keeps its size; one coded with
+    // tables of its own gets tables made for it anew, and so does a progressive one.
+    p.dst.optimize_coding = progressive || !codedWithStandardTables(p.src, p.dst);
     takeRows(p, source);
     moveBlocks(p.components, turn);
     p.buffer = reinterpret_cast<unsigned char*>(p.first.data());

@@ -145,6 +145,45 @@ TEST_F(LosslessTurnTest, ASizeThatSplitsBlocksIsLeftToTheDecodedTurn)
     }
 }
 
+// The Huffman tables a JPEG defines (its DHT segments' payloads, in order).
+QByteArrayList huffmanTables(const QByteArray& jpeg)
+{
+    QByteArrayList tables;
+    for (qsizetype at = 2; at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF;) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        const int length = (uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]);
+        if (marker == 0xDA) break; // the first scan
+        if (marker == 0xC4) tables << jpeg.mid(at + 4, length - 2);
+        at += 2 + length;
+    }
+    return tables;
+}
+
+// A picture coded with the standard tables (as cameras write them) keeps them through a turn, as
+// jpegtran's turn does: no pass to make tables, and the same size. One with tables of its own
+// gets tables made for the turned blocks.
+TEST_F(LosslessTurnTest, StandardTablesStayAndTablesOfItsOwnAreMadeAnew)
+{
+    for (const char* sampling : {"2x2", "1x1"}) {
+        SCOPED_TRACE(sampling);
+        const QByteArray standard = photo(96, 64, sampling, "-define jpeg:optimize-coding=false");
+        const QByteArray own = photo(96, 64, sampling);
+        ASSERT_NE(huffmanTables(standard), huffmanTables(own));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.jpegtranArgs);
+            QByteArray turned;
+            ASSERT_EQ(PX_LosslessTurnMemory(standard, c.turn, &turned), PX_SUCCESS);
+            const QByteArray theirs = jpegtran(standard, c.jpegtranArgs);
+            EXPECT_TRUE(samePixels(decode(turned), decode(theirs)));
+            EXPECT_EQ(huffmanTables(turned), huffmanTables(theirs));
+            EXPECT_LT(std::abs(turned.size() - standard.size()), standard.size() / 50) << turned.size() << " " << standard.size();
+            ASSERT_EQ(PX_LosslessTurnMemory(own, c.turn, &turned), PX_SUCCESS);
+            EXPECT_NE(huffmanTables(turned), huffmanTables(standard));
+            EXPECT_LT(std::abs(turned.size() - own.size()), own.size() / 50) << turned.size() << " " << own.size();
+        }
+    }
+}
+
 TEST_F(LosslessTurnTest, MarkersAndProgressionStay)
 {
     // A comment and a progressive source: both are what they were after the turn.
