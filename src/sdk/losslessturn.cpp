@@ -18,7 +18,10 @@
 #include <new>
 #include <utility>
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <tuple>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -264,6 +267,195 @@ void moveBlocks(const std::vector<ComponentRows>& components, PxTurn turn)
     });
 }
 
+// The zigzag order of a block's coefficients (natural index of the k-th coefficient).
+constexpr int kZigzag[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                                   41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                                   30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// The bits of |v| (0 for 0).
+inline int sizeCategory(int v)
+{
+    unsigned u = unsigned(v < 0 ? -v : v);
+    int n = 0;
+    while (u) {
+        ++n;
+        u >>= 1;
+    }
+    return n;
+}
+
+// An optimal table of code lengths at most 16 from symbol counts, the all-ones code left unused
+// (the procedure of the JPEG standard, annex K.2). counts has 257 entries; counts[256] is used.
+void optimalTable(std::array<long, 257> counts, JHUFF_TBL& table)
+{
+    constexpr int kLongest = 32;
+    std::array<int, 257> length{}, next{};
+    next.fill(-1);
+    counts[256] = 1; // the reserved code point: no real symbol gets the all-ones code
+    for (;;) {
+        // The two least frequent (ties: the larger symbol), merged.
+        int c1 = -1, c2 = -1;
+        long v1 = std::numeric_limits<long>::max(), v2 = v1;
+        for (int i = 0; i <= 256; ++i)
+            if (counts[std::size_t(i)] && counts[std::size_t(i)] <= v1) {
+                v1 = counts[std::size_t(i)];
+                c1 = i;
+            }
+        for (int i = 0; i <= 256; ++i)
+            if (counts[std::size_t(i)] && counts[std::size_t(i)] <= v2 && i != c1) {
+                v2 = counts[std::size_t(i)];
+                c2 = i;
+            }
+        if (c2 < 0) break;
+        counts[std::size_t(c1)] += counts[std::size_t(c2)];
+        counts[std::size_t(c2)] = 0;
+        ++length[std::size_t(c1)];
+        while (next[std::size_t(c1)] >= 0) {
+            c1 = next[std::size_t(c1)];
+            ++length[std::size_t(c1)];
+        }
+        next[std::size_t(c1)] = c2;
+        ++length[std::size_t(c2)];
+        while (next[std::size_t(c2)] >= 0) {
+            c2 = next[std::size_t(c2)];
+            ++length[std::size_t(c2)];
+        }
+    }
+    std::array<int, kLongest + 1> bits{};
+    for (int i = 0; i <= 256; ++i)
+        if (length[std::size_t(i)]) ++bits[std::size_t(std::min(length[std::size_t(i)], kLongest))];
+    // Codes longer than 16 bits moved up the tree.
+    for (int i = kLongest; i > 16; --i)
+        while (bits[std::size_t(i)] > 0) {
+            int j = i - 2;
+            while (bits[std::size_t(j)] == 0) --j;
+            bits[std::size_t(i)] -= 2;
+            ++bits[std::size_t(i - 1)];
+            bits[std::size_t(j + 1)] += 2;
+            --bits[std::size_t(j)];
+        }
+    int i = 16;
+    while (bits[std::size_t(i)] == 0) --i;
+    --bits[std::size_t(i)]; // the reserved code point's
+    std::memset(table.bits, 0, sizeof table.bits);
+    for (int k = 1; k <= 16; ++k) table.bits[k] = UINT8(bits[std::size_t(k)]);
+    int at = 0;
+    for (int len = 1; len <= kLongest; ++len)
+        for (int sym = 0; sym <= 255; ++sym)
+            if (length[std::size_t(sym)] == len) table.huffval[at++] = UINT8(sym);
+    table.sent_table = FALSE;
+}
+
+// Huffman tables made for the turned blocks from symbol counts gathered in bands of MCU rows on
+// threads, instead of libjpeg's own counting pass (one thread, about as long as the encoding).
+// The counts are those of a baseline encoder: per component the DC difference's size category,
+// per block the AC run/size symbols, ZRL and EOB. Only for one interleaved scan of whole MCUs
+// (or one component), where every block the encoder writes is a block of the arrays: the tables
+// must hold a code for every symbol it writes. False when the picture is not of that kind;
+// else dst has the tables, to be written in one pass.
+bool makeTablesInBands(TurnPass& p)
+{
+    const jpeg_compress_struct& dst = p.dst;
+    const int n = dst.num_components;
+    if (n < 1 || n > MAX_COMPS_IN_SCAN || int(p.components.size()) != n) return false;
+    int maxH = 1, maxV = 1;
+    for (int ci = 0; ci < n; ++ci) {
+        maxH = std::max(maxH, dst.comp_info[ci].h_samp_factor);
+        maxV = std::max(maxV, dst.comp_info[ci].v_samp_factor);
+    }
+    auto blocksFor = [](JDIMENSION size, int samp, int maxSamp) {
+        return JDIMENSION((std::uint64_t(size) * unsigned(samp) + unsigned(maxSamp * DCTSIZE) - 1) / unsigned(maxSamp * DCTSIZE));
+    };
+    // One component: its blocks in rows, no MCU padding. Several: MCUs of maxH x maxV, and
+    // every component's blocks fill them whole.
+    const bool single = n == 1;
+    const JDIMENSION mcuCols = single ? blocksFor(dst.image_width, 1, 1) : blocksFor(dst.image_width, 1, maxH);
+    const JDIMENSION mcuRows = single ? blocksFor(dst.image_height, 1, 1) : blocksFor(dst.image_height, 1, maxV);
+    struct Part {
+        int h, v, dc, ac;
+        const ComponentRows* rows;
+    };
+    std::array<Part, MAX_COMPS_IN_SCAN> parts{};
+    for (int ci = 0; ci < n; ++ci) {
+        const jpeg_component_info& c = dst.comp_info[ci];
+        Part& part = parts[std::size_t(ci)];
+        part.h = single ? 1 : c.h_samp_factor;
+        part.v = single ? 1 : c.v_samp_factor;
+        part.dc = c.dc_tbl_no;
+        part.ac = c.ac_tbl_no;
+        part.rows = &p.components[std::size_t(ci)];
+        if (part.dc < 0 || part.dc >= NUM_HUFF_TBLS || part.ac < 0 || part.ac >= NUM_HUFF_TBLS) return false;
+        const JDIMENSION wib = blocksFor(dst.image_width, c.h_samp_factor, maxH);
+        const JDIMENSION hib = blocksFor(dst.image_height, c.v_samp_factor, maxV);
+        if (wib != part.rows->tw || hib != part.rows->th || wib != mcuCols * JDIMENSION(part.h) ||
+            hib != mcuRows * JDIMENSION(part.v) || part.rows->turned.size() < hib || part.rows->padded < wib)
+            return false;
+    }
+    using Counts = std::array<long, 257>;
+    struct Tally {
+        std::array<Counts, NUM_HUFF_TBLS> dc{}, ac{};
+    };
+    const unsigned bands = detail::BandsFor((long long)mcuRows, 64, 16);
+    std::vector<Tally> tallies(bands);
+    detail::RunBands(bands, [&](unsigned k) {
+        Tally& t = tallies[k];
+        const JDIMENSION first = JDIMENSION(std::uint64_t(mcuRows) * k / bands), last = JDIMENSION(std::uint64_t(mcuRows) * (k + 1) / bands);
+        // Each component's DC before the band: its last block in the MCU row above (0 at the top).
+        std::array<int, MAX_COMPS_IN_SCAN> lastDc{};
+        if (first > 0)
+            for (int ci = 0; ci < n; ++ci) {
+                const Part& part = parts[std::size_t(ci)];
+                lastDc[std::size_t(ci)] = part.rows->turned[first * JDIMENSION(part.v) - 1][mcuCols * JDIMENSION(part.h) - 1][0];
+            }
+        for (JDIMENSION my = first; my < last; ++my)
+            for (JDIMENSION mx = 0; mx < mcuCols; ++mx)
+                for (int ci = 0; ci < n; ++ci) {
+                    const Part& part = parts[std::size_t(ci)];
+                    Counts& dc = t.dc[std::size_t(part.dc)];
+                    Counts& ac = t.ac[std::size_t(part.ac)];
+                    for (int yy = 0; yy < part.v; ++yy)
+                        for (int xx = 0; xx < part.h; ++xx) {
+                            const JCOEF* block = part.rows->turned[my * JDIMENSION(part.v) + JDIMENSION(yy)][mx * JDIMENSION(part.h) + JDIMENSION(xx)];
+                            ++dc[std::size_t(sizeCategory(block[0] - lastDc[std::size_t(ci)]))];
+                            lastDc[std::size_t(ci)] = block[0];
+                            int run = 0;
+                            for (int z = 1; z < DCTSIZE2; ++z) {
+                                const int coef = block[kZigzag[z]];
+                                if (coef == 0) {
+                                    ++run;
+                                    continue;
+                                }
+                                for (; run > 15; run -= 16) ++ac[0xF0];
+                                ++ac[std::size_t((run << 4) + sizeCategory(coef))];
+                                run = 0;
+                            }
+                            if (run > 0) ++ac[0]; // end of block
+                        }
+                }
+    });
+    std::array<Counts, NUM_HUFF_TBLS> dc{}, ac{};
+    for (const Tally& t : tallies)
+        for (int i = 0; i < NUM_HUFF_TBLS; ++i)
+            for (int s = 0; s < 257; ++s) {
+                dc[std::size_t(i)][std::size_t(s)] += t.dc[std::size_t(i)][std::size_t(s)];
+                ac[std::size_t(i)][std::size_t(s)] += t.ac[std::size_t(i)][std::size_t(s)];
+            }
+    // A symbol outside a baseline table's range means blocks libjpeg would refuse: its own pass decides.
+    for (int i = 0; i < NUM_HUFF_TBLS; ++i)
+        for (int s = 12; s < 257; ++s)
+            if (dc[std::size_t(i)][std::size_t(s)]) return false;
+    const auto common = reinterpret_cast<j_common_ptr>(&p.dst);
+    for (int ci = 0; ci < n; ++ci) {
+        const Part& part = parts[std::size_t(ci)];
+        for (const auto& [slot, counts, ptrs] : {std::tuple{part.dc, &dc, p.dst.dc_huff_tbl_ptrs}, std::tuple{part.ac, &ac, p.dst.ac_huff_tbl_ptrs}}) {
+            JHUFF_TBL*& table = ptrs[slot];
+            if (!table) table = jpeg_alloc_huff_table(common);
+            optimalTable((*counts)[std::size_t(slot)], *table);
+        }
+    }
+    return true;
+}
+
 // The turned picture's frame: width and height, sampling, quantisation tables and pixel
 // aspect are transposed for a quarter turn.
 void transposeFrame(j_compress_ptr dst)
@@ -350,6 +542,8 @@ bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray*
     p.dst.optimize_coding = progressive || !codedWithStandardTables(p.src, p.dst);
     takeRows(p, source);
     moveBlocks(p.components, turn);
+    // Tables made for the blocks: counted in bands where the picture allows it.
+    if (p.dst.optimize_coding && !progressive && makeTablesInBands(p)) p.dst.optimize_coding = FALSE;
     p.buffer = reinterpret_cast<unsigned char*>(p.first.data());
     p.size = static_cast<unsigned long>(p.first.size());
     jpeg_mem_dest(&p.dst, &p.buffer, &p.size);

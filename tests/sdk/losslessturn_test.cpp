@@ -184,6 +184,35 @@ TEST_F(LosslessTurnTest, StandardTablesStayAndTablesOfItsOwnAreMadeAnew)
     }
 }
 
+// The tables made for a picture with tables of its own are the optimal ones libjpeg makes for the
+// same blocks (counted here in bands of MCU rows where every block is a picture's block, by
+// libjpeg where the MCUs at an edge are partly padding): 4:2:0, 4:4:4, 4:2:2 (turned 4:4:0), grey,
+// and sizes whose last MCU row or column is padded.
+TEST_F(LosslessTurnTest, TablesMadeForTheTurnedBlocksAreTheOptimalOnes)
+{
+    const struct {
+        int w, h;
+        const char* sampling;
+        const char* options;
+    } sources[] = {{96, 64, "2x2", ""},  {96, 64, "1x1", ""},  {96, 64, "2x1", ""},
+                   {96, 64, "1x1", "-colorspace Gray"}, {96, 72, "2x2", ""}, {100, 64, "2x2", ""}, {21, 803, "1x1", ""}};
+    int turnedHere = 0;
+    for (const auto& src : sources) {
+        const QByteArray own = photo(src.w, src.h, src.sampling, src.options);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << src.w << "x" << src.h << " " << src.sampling << " " << src.options << " "
+                                            << c.jpegtranArgs);
+            QByteArray turned;
+            if (PX_LosslessTurnMemory(own, c.turn, &turned) != PX_SUCCESS) continue; // not a whole-block turn
+            ++turnedHere;
+            const QByteArray optimised = jpegtran(own, (QByteArray(c.jpegtranArgs) + " -optimize").constData());
+            EXPECT_EQ(huffmanTables(turned), huffmanTables(optimised));
+            EXPECT_TRUE(samePixels(decode(turned), decode(optimised)));
+        }
+    }
+    EXPECT_GE(turnedHere, 20); // most of them are whole-block turns
+}
+
 TEST_F(LosslessTurnTest, MarkersAndProgressionStay)
 {
     // A comment and a progressive source: both are what they were after the turn.
