@@ -32,9 +32,10 @@ sanitize:
 
 # The tests of the work that runs on worker threads (the ordered work pool, thumbnails, the video
 # run, the effects' bands and previews, the distortions' rows worked out ahead, the engine's
-# sharpening and turns in bands, the player reading ahead), in a tree built with ThreadSanitizer. Qt's own frames are not instrumented and are left
-# out of the reports; any report fails its test. Every test program of the tree carries
-# tests/support/tsan_clone.cpp, which keeps the checker's view of the programs a test starts.
+# sharpening and turns in bands, the player reading ahead), in a tree built with ThreadSanitizer.
+# Qt's own frames are not instrumented and are left out of the reports; any report fails its
+# test. Every test program of the tree carries tests/support/tsan_clone.cpp, which keeps the
+# checker's view of the programs a test starts.
 # The tools that draw the program's pictures and sample shows at build time run checked as well.
 TSAN_TESTS = tests/util/util_tests tests/editor/editor_pictures_tests tests/output/video/video_run_tests \
     tests/effects/effectsui_tests tests/effects/effects_tests tests/player/player_tests tests/sdk/sdk_tests

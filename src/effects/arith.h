@@ -41,13 +41,12 @@ inline int roundNonNegativeSmall(float x)
     return i + int(f > 0.5f) + (int(f == 0.5f) & (i & 1));
 }
 
-// Round, halves to even, of a finite |x| below 2^51, without branches: adding 1.5 x 2^52 leaves
-// no bits below the units, so the processor's rounding to nearest even does it.
-inline std::int64_t roundHalfEvenNear(double x)
-{
-    constexpr double kMagic = 6755399441055744.0;  // 1.5 x 2^52
-    return std::int64_t((x + kMagic) - kMagic);
-}
+// 1.5 x 2^52: added to a finite |x| below 2^51 it leaves no bits below the units, the nearest
+// integer (halves to even, by the processor's rounding) in the low bits of the sum.
+constexpr double kRoundMagic = 6755399441055744.0;
+
+// Round, halves to even, of a finite |x| below 2^51, without branches.
+inline std::int64_t roundHalfEvenNear(double x) { return std::int64_t((x + kRoundMagic) - kRoundMagic); }
 
 constexpr double kLimit62 = 4611686018427387904.0;  // 2^62
 

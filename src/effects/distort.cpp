@@ -237,12 +237,12 @@ struct Settled {
 // The worker's second step on n pixels of row y of the destination, in columns cols[0 .. n - 1]
 // (rising) with their items: the samples that can be taken ahead, into `out` (the row's values
 // in place, else the destination row); settled(item, at, q) tells whether the item's four source
-// pixels are each Settled for the pixel at offset q. The first items' source pixels should be
-// prefetched already.
+// pixels are each Settled for the pixel at offset q.
 template <typename Item, typename Apply, typename Prefetch, typename IsSettled>
 void sampleAhead(AheadRow<Item>& row, const Item* items, const int* cols, int n, const Settled& at, std::size_t rowOffset,
                  bool inPlace, std::uint8_t* out, Apply apply, Prefetch prefetch, IsSettled settled)
 {
+    for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(items[i]);
     for (int i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n) prefetch(items[i + kPrefetchAhead]);
         const std::size_t x = std::size_t(cols[i]);
@@ -306,7 +306,6 @@ void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int t
                 points(dxs.data() + x0, dy, sx, sy, n);
                 sampler.taps(sx, sy, taps, n);
                 for (int i = 0; i < n; ++i) cols[i] = x0 + i;
-                for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(taps[i]);
                 sampleAhead(row, taps, cols, n, at, std::size_t(y) * dest.stride(), inPlace, out, apply, prefetch,
                             [](const Tap& t, const Settled& s, std::size_t q) { return s(t.p00, q) && s(t.p01, q) && s(t.p10, q) && s(t.p11, q); });
             }
@@ -445,7 +444,6 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
                     taps[n] = RotateTap{std::size_t(E) * stride + std::size_t(C) * 3, std::size_t(E) * stride + std::size_t(C2) * 3,
                                         std::size_t(E2) * stride + std::size_t(C) * 3,
                                         std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E};
-                    if (n < kPrefetchAhead) prefetch(taps[n]);
                     cols[n++] = j;
                 }
                 sampleAhead(row, taps, cols, n, at, q0, inPlace, out, apply, prefetch,

@@ -60,8 +60,6 @@ constexpr double kPio2Mid = 0x1.0b4611a6p-34;
 constexpr double kPio2Lo = 0x1.3198a2e037073p-69;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kReducedLimit = 1048576.0;  // 2^20
-// Added to a value below 2^51 in magnitude, leaves its nearest integer in the low bits.
-constexpr double kRoundMagic = 0x1.8p52;
 
 // sin z - z = z^3 (s(z^2)) and cos z - 1 + z^2 / 2 = z^4 c(z^2) for |z| <= pi/4 (a little more
 // after the reduction's rounding): their Taylor series, the first left out below 1e-19.

@@ -84,8 +84,8 @@ public:
     // Single precision.
     static float ArcTan2(float dx, float dy);
     // FishEye, Twist and Rotate work out what they can on `threads` threads (0: one per
-    // processor the process may run on; the calling thread counts) and write the pixels in the order above, so the bytes
-    // are the same whatever the count, in place as well.
+    // processor the process may run on; the calling thread counts) and write the pixels in the
+    // order above, so the bytes are the same whatever the count, in place as well.
     static void FishEye(const Bitmap24& source, Bitmap24& dest, double amount, int threads = 0);
     // amount 0: nothing.
     static void Twist(const Bitmap24& source, Bitmap24& dest, int amount, int threads = 0);

@@ -387,13 +387,13 @@ bool makeTablesInBands(TurnPass& p)
         if (part.dc < 0 || part.dc >= NUM_HUFF_TBLS || part.ac < 0 || part.ac >= NUM_HUFF_TBLS) return false;
         const JDIMENSION wib = blocksFor(dst.image_width, c.h_samp_factor, maxH);
         const JDIMENSION hib = blocksFor(dst.image_height, c.v_samp_factor, maxV);
-        if (wib != part.rows->tw || hib != part.rows->th || wib != mcuCols * JDIMENSION(part.h) ||
-            hib != mcuRows * JDIMENSION(part.v) || part.rows->turned.size() < hib || part.rows->padded < wib)
+        if (wib != part.rows->tw || hib != part.rows->th || wib != mcuCols * JDIMENSION(part.h) || hib != mcuRows * JDIMENSION(part.v))
             return false;
     }
     using Counts = std::array<long, 257>;
     struct Tally {
         std::array<Counts, NUM_HUFF_TBLS> dc{}, ac{};
+        bool beyondBaseline = false; // a coefficient too large for baseline coding
     };
     const unsigned bands = detail::BandsFor((long long)mcuRows, 64, 16);
     std::vector<Tally> tallies(bands);
@@ -416,7 +416,9 @@ bool makeTablesInBands(TurnPass& p)
                     for (int yy = 0; yy < part.v; ++yy)
                         for (int xx = 0; xx < part.h; ++xx) {
                             const JCOEF* block = part.rows->turned[my * JDIMENSION(part.v) + JDIMENSION(yy)][mx * JDIMENSION(part.h) + JDIMENSION(xx)];
-                            ++dc[std::size_t(sizeCategory(block[0] - lastDc[std::size_t(ci)]))];
+                            const int dcSize = sizeCategory(block[0] - lastDc[std::size_t(ci)]);
+                            t.beyondBaseline |= dcSize > 11;
+                            ++dc[std::size_t(std::min(dcSize, 16))];
                             lastDc[std::size_t(ci)] = block[0];
                             int run = 0;
                             for (int z = 1; z < DCTSIZE2; ++z) {
@@ -426,7 +428,9 @@ bool makeTablesInBands(TurnPass& p)
                                     continue;
                                 }
                                 for (; run > 15; run -= 16) ++ac[0xF0];
-                                ++ac[std::size_t((run << 4) + sizeCategory(coef))];
+                                const int acSize = sizeCategory(coef);
+                                t.beyondBaseline |= acSize > 10;
+                                ++ac[std::size_t((run << 4) + std::min(acSize, 10))];
                                 run = 0;
                             }
                             if (run > 0) ++ac[0]; // end of block
@@ -434,16 +438,15 @@ bool makeTablesInBands(TurnPass& p)
                 }
     });
     std::array<Counts, NUM_HUFF_TBLS> dc{}, ac{};
-    for (const Tally& t : tallies)
+    for (const Tally& t : tallies) {
+        // Coefficients a baseline coder refuses: libjpeg's own pass reports them.
+        if (t.beyondBaseline) return false;
         for (int i = 0; i < NUM_HUFF_TBLS; ++i)
             for (int s = 0; s < 257; ++s) {
                 dc[std::size_t(i)][std::size_t(s)] += t.dc[std::size_t(i)][std::size_t(s)];
                 ac[std::size_t(i)][std::size_t(s)] += t.ac[std::size_t(i)][std::size_t(s)];
             }
-    // A symbol outside a baseline table's range means blocks libjpeg would refuse: its own pass decides.
-    for (int i = 0; i < NUM_HUFF_TBLS; ++i)
-        for (int s = 12; s < 257; ++s)
-            if (dc[std::size_t(i)][std::size_t(s)]) return false;
+    }
     const auto common = reinterpret_cast<j_common_ptr>(&p.dst);
     for (int ci = 0; ci < n; ++ci) {
         const Part& part = parts[std::size_t(ci)];
@@ -470,7 +473,6 @@ void transposeFrame(j_compress_ptr dst)
     }
 }
 
-// The turn of a JPEG whose size allows it (checked by the caller); false when the data is broken.
 // Whether every Huffman table the source's components use is the standard table of its slot,
 // which jpeg_set_defaults (through jpeg_copy_critical_parameters) put into dst.
 bool codedWithStandardTables(const jpeg_decompress_struct& src, const jpeg_compress_struct& dst)
@@ -491,6 +493,7 @@ bool codedWithStandardTables(const jpeg_decompress_struct& src, const jpeg_compr
     return true;
 }
 
+// The turn of a JPEG whose size allows it (checked by the caller); false when the data is broken.
 bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray* out)
 {
     const auto pass = std::make_unique<TurnPass>();

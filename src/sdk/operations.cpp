@@ -601,12 +601,11 @@ int PX_SharpenBitmap(SdkBitmapHandle* bitmap, int amount)
     return r;
 }
 
-int SharpenInto(const SdkBitmapHandle& source, SdkBitmapHandle& target, int amount)
+int SharpenInto(const SdkBitmapHandle& src, SdkBitmapHandle& target, int amount)
 {
-    if (!source.allocated()) return PXERR_BADBITMAP;
+    if (!src.allocated()) return PXERR_BADBITMAP;
     if (amount < -1000 || amount > 1000) return PXERR_BADPARAM;
-    StatusReporter status(source.Height);
-    const SdkBitmapHandle& src = source;
+    StatusReporter status(src.Height);
     SdkBitmapHandle dst;
     const int r = amount == 0 ? PX_CopyBitmap(&dst, &src) : allocateLike(dst, src, src.Width, src.Height);
     if (r != PX_SUCCESS) return r;
