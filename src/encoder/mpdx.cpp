@@ -2,6 +2,7 @@
 // encoder work folder become one MPEG program stream.
 #include "output/video/mpdxplugin.h"
 
+#include "util/orderedwork.h"
 #include "util/riffchunks.h"
 
 #include <QByteArray>
@@ -14,8 +15,11 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +35,10 @@ namespace {
 // The frame list counts in 25ths of a second, whatever the norm.
 constexpr int FrameListRate = 25;
 constexpr int SampleRate = 44100;
+// How many pictures are read and converted ahead of the video encoder, and how many audio frames
+// are encoded ahead of the multiplex.
+constexpr int PicturesAhead = 8;
+constexpr int SoundAhead = 64;
 
 std::string g_folder;
 std::string g_output;
@@ -218,11 +226,9 @@ struct Output {
     AVFrame* picture = nullptr; // the picture being shown, converted once
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scale = nullptr;
 
     ~Output()
     {
-        sws_freeContext(scale);
         av_packet_free(&packet);
         av_frame_free(&picture);
         av_frame_free(&sound);
@@ -243,34 +249,62 @@ struct Output {
             rc = avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
             if (rc < 0) return rc;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(format, packet);
-            if (rc < 0) return rc;
+            if ((rc = write(codec, stream, packet)) < 0) return rc;
         }
     }
 
-    // Reads a frame file into a new picture of the stream's size.
-    bool convert(const QString& file, int width, int height)
+    // Writes a packet of the stream into the multiplex, which takes its data.
+    int write(AVCodecContext* codec, AVStream* stream, AVPacket* data)
     {
-        QImage image(file);
-        if (image.isNull()) return false;
-        if (image.format() != QImage::Format_RGB888) image = image.convertToFormat(QImage::Format_RGB888);
-        scale = sws_getCachedContext(scale, image.width(), image.height(), AV_PIX_FMT_RGB24, width, height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!scale) return false;
-        // A new buffer each time: the encoder may still hold the frames of the picture before.
-        av_frame_free(&picture);
-        picture = av_frame_alloc();
-        if (!picture) return false;
+        av_packet_rescale_ts(data, codec->time_base, stream->time_base);
+        data->stream_index = stream->index;
+        return av_interleaved_write_frame(format, data);
+    }
+};
+
+// Reads a frame file into a new picture of the stream's size; nullptr when it cannot be read.
+AVFrame* convertFrame(const QString& file, int width, int height)
+{
+    QImage image(file);
+    if (image.isNull()) return nullptr;
+    if (image.format() != QImage::Format_RGB888) image = image.convertToFormat(QImage::Format_RGB888);
+    SwsContext* scale = sws_getContext(image.width(), image.height(), AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                       SWS_BICUBIC, nullptr, nullptr, nullptr);
+    AVFrame* picture = scale ? av_frame_alloc() : nullptr;
+    if (picture) {
         picture->format = AV_PIX_FMT_YUV420P;
         picture->width = width;
         picture->height = height;
-        if (av_frame_get_buffer(picture, 0) < 0) return false;
-        const uint8_t* src[1] = {image.constBits()};
-        const int srcStride[1] = {int(image.bytesPerLine())};
-        sws_scale(scale, src, srcStride, 0, image.height(), picture->data, picture->linesize);
-        return true;
+        if (av_frame_get_buffer(picture, 0) < 0) {
+            av_frame_free(&picture);
+        } else {
+            const uint8_t* src[1] = {image.constBits()};
+            const int srcStride[1] = {int(image.bytesPerLine())};
+            sws_scale(scale, src, srcStride, 0, image.height(), picture->data, picture->linesize);
+        }
+    }
+    sws_freeContext(scale);
+    return picture;
+}
+
+// Pictures or packets made ahead on worker threads, each slot written by its job alone and read
+// once the job has been taken.
+struct FramesAhead {
+    std::vector<AVFrame*> frames;
+    explicit FramesAhead(std::size_t n) : frames(n, nullptr) {}
+    ~FramesAhead()
+    {
+        for (AVFrame*& frame : frames) av_frame_free(&frame);
+    }
+};
+
+// The packets one audio frame gave (the last slot: those the flush gave), or the error it met.
+struct SoundPackets {
+    std::vector<AVPacket*> packets;
+    int error = 0;
+    ~SoundPackets()
+    {
+        for (AVPacket*& packet : packets) av_packet_free(&packet);
     }
 };
 
@@ -327,7 +361,7 @@ int encode(const QString& folder, const QString& outputPath)
     out.video->gop_size = stream->gop;
     out.video->max_b_frames = 0;
     out.video->sample_aspect_ratio = pixelAspect(*stream);
-    out.video->thread_count = 0;
+    out.video->thread_count = 1;
     AVDictionary* videoOptions = nullptr;
     if (stream->videoCd) {
         // A constant 1,150 kbit/s with the 40 KiB buffer of the video CD player.
@@ -390,15 +424,86 @@ int encode(const QString& folder, const QString& outputPath)
     const Timeline timeline{plan, stream->rate};
     const qint64 videoTotal = timeline.frameCount();
     const qint64 audioTotal = plan.total * SampleRate / FrameListRate;
+
+    // The pictures in the order they are first shown, read and converted on worker threads a few
+    // ahead of the encoder.
+    std::vector<int> shownPictures;
+    {
+        qint64 spanStart = 0;
+        for (qint64 k = 0; k < videoTotal; ++k) {
+            const int index = timeline.pictureAt(k, shownPictures.empty() ? 0 : shownPictures.back(), spanStart);
+            if (shownPictures.empty() || index != shownPictures.back()) shownPictures.push_back(index);
+        }
+    }
+    FramesAhead converted(shownPictures.size());
+    util::OrderedWork conversions(
+        int(shownPictures.size()),
+        [&](int j) { converted.frames[std::size_t(j)] = convertFrame(plan.files[shownPictures[std::size_t(j)]], width, height); }, 0,
+        PicturesAhead);
+
+    // The soundtrack is encoded on a thread of its own, one audio frame per job in order (the
+    // last job flushes the encoder); its packets go into the multiplex where the encoding would
+    // have sent that frame, so the stream is the same as if both were encoded here in turn.
+    const qint64 soundFrames = (audioTotal + audioFrameSize - 1) / audioFrameSize;
+    std::vector<SoundPackets> sounds(std::size_t(soundFrames + 1));
+    util::OrderedWork soundWork(
+        int(soundFrames + 1),
+        [&](int i) {
+            SoundPackets& result = sounds[std::size_t(i)];
+            AVFrame* input = nullptr;
+            if (i < soundFrames) {
+                if ((result.error = av_frame_make_writable(out.sound)) < 0) return;
+                const qint64 first = qint64(i) * audioFrameSize;
+                const int n = int(qMin<qint64>(audioFrameSize, audioTotal - first));
+                auto* target = reinterpret_cast<char*>(out.sound->data[0]);
+                memset(target, 0, size_t(audioFrameSize) * 4);
+                pcm.read(first, n, target);
+                out.sound->pts = first;
+                input = out.sound;
+            }
+            if ((result.error = avcodec_send_frame(out.audio, input)) < 0) return;
+            for (;;) {
+                AVPacket* packet = av_packet_alloc();
+                if (!packet) {
+                    result.error = AVERROR(ENOMEM);
+                    return;
+                }
+                const int rc = avcodec_receive_packet(out.audio, packet);
+                if (rc < 0) {
+                    av_packet_free(&packet);
+                    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) result.error = rc;
+                    return;
+                }
+                result.packets.push_back(packet);
+            }
+        },
+        1, SoundAhead);
+    // Writes the packets of audio frame i (soundFrames: of the flush).
+    auto writeSound = [&](qint64 i) {
+        if (!soundWork.take(int(i))) return AVERROR(EINTR);
+        SoundPackets& result = sounds[std::size_t(i)];
+        if (result.error < 0) return result.error;
+        for (AVPacket*& packet : result.packets) {
+            const int rc = out.write(out.audio, out.audioStream, packet);
+            av_packet_free(&packet);
+            if (rc < 0) return rc;
+        }
+        return 0;
+    };
+
     qint64 videoPts = 0, audioPts = 0, spanStart = 0;
     int shown = -1;
+    std::size_t converting = 0;
     while (videoPts < videoTotal || audioPts < audioTotal) {
         const bool videoNext = audioPts >= audioTotal
             || (videoPts < videoTotal && av_compare_ts(videoPts, out.video->time_base, audioPts, out.audio->time_base) <= 0);
         if (videoNext) {
             const int index = timeline.pictureAt(videoPts, qMax(shown, 0), spanStart);
             if (index != shown) {
-                if (!out.convert(plan.files[index], width, height)) return abandon("cannot read frame " + plan.files[index].toStdString());
+                av_frame_free(&out.picture);
+                if (conversions.take(int(converting))) out.picture = std::exchange(converted.frames[converting], nullptr);
+                ++converting;
+                if (!out.picture) return abandon("cannot read frame " + plan.files[index].toStdString());
                 shown = index;
             }
             // The held picture goes in again by reference; its pixels are never written twice.
@@ -409,17 +514,11 @@ int encode(const QString& folder, const QString& outputPath)
             av_frame_free(&frame);
             if (rc < 0) return abandon("video encoding failed: " + avError(rc));
         } else {
-            if (av_frame_make_writable(out.sound) < 0) return abandon("out of memory");
-            const int n = int(qMin<qint64>(audioFrameSize, audioTotal - audioPts));
-            auto* target = reinterpret_cast<char*>(out.sound->data[0]);
-            memset(target, 0, size_t(audioFrameSize) * 4);
-            pcm.read(audioPts, n, target);
-            out.sound->pts = audioPts;
-            audioPts += n;
-            if ((rc = out.send(out.audio, out.audioStream, out.sound)) < 0) return abandon("audio encoding failed: " + avError(rc));
+            if ((rc = writeSound(audioPts / audioFrameSize)) < 0) return abandon("audio encoding failed: " + avError(rc));
+            audioPts = qMin(audioTotal, audioPts + audioFrameSize);
         }
     }
-    if ((rc = out.send(out.video, out.videoStream, nullptr)) < 0 || (rc = out.send(out.audio, out.audioStream, nullptr)) < 0)
+    if ((rc = out.send(out.video, out.videoStream, nullptr)) < 0 || (rc = writeSound(soundFrames)) < 0)
         return abandon("flushing the encoders failed: " + avError(rc));
     if ((rc = av_write_trailer(out.format)) < 0) return abandon("cannot finish the MPEG file: " + avError(rc));
     if ((rc = avio_closep(&out.format->pb)) < 0) return abandon("cannot write " + workPath.toStdString() + ": " + avError(rc));

@@ -115,12 +115,20 @@ int pngDecodeReduced(const QByteArray& data, PageSink& sink, int factor)
     constexpr int kBand = 16;
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(guard.png, row.data(), nullptr);
+        // The row's part of each cell is summed first (k × 255 fits 32 bits), then added in.
         const std::uint8_t* s = row.data();
-        for (png_uint_32 x = 0; x < width; ++x, s += 3) {
-            std::uint64_t* d = &sums[std::size_t(x / png_uint_32(k)) * 3];
-            d[0] += s[0];
-            d[1] += s[1];
-            d[2] += s[2];
+        std::uint64_t* d = sums.data();
+        for (int ox = 0; ox < outWidth; ++ox, d += 3) {
+            const int cellWidth = std::min<int>(k, int(width) - ox * k);
+            std::uint32_t blue = 0, green = 0, red = 0;
+            for (int i = 0; i < cellWidth; ++i, s += 3) {
+                blue += s[0];
+                green += s[1];
+                red += s[2];
+            }
+            d[0] += blue;
+            d[1] += green;
+            d[2] += red;
         }
         ++rowsInCell;
         if (rowsInCell < k && y + 1 < height) continue;

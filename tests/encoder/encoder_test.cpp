@@ -174,6 +174,7 @@ TEST_F(EncoderTest, FailuresSayWhyAndKeepTheOldVideo)
         QByteArray frameList;
         int rate;          // 0: no soundtrack
         QSize frames;      // empty: no frames
+        QByteArray laterFrame = {}; // when given: the bytes of a second frame, "Test_0001.jpg"
     };
     const Case cases[] = {
         {"no frame list", {}, 44100, {352, 288}},
@@ -182,6 +183,8 @@ TEST_F(EncoderTest, FailuresSayWhyAndKeepTheOldVideo)
         {"soundtrack at 48 kHz", "Test_0000.jpg*5\r\n", 48000, {352, 288}},
         {"no frames", "Test_0000.jpg*5\r\n", 44100, {}},
         {"frames of no video CD size", "Test_0000.jpg*5\r\n", 44100, {576, 480}},
+        // The frames are read ahead of the encoding: one that fails ends the run all the same.
+        {"a later frame that cannot be read", "Test_0000.jpg*5\r\nTest_0001.jpg*5\r\n", 44100, {352, 288}, "no picture"},
     };
     const QString output = world.root() + "/old.mpg";
     for (const Case& c : cases) {
@@ -194,9 +197,13 @@ TEST_F(EncoderTest, FailuresSayWhyAndKeepTheOldVideo)
         old.close();
         if (!c.frames.isEmpty()) frame("Test_0000.jpg", c.frames.width(), c.frames.height(), Qt::gray);
         if (!c.frameList.isNull()) text("Test_quantity.nno", c.frameList);
+        if (!c.laterFrame.isNull()) text("Test_0001.jpg", c.laterFrame);
         if (c.rate) wave(c.rate, 0.5);
         EXPECT_NE(run(output), 0);
         EXPECT_STRNE(lastError(), "");
+        if (!c.laterFrame.isNull()) {
+            EXPECT_NE(std::string(lastError()).find("Test_0001.jpg"), std::string::npos) << lastError();
+        }
         QFile check(output);
         ASSERT_TRUE(check.open(QIODevice::ReadOnly));
         EXPECT_EQ(check.readAll(), "the video made before");

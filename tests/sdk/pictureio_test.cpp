@@ -395,6 +395,44 @@ TEST_F(PictureFiles, ReducedJpegDecoding)
     }
 }
 
+// A PNG wanted small is read into the mean of each square of k × k pixels (k the smaller whole
+// ratio), the squares at the right and bottom edges cut short.
+TEST_F(PictureFiles, ReducedPngDecodingTakesTheMeanOfEachSquare)
+{
+    struct Case {
+        int w, h, wantW, wantH, k;
+    };
+    const Case cases[] = {{103, 61, 10, 6, 10}, {64, 64, 16, 16, 4}, {50, 17, 7, 5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        QImage image(c.w, c.h, QImage::Format_RGB888);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (255 - x * 3 + y) % 256));
+        ASSERT_TRUE(image.save(host("cells.png"), "PNG"));
+        PxLoadOptions o;
+        o.ReduceWidth = c.wantW;
+        o.ReduceHeight = c.wantH;
+        SdkBitmapHandle b;
+        ASSERT_EQ(PX_LoadFile(win("cells.png"), &b, 24, nullptr, o), PX_SUCCESS);
+        const int outW = (c.w + c.k - 1) / c.k, outH = (c.h + c.k - 1) / c.k;
+        ASSERT_EQ(b.Width, outW);
+        ASSERT_EQ(b.Height, outH);
+        for (int oy = 0; oy < outH; ++oy)
+            for (int ox = 0; ox < outW; ++ox) {
+                int sum[3] = {0, 0, 0}, count = 0;
+                for (int y = oy * c.k; y < std::min(c.h, (oy + 1) * c.k); ++y)
+                    for (int x = ox * c.k; x < std::min(c.w, (ox + 1) * c.k); ++x, ++count) {
+                        const QRgb p = image.pixel(x, y);
+                        sum[0] += qBlue(p);
+                        sum[1] += qGreen(p);
+                        sum[2] += qRed(p);
+                    }
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_EQ(b.row(oy)[ox * 3 + ch], (sum[ch] + count / 2) / count) << ox << "," << oy << " channel " << ch;
+            }
+    }
+}
+
 TEST_F(PictureFiles, SavesRoundTripThroughWindowsNames)
 {
     QDir().mkpath(host("Pics"));

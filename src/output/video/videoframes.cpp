@@ -7,6 +7,7 @@
 #include "output/video/mpdxplugin.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/rounding.h"
 #include "sdk/operations.h"
@@ -331,6 +332,9 @@ bool resizeSvcdFrames(const QStringList& renamed, bool pal, const FrameEvents& e
 bool makeEncoderFrames(const show::ShowContext& m, const FrameSettings& run, const FrameEvents& ev, FramesMade& made, bool& stopped)
 {
     const QString e = m.EncoderFolder;
+    // Hundreds of frames are written and renamed in the encoder folder: each new name is looked
+    // up in one listing of it kept up to date, not in a listing read anew.
+    platform::FolderListingScope listings;
     previewShown(ev, false);
     stopped = !captureTransitions(m, run, ev);
     if (stopped) return true;
