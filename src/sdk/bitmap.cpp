@@ -1,5 +1,7 @@
 #include "sdk/bitmap.h"
 
+#include "sdk/bands.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -162,6 +164,10 @@ int allocateUninitialised(SdkBitmapHandle& out, int width, int height, int bits)
 
 namespace {
 
+// A copy of a picture of at least twice this many megabytes is made in bands, at most this many.
+constexpr long long kMinCopyBandMegabytes = 4;
+constexpr unsigned kMostCopyBands = 4;
+
 int allocate(SdkBitmapHandle& out, int width, int height, int bits) { return allocateUninitialised(out, width, height, bits); }
 
 void copyAttributes(SdkBitmapHandle& to, const SdkBitmapHandle& from)
@@ -255,7 +261,13 @@ int PX_CopyBitmap(SdkBitmapHandle* target, const SdkBitmapHandle* source)
     SdkBitmapHandle copy;
     const int r = allocate(copy, source->Width, source->Height, source->BitsPerPixel);
     if (r != PX_SUCCESS) return r;
-    std::memcpy(copy.bits(), source->bits(), source->byteCount());
+    // A large picture is copied in bands at once (its new pages are taken on each thread).
+    const std::size_t bytes = source->byteCount();
+    const unsigned bands = detail::BandsFor(static_cast<long long>(bytes >> 20), kMostCopyBands, kMinCopyBandMegabytes);
+    detail::RunBands(bands, [&](unsigned k) {
+        const std::size_t from = bytes * k / bands, to = bytes * (k + 1) / bands;
+        std::memcpy(copy.bits() + from, source->bits() + from, to - from);
+    });
     copyAttributes(copy, *source);
     copy.Region = source->Region;
     *target = std::move(copy);

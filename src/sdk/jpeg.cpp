@@ -1,5 +1,6 @@
 // JPEG through libjpeg's IJG interface: header information, decoding in bands (with reduced-size
 // decoding on request) and JFIF encoding.
+#include "sdk/bands.h"
 #include "sdk/codecs.h"
 #include "sdk/jpegdc.h"
 #include "sdk/jpegerrors.h"
@@ -7,9 +8,13 @@
 #include "platform/rounding.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -26,6 +31,10 @@ namespace {
 constexpr int kMaxScans = 1000;
 // Working memory libjpeg may take for one picture.
 constexpr long kMaxDecoderMemory = 1L << 30;
+// Bands a large picture is decoded in at most. The last band reads the entropy data of the whole
+// picture, which bounds the time; a fourth band gains little and takes a processor that work
+// done meanwhile (a thumbnail of the same picture) needs.
+constexpr unsigned kMostBands = 3;
 
 void limitScans(j_common_ptr cinfo)
 {
@@ -79,15 +88,17 @@ void cmykToBGR(const std::uint8_t* cmyk, std::uint8_t* out, int width, int outBp
     }
 }
 
-// Decodes the next rows (up to a band of 16) into the page from its output row on, the padding
-// of each row cleared; a CMYK picture goes through cmykRow. Gives the rows done: fewer than a band
-// may come, none when a suspending source has no more bytes.
-int readRowBand(j_decompress_ptr cinfo, SdkBitmapHandle& page, int outBpp, bool inverted, std::vector<std::uint8_t>* cmykRow)
+// Decodes the next rows (up to a band of 16, none from row `end` on; -1: the picture's end) into
+// the page from its output row on, the padding of each row cleared; a CMYK picture goes through
+// cmykRow. Gives the rows done: fewer than a band may come, none when a suspending source has no
+// more bytes.
+int readRowBand(j_decompress_ptr cinfo, SdkBitmapHandle& page, int outBpp, bool inverted, std::vector<std::uint8_t>* cmykRow,
+                int end = -1)
 {
     constexpr int kBand = 16;
     const int width = static_cast<int>(cinfo->output_width);
     const int first = static_cast<int>(cinfo->output_scanline);
-    const int count = std::min(kBand, static_cast<int>(cinfo->output_height) - first);
+    const int count = std::min(kBand, (end < 0 ? static_cast<int>(cinfo->output_height) : end) - first);
     int done = 0;
     if (cmykRow) {
         while (done < count) {
@@ -107,6 +118,102 @@ int readRowBand(j_decompress_ptr cinfo, SdkBitmapHandle& page, int outBpp, bool 
         for (int i = 0; i < done; ++i) std::memset(page.row(first + i) + padStart, 0, pad);
     }
     return done;
+}
+
+// A sequential picture of at least this many pixels is decoded in bands of rows at once.
+constexpr long long kBandedPixels = 2LL << 20;
+// Rows a band holds at least, and the multiple its edges fall on (whole MCU rows, so that no band
+// starts inside the rows libjpeg makes together).
+constexpr int kMinBandRows = 256;
+constexpr int kBandEdge = 16;
+// Each band decodes the entropy data of every band above it while skipping them (the inverse
+// transforms, upsampling and colours of those rows are left out): the next band is made this
+// much smaller than the one above, so that all end at about the same time.
+constexpr double kNextBandShare = 0.6;
+
+// Rows first .. last - 1 of the picture in data decoded into the page by a decoder of its own that
+// skips the rows above; done(first, rows) hears of each run of rows decoded and ends the decoding
+// by answering false. False when libjpeg failed, done said so or stop was set meanwhile. libjpeg's
+// errors end here: nothing but libjpeg and readRowBand lies between them and this frame.
+bool decodeRows(const QByteArray& data, J_COLOR_SPACE space, SdkBitmapHandle& page, int outBpp, int first, int last,
+                const std::atomic<bool>& stop, const std::function<bool(int, int)>& done)
+{
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    installJpegErrors(err.pub);
+    cinfo.err = &err.pub;
+    jpeg_create_decompress(&cinfo);
+    DecompressGuard guard{&cinfo};
+    if (setjmp(err.jump)) return false;
+    cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    cinfo.out_color_space = space;
+    jpeg_start_decompress(&cinfo);
+    if (first > 0 && jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(first)) != static_cast<JDIMENSION>(first)) return false;
+    while (static_cast<int>(cinfo.output_scanline) < last) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        const int from = static_cast<int>(cinfo.output_scanline);
+        const int rows = readRowBand(&cinfo, page, outBpp, false, nullptr, last);
+        if (rows <= 0 || !done(from, rows)) return false;
+    }
+    jpeg_abort_decompress(&cinfo);
+    return true;
+}
+
+// The rows where the bands of a picture of `height` rows begin, the first at 0, for `bands` bands.
+std::vector<int> bandStarts(int height, unsigned bands)
+{
+    double whole = 0;
+    for (unsigned k = 0; k < bands; ++k) whole += std::pow(kNextBandShare, k);
+    std::vector<int> starts{0};
+    double share = 0;
+    for (unsigned k = 0; k + 1 < bands; ++k) {
+        share += std::pow(kNextBandShare, k) / whole;
+        const int start = static_cast<int>(share * height) / kBandEdge * kBandEdge;
+        if (start > starts.back()) starts.push_back(start);
+    }
+    return starts;
+}
+
+// The sink's page (sequential, full size, not CMYK, `height` rows) decoded in the bands that begin
+// at starts, each by a decoder of its own, at once: the first on this thread, which reports its
+// rows as they come (a stop there ends the others), the others on helper threads; the rows are
+// those of decoding the picture in one go.
+int decodeInBands(const QByteArray& data, J_COLOR_SPACE space, int height, PageSink& sink, int outBpp, const std::vector<int>& starts)
+{
+    SdkBitmapHandle& page = sink.page();
+    const auto bands = static_cast<unsigned>(starts.size());
+    auto endOf = [&](unsigned k) { return k + 1 < bands ? starts[k + 1] : height; };
+    std::atomic<bool> stop{false};
+    std::vector<char> failed(bands, 0);
+    // Written by the first band alone: what the sink answered, and what its callback threw (passed
+    // on once every band has ended).
+    int r = PX_SUCCESS;
+    std::exception_ptr thrown;
+    RunBands(bands, [&](unsigned k) {
+        const auto reported = [&](int first, int rows) {
+            if (k > 0) return true;
+            try {
+                r = sink.band(first, rows);
+            } catch (...) {
+                thrown = std::current_exception();
+                return false;
+            }
+            return r == PX_SUCCESS;
+        };
+        if (!decodeRows(data, space, page, outBpp, starts[k], endOf(k), stop, reported)) {
+            failed[k] = 1;
+            stop = true;
+        }
+    });
+    if (thrown) std::rethrow_exception(thrown);
+    if (r != PX_SUCCESS) return r;
+    for (unsigned k = 0; k < bands; ++k) {
+        if (failed[k]) return PXERR_READ;
+        if (k > 0 && (r = sink.band(starts[k], endOf(k) - starts[k])) != PX_SUCCESS) return r;
+    }
+    return sink.endPage();
 }
 
 // The stream of a progressive JPEG without the scans of AC coefficients of the given components:
@@ -344,11 +451,16 @@ int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& opti
     int r = sink.beginPage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), dpi.x, dpi.y);
     if (r != PX_SUCCESS) return r;
     started = true;
+    const int height = static_cast<int>(cinfo.output_height);
+    if (scale == 1 && !cmyk && !cinfo.progressive_mode && !cinfo.arith_code
+        && static_cast<long long>(cinfo.output_width) * height >= kBandedPixels) {
+        const std::vector<int> starts = bandStarts(height, BandsFor(height, kMostBands, kMinBandRows));
+        if (starts.size() > 1) return decodeInBands(data, cinfo.out_color_space, height, sink, outBpp, starts);
+    }
     jpeg_start_decompress(&cinfo);
     SdkBitmapHandle& page = sink.page();
     const bool inverted = cinfo.saw_Adobe_marker != 0;
     if (cmyk) cmykRow.resize(static_cast<std::size_t>(cinfo.output_width) * 4);
-    const int height = static_cast<int>(cinfo.output_height);
     while (static_cast<int>(cinfo.output_scanline) < height) {
         const int first = static_cast<int>(cinfo.output_scanline);
         const int done = readRowBand(&cinfo, page, outBpp, inverted, cmyk ? &cmykRow : nullptr);

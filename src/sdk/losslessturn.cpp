@@ -18,6 +18,7 @@
 #include <new>
 #include <utility>
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -273,15 +274,20 @@ constexpr int kZigzag[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 2
                                    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The bits of |v| (0 for 0).
-inline int sizeCategory(int v)
+inline int sizeCategory(int v) { return std::bit_width(unsigned(v < 0 ? -v : v)); }
+
+// A block's coefficients in zigzag order, and a bit for each of them that is not zero (bit k:
+// the k-th in zigzag order).
+inline std::uint64_t zigzagged(const JCOEF* block, JCOEF* zz)
 {
-    unsigned u = unsigned(v < 0 ? -v : v);
-    int n = 0;
-    while (u) {
-        ++n;
-        u >>= 1;
+    for (int z = 0; z < DCTSIZE2; ++z) zz[z] = block[kZigzag[z]];
+    std::uint64_t nonzero = 0;
+    for (int z = 0; z < DCTSIZE2; z += 16) {
+        unsigned bits = 0;
+        for (int i = 0; i < 16; ++i) bits |= unsigned(zz[z + i] != 0) << i;
+        nonzero |= std::uint64_t(bits) << z;
     }
-    return n;
+    return nonzero;
 }
 
 // An optimal table of code lengths at most 16 from symbol counts, the all-ones code left unused
@@ -420,20 +426,21 @@ bool makeTablesInBands(TurnPass& p)
                             t.beyondBaseline |= dcSize > 11;
                             ++dc[std::size_t(std::min(dcSize, 16))];
                             lastDc[std::size_t(ci)] = block[0];
-                            int run = 0;
-                            for (int z = 1; z < DCTSIZE2; ++z) {
-                                const int coef = block[kZigzag[z]];
-                                if (coef == 0) {
-                                    ++run;
-                                    continue;
-                                }
+                            // The coefficients that are not zero, each with the run of zeros before it.
+                            alignas(32) JCOEF zz[DCTSIZE2];
+                            std::uint64_t nonzero = zigzagged(block, zz) & ~std::uint64_t(1);
+                            int last = 0;
+                            while (nonzero) {
+                                const int z = std::countr_zero(nonzero);
+                                nonzero &= nonzero - 1;
+                                int run = z - last - 1;
                                 for (; run > 15; run -= 16) ++ac[0xF0];
-                                const int acSize = sizeCategory(coef);
+                                const int acSize = sizeCategory(zz[z]);
                                 t.beyondBaseline |= acSize > 10;
                                 ++ac[std::size_t((run << 4) + std::min(acSize, 10))];
-                                run = 0;
+                                last = z;
                             }
-                            if (run > 0) ++ac[0]; // end of block
+                            if (last < DCTSIZE2 - 1) ++ac[0]; // end of block
                         }
                 }
     });

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -800,6 +801,60 @@ std::vector<std::uint8_t> libjpegDecode(const QByteArray& file, unsigned denom, 
 }
 
 } // namespace
+
+// A large sequential JPEG is decoded in bands of rows at once; the pixels are those libjpeg gives
+// decoding it in one go, the progress comes in order, and a stop ends it.
+TEST_F(PictureFiles, ALargeJpegDecodedInBandsIsLibjpegsOwnPicture)
+{
+    struct Case {
+        const char* name;
+        const char* options;
+        int cutPercent; // the file cut short to this much of it (100: whole)
+    } cases[] = {
+        {"420.jpg", "-size 300x160 plasma: -resize 2100x1100! -sampling-factor 2x2", 100},
+        {"444odd.jpg", "-size 300x160 plasma: -resize 2049x1025! -sampling-factor 1x1", 100},
+        {"422.jpg", "-size 300x160 plasma: -resize 2100x1100! -sampling-factor 2x1", 100},
+        {"grey.jpg", "-size 300x160 plasma: -resize 2100x1100! -colorspace Gray", 100},
+        {"restarts.jpg", "-size 300x160 plasma: -resize 2100x1100! -sampling-factor 2x2 -define jpeg:restart-interval=5", 100},
+        {"tall.jpg", "-size 100x440 plasma: -resize 700x3100! -sampling-factor 2x2", 100},
+        {"cut.jpg", "-size 300x160 plasma: -resize 2100x1100! -sampling-factor 2x2", 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(QString("convert -seed 5 ") + c.options + " -attenuate 0.3 +noise Gaussian -quality 90 " + quoted(host(c.name)));
+        QFile f(host(c.name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray file = f.readAll();
+        file.truncate(file.size() * c.cutPercent / 100);
+        int rows = 0;
+        bool inOrder = true;
+        auto record = [&](const PxLoadBand& band) {
+            inOrder = inOrder && band.firstRow == rows;
+            rows += band.rows;
+            return 1;
+        };
+        SdkBitmapHandle b;
+        ASSERT_EQ(PX_LoadMemory(file, &b, 24, nullptr, {}, record), PX_SUCCESS);
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> want = libjpegDecode(file, 1, &w, &h);
+        ASSERT_EQ(b.Width, w);
+        ASSERT_EQ(b.Height, h);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(rows, h);
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(std::memcmp(b.row(y), want.data() + std::size_t(y) * std::size_t(w) * 3, std::size_t(w) * 3), 0) << y;
+        // A stop during the first band ends the decoding and leaves the caller's bitmap alone.
+        SdkBitmapHandle kept = sdktest::patterned(4, 4);
+        int calls = 0;
+        auto stop = [&calls](const PxLoadBand&) { return ++calls < 3 ? 1 : 0; };
+        EXPECT_EQ(PX_LoadMemory(file, &kept, 24, nullptr, {}, stop), PXERR_ABORTED);
+        EXPECT_EQ(kept.Width, 4);
+        // A callback that throws: the exception comes out to the caller once every band has ended.
+        auto throwing = [](const PxLoadBand&) -> int { throw std::runtime_error("the caller's"); };
+        EXPECT_THROW(PX_LoadMemory(file, &kept, 24, nullptr, {}, throwing), std::runtime_error);
+        EXPECT_EQ(kept.Width, 4);
+    }
+}
 
 // A progressive JPEG wanted at an eighth of its size is decoded from its DC scans alone: the
 // pixels are those of the whole stream at that size.
