@@ -29,6 +29,10 @@
 
 #include <QThread>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace sdk {
 
 namespace {
@@ -276,17 +280,23 @@ constexpr int kZigzag[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 2
 // The bits of |v| (0 for 0).
 inline int sizeCategory(int v) { return std::bit_width(unsigned(v < 0 ? -v : v)); }
 
-// A block's coefficients in zigzag order, and a bit for each of them that is not zero (bit k:
-// the k-th in zigzag order).
+// A block's coefficients in zigzag order (zz: 16-byte aligned), and a bit for each of them that is
+// not zero (bit k: the k-th in zigzag order).
 inline std::uint64_t zigzagged(const JCOEF* block, JCOEF* zz)
 {
     for (int z = 0; z < DCTSIZE2; ++z) zz[z] = block[kZigzag[z]];
     std::uint64_t nonzero = 0;
+#ifdef __SSE2__
+    // Sixteen coefficients at a time: compared with zero, packed to bytes, one bit each.
+    const __m128i zero = _mm_setzero_si128();
     for (int z = 0; z < DCTSIZE2; z += 16) {
-        unsigned bits = 0;
-        for (int i = 0; i < 16; ++i) bits |= unsigned(zz[z + i] != 0) << i;
-        nonzero |= std::uint64_t(bits) << z;
+        const __m128i low = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + z)), zero);
+        const __m128i high = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(zz + z + 8)), zero);
+        nonzero |= std::uint64_t(~unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu) << z;
     }
+#else
+    for (int z = 0; z < DCTSIZE2; ++z) nonzero |= std::uint64_t(zz[z] != 0) << z;
+#endif
     return nonzero;
 }
 
