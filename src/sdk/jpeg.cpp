@@ -63,10 +63,27 @@ Dpi jfifDpi(const jpeg_decompress_struct& cinfo)
     return {densityToDpi(cinfo.density_unit, cinfo.X_density), densityToDpi(cinfo.density_unit, cinfo.Y_density)};
 }
 
-// Destroys the decompressor however the function is left.
-struct DecompressGuard {
-    jpeg_decompress_struct* cinfo;
-    ~DecompressGuard() { jpeg_destroy_decompress(cinfo); }
+// A decompressor whose errors jump to err.jump (set by the function that uses it), destroyed
+// however that function is left.
+struct Decompressor {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+
+    Decompressor()
+    {
+        installJpegErrors(err.pub);
+        cinfo.err = &err.pub;
+        jpeg_create_decompress(&cinfo);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    // The source: data, which must outlive the decoding.
+    void readFrom(const QByteArray& data)
+    {
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    }
 };
 
 // CMYK (or YCCK turned into CMYK by libjpeg) to blue, green, red. Adobe's files store the inks
@@ -138,15 +155,11 @@ constexpr double kNextBandShare = 0.6;
 bool decodeRows(const QByteArray& data, J_COLOR_SPACE space, SdkBitmapHandle& page, int outBpp, int first, int last,
                 const std::atomic<bool>& stop, const std::function<bool(int, int)>& done)
 {
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
-    installJpegErrors(err.pub);
-    cinfo.err = &err.pub;
-    jpeg_create_decompress(&cinfo);
-    DecompressGuard guard{&cinfo};
-    if (setjmp(err.jump)) return false;
+    Decompressor decoder;
+    jpeg_decompress_struct& cinfo = decoder.cinfo;
+    if (setjmp(decoder.err.jump)) return false;
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    decoder.readFrom(data);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
     cinfo.out_color_space = space;
     jpeg_start_decompress(&cinfo);
@@ -352,14 +365,10 @@ int decodeDcOnly(const QByteArray& data, j_decompress_ptr cinfo, PageSink& sink,
 
 int jpegInfo(const QByteArray& data, PxFileInfo* info)
 {
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
-    installJpegErrors(err.pub);
-    cinfo.err = &err.pub;
-    jpeg_create_decompress(&cinfo);
-    DecompressGuard guard{&cinfo};
-    if (setjmp(err.jump)) return PXERR_BADFORMAT;
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    Decompressor decoder;
+    jpeg_decompress_struct& cinfo = decoder.cinfo;
+    if (setjmp(decoder.err.jump)) return PXERR_BADFORMAT;
+    decoder.readFrom(data);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return PXERR_BADFORMAT;
     if (cinfo.image_width == 0 || cinfo.image_height == 0) return PXERR_BADSIZE;
     *info = PxFileInfo();
@@ -378,25 +387,22 @@ int jpegInfo(const QByteArray& data, PxFileInfo* info)
 
 int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& options)
 {
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
+    Decompressor decoder;
+    jpeg_decompress_struct& cinfo = decoder.cinfo;
     jpeg_progress_mgr progress;
-    installJpegErrors(err.pub);
-    cinfo.err = &err.pub;
-    jpeg_create_decompress(&cinfo);
-    DecompressGuard guard{&cinfo};
     std::vector<std::uint8_t> cmykRow;
     QByteArray dcOnly;
     volatile bool started = false;
-    if (setjmp(err.jump)) {
-        if (err.pub.msg_code == JERR_OUT_OF_MEMORY || err.pub.msg_code == JERR_NO_BACKING_STORE) return PXERR_NOMEMORY;
+    if (setjmp(decoder.err.jump)) {
+        const int code = decoder.err.pub.msg_code;
+        if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) return PXERR_NOMEMORY;
         return started ? PXERR_READ : PXERR_BADFORMAT;
     }
 
     cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     progress.progress_monitor = limitScans;
     cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    decoder.readFrom(data);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return PXERR_BADFORMAT;
     if (cinfo.image_width == 0 || cinfo.image_height == 0) return PXERR_BADSIZE;
     // The size the file declares is checked before the decoder allocates anything for it.
@@ -438,7 +444,7 @@ int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& opti
         if (!dcOnlyComponents.empty()) dcOnly = withoutAcScans(data, dcOnlyComponents);
         if (!dcOnly.isEmpty()) {
             jpeg_abort_decompress(&cinfo);
-            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(dcOnly.constData()), static_cast<unsigned long>(dcOnly.size()));
+            decoder.readFrom(dcOnly);
             if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return PXERR_BADFORMAT;
             configure();
             // Without those scans the decoder would guess AC coefficients for a smoother
