@@ -1,6 +1,7 @@
 #include "sdk/operations.h"
 
 #include "platform/rounding.h"
+#include "platform/waitcondition.h"
 #include "sdk/bands.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace sdk {
@@ -617,13 +619,32 @@ int SharpenInto(const SdkBitmapHandle& src, SdkBitmapHandle& target, int amount)
     dst.Region = src.Region;
     // Sharpening: k = amount / 500, softening: k = amount / 1000, over the mean (a ninth).
     const auto row = amount > 0 ? &sharpenRow<9 * 500> : &sharpenRow<9 * 1000>;
-    // Bands of rows at once; the calling thread's band reports the rows done by all of them, and
-    // a stop asked for there ends the others at their next row.
+    // Bands at once, each taking a few rows at a time. The calling thread's band reports the rows
+    // done by all of them after each of its own and, once none is left to take, as the others end
+    // theirs; the others take rows only within a window past the rows reported. So the progress
+    // goes on to the end in steps as in one pass, a stop asked for at one report is answered at
+    // the next, and a stop ends the others at their next rows.
     const int H = src.Height;
     const unsigned bands = detail::BandsFor(H, 64, 32);
-    std::atomic<int> done{0};
+    constexpr int kRowsATake = 4;
+    const int window = std::max(2 * kRowsATake * int(bands), H / 8);
+    std::mutex mutex;
+    platform::WaitCondition progressed;
+    int next = 0, done = 0, reported = 0; // under the mutex
     std::atomic<bool> stop{false};
     std::atomic<bool> noMemory{false};
+    auto tell = [&](int rows) {
+        std::lock_guard lock(mutex);
+        done += rows;
+        progressed.notifyAll();
+        return done;
+    };
+    auto report = [&](int now) {
+        if (!status.update(now)) stop = true;
+        std::lock_guard lock(mutex);
+        reported = now;
+        progressed.notifyAll();
+    };
     detail::RunBands(bands, [&](unsigned k) {
         std::vector<int> sums;
         try {
@@ -631,15 +652,36 @@ int SharpenInto(const SdkBitmapHandle& src, SdkBitmapHandle& target, int amount)
         } catch (const std::bad_alloc&) {
             noMemory = true;
             stop = true;
+            tell(0);
             return;
         }
-        const int top = int(std::int64_t(H) * k / bands), bottom = int(std::int64_t(H) * (k + 1) / bands);
-        for (int y = top; y < bottom && !stop; ++y) {
-            std::uint8_t* d = dst.row(y);
-            std::memcpy(d, src.row(y), static_cast<std::size_t>(src.BytesPerLine));
-            row(src, y, amount, d, sums.data());
-            const int now = ++done;
-            if (k == 0 && !status.update(now)) stop = true;
+        for (;;) {
+            int top;
+            {
+                std::unique_lock lock(mutex);
+                while (k > 0 && !stop && next < H && next >= reported + window) progressed.wait(lock);
+                if (stop || next >= H) break;
+                top = next;
+                next += kRowsATake;
+            }
+            const int bottom = std::min(H, top + kRowsATake);
+            for (int y = top; y < bottom; ++y) {
+                std::uint8_t* d = dst.row(y);
+                std::memcpy(d, src.row(y), static_cast<std::size_t>(src.BytesPerLine));
+                row(src, y, amount, d, sums.data());
+            }
+            const int now = tell(bottom - top);
+            if (k == 0) report(now);
+        }
+        if (k != 0) return;
+        std::unique_lock lock(mutex);
+        for (int seen = done; seen < H && !stop;) {
+            progressed.wait(lock);
+            if (done == seen) continue;
+            seen = done;
+            lock.unlock();
+            report(seen);
+            lock.lock();
         }
     });
     if (noMemory) return PXERR_NOMEMORY;
