@@ -674,10 +674,13 @@ int SharpenInto(const SdkBitmapHandle& src, SdkBitmapHandle& target, int amount)
             if (k == 0) report(now);
         }
         if (k != 0) return;
+        // Rows the others end while a report runs are seen before the next wait.
         std::unique_lock lock(mutex);
         for (int seen = done; seen < H && !stop;) {
-            progressed.wait(lock);
-            if (done == seen) continue;
+            if (done == seen) {
+                progressed.wait(lock);
+                continue;
+            }
             seen = done;
             lock.unlock();
             report(seen);
