@@ -287,8 +287,8 @@ AVFrame* convertFrame(const QString& file, int width, int height)
     return picture;
 }
 
-// Pictures or packets made ahead on worker threads, each slot written by its job alone and read
-// once the job has been taken.
+// Pictures made ahead on worker threads, each slot written by its job alone and read once the job
+// has been taken.
 struct FramesAhead {
     std::vector<AVFrame*> frames;
     explicit FramesAhead(std::size_t n) : frames(n, nullptr) {}
@@ -425,20 +425,24 @@ int encode(const QString& folder, const QString& outputPath)
     const qint64 videoTotal = timeline.frameCount();
     const qint64 audioTotal = plan.total * SampleRate / FrameListRate;
 
-    // The pictures in the order they are first shown, read and converted on worker threads a few
-    // ahead of the encoder.
-    std::vector<int> shownPictures;
+    // The pictures in the order they are shown, each with the video frame it starts at, read and
+    // converted on worker threads a few ahead of the encoder.
+    struct Shown {
+        int picture;
+        qint64 from;
+    };
+    std::vector<Shown> shown;
     {
         qint64 spanStart = 0;
         for (qint64 k = 0; k < videoTotal; ++k) {
-            const int index = timeline.pictureAt(k, shownPictures.empty() ? 0 : shownPictures.back(), spanStart);
-            if (shownPictures.empty() || index != shownPictures.back()) shownPictures.push_back(index);
+            const int index = timeline.pictureAt(k, shown.empty() ? 0 : shown.back().picture, spanStart);
+            if (shown.empty() || index != shown.back().picture) shown.push_back({index, k});
         }
     }
-    FramesAhead converted(shownPictures.size());
+    FramesAhead converted(shown.size());
     util::OrderedWork conversions(
-        int(shownPictures.size()),
-        [&](int j) { converted.frames[std::size_t(j)] = convertFrame(plan.files[shownPictures[std::size_t(j)]], width, height); }, 0,
+        int(shown.size()),
+        [&](int j) { converted.frames[std::size_t(j)] = convertFrame(plan.files[shown[std::size_t(j)].picture], width, height); }, 0,
         PicturesAhead);
 
     // The soundtrack is encoded on a thread of its own, one audio frame per job in order (the
@@ -491,20 +495,17 @@ int encode(const QString& folder, const QString& outputPath)
         return 0;
     };
 
-    qint64 videoPts = 0, audioPts = 0, spanStart = 0;
-    int shown = -1;
-    std::size_t converting = 0;
+    qint64 videoPts = 0, audioPts = 0;
+    std::size_t next = 0; // the next picture to be shown
     while (videoPts < videoTotal || audioPts < audioTotal) {
         const bool videoNext = audioPts >= audioTotal
             || (videoPts < videoTotal && av_compare_ts(videoPts, out.video->time_base, audioPts, out.audio->time_base) <= 0);
         if (videoNext) {
-            const int index = timeline.pictureAt(videoPts, qMax(shown, 0), spanStart);
-            if (index != shown) {
+            if (next < shown.size() && shown[next].from == videoPts) {
                 av_frame_free(&out.picture);
-                if (conversions.take(int(converting))) out.picture = std::exchange(converted.frames[converting], nullptr);
-                ++converting;
-                if (!out.picture) return abandon("cannot read frame " + plan.files[index].toStdString());
-                shown = index;
+                if (conversions.take(int(next))) out.picture = std::exchange(converted.frames[next], nullptr);
+                if (!out.picture) return abandon("cannot read frame " + plan.files[shown[next].picture].toStdString());
+                ++next;
             }
             // The held picture goes in again by reference; its pixels are never written twice.
             AVFrame* frame = av_frame_clone(out.picture);

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
-#include <system_error>
 #include <thread>
 #include <vector>
 
