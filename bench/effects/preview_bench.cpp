@@ -80,25 +80,28 @@ double previewTheOldWay(const Bitmap24& full, const effectsui::EffectEntry& effe
 }
 
 // Where a preview's time goes, its steps done one after another as the dialog's worker does them:
-// the copy of the full picture (effects that split into bands copy their rows in the bands), the
-// effect, the shrink to the pane and the showing.
+// the copy of the full picture (effects that split into bands copy their rows in the bands, those
+// that read the picture as they go need none), the effect, the shrink to the pane and the showing.
 void split(TPainterEffectsF& dialog, const Bitmap24& full, const effectsui::EffectEntry& effect,
            const effectsui::EffectArgs& args, int width, int height)
 {
     Bitmap24 work = full; // the worker keeps its copy from one change to the next
     const bool banded = effect.bands != effectsui::Bands::None;
+    const bool copies = !banded && !effect.runFrom;
     const auto t0 = Clock::now();
-    if (!banded) work = full;
+    if (copies) work = full;
     const auto t1 = Clock::now();
-    if (banded) effectsui::RunEffect(effect, full, work, args);
-    else effect.run(work, args);
+    if (copies) effect.run(work, args);
+    else effectsui::RunEffect(effect, full, work, args);
     const auto t2 = Clock::now();
     const Bitmap24 small = effectsui::ScaledDown(work, width, height);
     const auto t3 = Clock::now();
     dialog.ShowPreview(effectsui::ToImage(small));
     const auto t4 = Clock::now();
-    std::printf("%-26s copy %s, effect %.1f%s, shrink %.1f, show %.1f ms\n", "  of it:",
-                banded ? "in the bands" : QByteArray::number(ms(t0, t1), 'f', 1).constData(), ms(t1, t2),
+    const QByteArray copy = banded          ? QByteArray("in the bands")
+                            : effect.runFrom ? QByteArray("none")
+                                             : QByteArray::number(ms(t0, t1), 'f', 1);
+    std::printf("%-26s copy %s, effect %.1f%s, shrink %.1f, show %.1f ms\n", "  of it:", copy.constData(), ms(t1, t2),
                 banded ? " (bands)" : " (whole picture)", ms(t2, t3), ms(t3, t4));
     std::fflush(stdout);
 }

@@ -11,8 +11,12 @@
 #include "effects/rowpipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 namespace effects {
@@ -33,6 +37,40 @@ float TvelPaintFX::ArcTan2(float dx, float dy)
 
 namespace {
 
+// Where a distortion reads its source pixels. Run in place (one bitmap, or Reads::AsInPlace), a
+// source pixel before the one being worked out, in the one-thread order, holds what the routine
+// wrote there, and the others the source's pixel: at(p, q) is the pixel at byte offset p as the
+// pixel at offset q reads it. With separate bitmaps every pixel is the source's.
+struct Pixels {
+    const std::uint8_t* written;   // the destination's bytes in place, else the source's
+    const std::uint8_t* original;  // the source's bytes
+    bool inPlace;                  // some pixels read ones written before them: they wait for the finish
+    bool buffered;                 // one bitmap: the pixels worked out ahead wait beside it for their finish
+    std::size_t bytes;             // the source's size in bytes (in place, the destination's as well)
+
+    const std::uint8_t* at(std::size_t p, std::size_t q) const { return (p < q ? written : original) + p; }
+};
+
+// The Pixels of a routine from source into dest. With Reads::AsInPlace and separate bitmaps,
+// dest takes the source's size and flags (as a copy would; the routine writes each pixel).
+Pixels pixelsFor(const Bitmap24& source, Bitmap24& dest, Reads reads)
+{
+    const std::size_t bytes = source.stride() * std::size_t(source.height());
+    if (source.bits() == dest.bits()) return Pixels{source.bits(), source.bits(), true, true, bytes};
+    if (reads == Reads::Source) return Pixels{source.bits(), source.bits(), false, false, bytes};
+    if (dest.width() != source.width() || dest.height() != source.height()) dest = Bitmap24(source.width(), source.height());
+    dest.transparent = source.transparent;
+    dest.transparentColor = source.transparentColor;
+    return Pixels{dest.bits(), source.bits(), true, false, bytes};
+}
+
+// A routine that leaves the picture as it is: with Reads::AsInPlace, dest becomes the copy of the
+// source it would have run on.
+void leaveAsItIs(const Bitmap24& source, Bitmap24& dest, Reads reads)
+{
+    if (reads == Reads::AsInPlace && &source != &dest) dest = source;
+}
+
 // Bilinear sampling with wrap-around (FishEye and Twist) of the source at a real point: tap()
 // gives a destination pixel's four source pixels and weights (arithmetic only, no pixel is read),
 // apply() reads them and writes the pixel.
@@ -40,10 +78,10 @@ class WrapSampler {
 public:
     struct Tap {
         std::size_t p00, p01, p10, p11;  // byte offsets of the four pixels in the source
-        float w00, w01, w10, w11;
+        float w[4];  // their weights, in that order
     };
 
-    explicit WrapSampler(const Bitmap24& source) : src_(source), w_(source.width()), h_(source.height()) {}
+    explicit WrapSampler(const Bitmap24& source) : w_(source.width()), h_(source.height()) {}
 
     Tap tap(float sx, float sy) const
     {
@@ -60,51 +98,66 @@ public:
         t.p01 = std::size_t(y0 * stride + x1 * 3);
         t.p10 = std::size_t(y1 * stride + x0 * 3);
         t.p11 = std::size_t(y1 * stride + x1 * 3);
-        t.w00 = wy0 * wx0;
-        t.w01 = wy0 * wx1;
-        t.w10 = wy1 * wx0;
-        t.w11 = wy1 * wx1;
+        t.w[0] = wy0 * wx0;
+        t.w[1] = wy0 * wx1;
+        t.w[2] = wy1 * wx0;
+        t.w[3] = wy1 * wx1;
         return t;
     }
 
+    // The taps of up to kPolarChunk points side by side: p[k][i] and w[k][i] the byte offset and
+    // weight of pixel k (00, 01, 10, 11) of point i, as tap() gives them.
+    struct Taps {
+        std::size_t p[4][detail::kPolarChunk];
+        float w[4][detail::kPolarChunk];
+
+        Tap operator[](int i) const { return Tap{p[0][i], p[1][i], p[2][i], p[3][i], {w[0][i], w[1][i], w[2][i], w[3][i]}}; }
+    };
+
     // tap() of n <= kPolarChunk points: worked out together (in vector code) for points less than a
     // picture's size outside it, the usual ones; tap() itself for the others.
-    void taps(const float* sx, const float* sy, Tap* out, int n) const
+    void taps(const float* sx, const float* sy, Taps& out, int n) const
     {
         constexpr int kN = detail::kPolarChunk;
         std::int32_t x0[kN], x1[kN], y0[kN], y1[kN], nearX[kN], nearY[kN];
         float wx0[kN], wx1[kN], wy0[kN], wy1[kN];
-        nearAxis(sx, std::int32_t(w_), x0, x1, wx0, wx1, nearX, n);
-        nearAxis(sy, std::int32_t(h_), y0, y1, wy0, wy1, nearY, n);
+        detail::NearAxis(sx, std::int32_t(w_), x0, x1, wx0, wx1, nearX, n);
+        detail::NearAxis(sy, std::int32_t(h_), y0, y1, wy0, wy1, nearY, n);
         const std::size_t stride = std::size_t(w_) * 3;
         for (int i = 0; i < n; ++i) {
-            if (!(nearX[i] & nearY[i])) {
-                out[i] = tap(sx[i], sy[i]);
-                continue;
+            // Worked out for every point (those not near are put right below): no branch.
+            const std::size_t r0 = std::size_t(std::uint32_t(y0[i])) * stride, r1 = std::size_t(std::uint32_t(y1[i])) * stride;
+            const std::size_t c0 = std::size_t(std::uint32_t(x0[i])) * 3, c1 = std::size_t(std::uint32_t(x1[i])) * 3;
+            out.p[0][i] = r0 + c0;
+            out.p[1][i] = r0 + c1;
+            out.p[2][i] = r1 + c0;
+            out.p[3][i] = r1 + c1;
+            out.w[0][i] = wy0[i] * wx0[i];
+            out.w[1][i] = wy0[i] * wx1[i];
+            out.w[2][i] = wy1[i] * wx0[i];
+            out.w[3][i] = wy1[i] * wx1[i];
+        }
+        for (int i = 0; i < n; ++i) {
+            if (nearX[i] & nearY[i]) continue;
+            const Tap t = tap(sx[i], sy[i]);
+            const std::size_t p[4] = {t.p00, t.p01, t.p10, t.p11};
+            for (int k = 0; k < 4; ++k) {
+                out.p[k][i] = p[k];
+                out.w[k][i] = t.w[k];
             }
-            Tap& t = out[i];
-            t.p00 = std::size_t(y0[i]) * stride + std::size_t(x0[i]) * 3;
-            t.p01 = std::size_t(y0[i]) * stride + std::size_t(x1[i]) * 3;
-            t.p10 = std::size_t(y1[i]) * stride + std::size_t(x0[i]) * 3;
-            t.p11 = std::size_t(y1[i]) * stride + std::size_t(x1[i]) * 3;
-            t.w00 = wy0[i] * wx0[i];
-            t.w01 = wy0[i] * wx1[i];
-            t.w10 = wy1[i] * wx0[i];
-            t.w11 = wy1[i] * wx1[i];
         }
     }
 
     // Each channel := Round(sum of the four weight products x channel), stored without clamping
-    // (the weights sum to 1: the value and its rounding stay within 0..255). All four pixels are
-    // read before `out` is written: `out` may be one of them.
-    void apply(const Tap& t, std::uint8_t* out) const
+    // (the weights sum to 1: the value and its rounding stay within 0..255), for the pixel at
+    // byte offset q. All four pixels are read before `out` is written: `out` may be one of them.
+    static void apply(const Tap& t, std::uint8_t* out, const Pixels& px, std::size_t q)
     {
-        const std::uint8_t* base = src_.bits();
-        const std::uint8_t* p00 = base + t.p00;
-        const std::uint8_t* p01 = base + t.p01;
-        const std::uint8_t* p10 = base + t.p10;
-        const std::uint8_t* p11 = base + t.p11;
-        const double w00 = t.w00, w01 = t.w01, w10 = t.w10, w11 = t.w11;
+        const std::uint8_t* p00 = px.at(t.p00, q);
+        const std::uint8_t* p01 = px.at(t.p01, q);
+        const std::uint8_t* p10 = px.at(t.p10, q);
+        const std::uint8_t* p11 = px.at(t.p11, q);
+        const double w00 = t.w[0], w01 = t.w[1], w10 = t.w[2], w11 = t.w[3];
         int v[3];
         for (int k = 0; k < 3; ++k)
             v[k] = int(roundHalfEvenNear(w00 * p00[k] + w01 * p01[k] + w10 * p10[k] + w11 * p11[k]));
@@ -113,11 +166,10 @@ public:
         out[2] = std::uint8_t(v[2]);
     }
 
-    void prefetch(const Tap& t) const
+    static void prefetch(const Tap& t, const Pixels& px, std::size_t q)
     {
-        const std::uint8_t* base = src_.bits();
-        __builtin_prefetch(base + t.p00);
-        __builtin_prefetch(base + t.p10);
+        __builtin_prefetch(px.at(t.p00, q));
+        __builtin_prefetch(px.at(t.p10, q));
     }
 
 private:
@@ -138,31 +190,6 @@ private:
         }
     }
 
-    // axis() and wrap() of `count` coordinates s along an axis of n pixels, for those whose
-    // integer part lies within -n + 1 .. 2n - 1 (near[k] = 1): the first pixel i0, the second
-    // i1 and their weights. Both branches of each choice are worked out: no branch on the data.
-    static void nearAxis(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1,
-                         std::int32_t* near, int count)
-    {
-        for (int k = 0; k < count; ++k) {
-            const bool small = std::fabs(s[k]) < 16777216.0f;  // not NaN
-            const float v = small ? s[k] : 0.0f;
-            const std::int32_t i = std::int32_t(v);
-            const float up = v - float(i), down = float(i) - v;
-            const bool ahead = v >= 0.0f;
-            const float t = ahead ? up : down, rest = 1.0f - t;
-            w0[k] = ahead ? rest : t;
-            w1[k] = ahead ? t : rest;
-            const std::int32_t over = i - n, under = n + i - 1;
-            std::int32_t x = i >= n ? over : i;
-            x = i < 0 ? under : x;
-            const std::int32_t after = x + 1, back = n - x - 1;
-            i0[k] = x;
-            i1[k] = after >= n ? back : after;
-            near[k] = std::int32_t(small) & std::int32_t(x >= 0) & std::int32_t(x < n);
-        }
-    }
-
     // i < 0 becomes n - ((-i) mod n) - 1; i > n - 1 becomes i mod n. The first multiple is taken
     // without a division (most points of the distortions lie there).
     static std::int64_t wrap(std::int64_t i, std::int64_t n)
@@ -176,7 +203,6 @@ private:
         return n - ((-i) % n) - 1;
     }
 
-    const Bitmap24& src_;
     std::int64_t w_, h_;
 };
 
@@ -185,15 +211,16 @@ private:
 // what weights) for each pixel the routine samples; then, in place, a pixel whose source pixels
 // each lie either at or after it in row-major order (not written yet) or in a row already
 // finished (written for good) reads what the one-thread run reads, and the worker works it out
-// ahead into `values`. The others read pixels of the rows in flight and wait in `pending`, in
-// order, for the finish on the calling thread. With separate bitmaps every pixel is worked out
-// ahead, into the destination.
+// ahead: into `values` with one bitmap (the source pixels of rows before must stay as they are
+// until those rows are worked out), else into the destination. The others read pixels of the
+// rows in flight and wait in `pending`, in order, for the finish on the calling thread. With
+// separate bitmaps read as such every pixel is worked out ahead, into the destination.
 template <typename Item>
 struct AheadRow {
-    std::vector<std::uint8_t> values;             // 3 x width: the pixels worked out ahead, in place
+    std::vector<std::uint8_t> values;             // 3 x width: the pixels worked out ahead, with one bitmap
     std::vector<std::pair<int, Item>> pending;    // the column and sample of each pixel left, left to right
 
-    explicit AheadRow(int width) : values(std::size_t(width) * 3) {}
+    explicit AheadRow(std::size_t valueBytes) : values(valueBytes) {}
     void clear() { pending.clear(); }
 };
 
@@ -212,14 +239,16 @@ int rowsInFlight(std::size_t rowBytes, int height)
     return int(std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(rowBytes, 1), 1, std::size_t(std::min(height, kRowsAhead))));
 }
 
+// The rows in flight of a routine, with room for their values when the pixels worked out ahead
+// wait beside the bitmap (Pixels::buffered).
 template <typename Item>
-std::vector<AheadRow<Item>> aheadRows(int width, int height)
+std::vector<AheadRow<Item>> aheadRows(int width, int height, bool values)
 {
     std::vector<AheadRow<Item>> rows;
     // At worst every pixel of a row is left to the finish.
     const int n = rowsInFlight(std::size_t(width) * (sizeof(std::pair<int, Item>) + 3), height);
     rows.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) rows.emplace_back(width);
+    for (int i = 0; i < n; ++i) rows.emplace_back(values ? std::size_t(width) * 3 : 0);
     return rows;
 }
 
@@ -234,43 +263,277 @@ struct Settled {
     bool operator()(std::size_t p, std::size_t q) const { return p < finished || p >= q; }
 };
 
-// The worker's second step on n pixels of row y of the destination, in columns cols[0 .. n - 1]
-// (rising) with their items: the samples that can be taken ahead, into `out` (the row's values
-// in place, else the destination row); settled(item, at, q) tells whether the item's four source
-// pixels are each Settled for the pixel at offset q.
+// The worker's second step on n pixels of row y of the destination (starting at byte offset
+// rowOffset), in columns cols[0 .. n - 1] (rising) with their items: the samples that can be
+// taken ahead, into `out` (the row's values with one bitmap, else the destination row) by
+// apply(item, pixel, q), q the pixel's offset; settled(item, at, q) tells whether the item's
+// four source pixels are each Settled for it.
 template <typename Item, typename Apply, typename Prefetch, typename IsSettled>
 void sampleAhead(AheadRow<Item>& row, const Item* items, const int* cols, int n, const Settled& at, std::size_t rowOffset,
                  bool inPlace, std::uint8_t* out, Apply apply, Prefetch prefetch, IsSettled settled)
 {
-    for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(items[i]);
+    auto offset = [&](int i) { return rowOffset + std::size_t(cols[i]) * 3; };
+    for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(items[i], offset(i));
     for (int i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) prefetch(items[i + kPrefetchAhead]);
-        const std::size_t x = std::size_t(cols[i]);
-        if (!inPlace || settled(items[i], at, rowOffset + x * 3))
-            apply(items[i], out + x * 3);
+        if (i + kPrefetchAhead < n) prefetch(items[i + kPrefetchAhead], offset(i + kPrefetchAhead));
+        const std::size_t x = std::size_t(cols[i]), q = offset(i);
+        if (!inPlace || settled(items[i], at, q))
+            apply(items[i], out + x * 3, q);
         else
             row.pending.emplace_back(cols[i], items[i]);
     }
 }
 
-// Writes a row done ahead in place into `out`, strictly left to right: the runs of values worked
-// out ahead, and each pending pixel by apply(item, pixel) in its place.
+// Finishes a row done ahead in place into `out` (the destination row, at byte offset rowOffset),
+// strictly left to right: each pending pixel by apply(item, pixel, q) in its place and, with
+// `values`, the runs of the row's values worked out ahead between them.
 template <typename Item, typename Apply, typename Prefetch>
-void finishRow(const AheadRow<Item>& row, int width, std::uint8_t* out, Apply apply, Prefetch prefetch)
+void finishRow(const AheadRow<Item>& row, int width, std::uint8_t* out, std::size_t rowOffset, bool values, Apply apply,
+               Prefetch prefetch)
 {
     const std::size_t n = row.pending.size();
-    const std::uint8_t* values = row.values.data();
+    const std::uint8_t* ahead = row.values.data();
     std::size_t from = 0;  // the next pixel to write
     for (std::size_t k = 0; k < n; ++k) {
-        if (k + kPrefetchAhead < n) prefetch(row.pending[k + kPrefetchAhead].second);
+        if (k + kPrefetchAhead < n) {
+            const auto& [column, item] = row.pending[k + kPrefetchAhead];
+            prefetch(item, rowOffset + std::size_t(column) * 3);
+        }
         const auto& [column, item] = row.pending[k];
         const std::size_t x = std::size_t(column);
-        if (x > from) std::memcpy(out + from * 3, values + from * 3, (x - from) * 3);
-        apply(item, out + x * 3);
+        if (values && x > from) std::memcpy(out + from * 3, ahead + from * 3, (x - from) * 3);
+        apply(item, out + x * 3, rowOffset + x * 3);
         from = x + 1;
     }
-    if (std::size_t(width) > from) std::memcpy(out + from * 3, values + from * 3, (std::size_t(width) - from) * 3);
+    if (values && std::size_t(width) > from) std::memcpy(out + from * 3, ahead + from * 3, (std::size_t(width) - from) * 3);
 }
+
+// Whether the four pixels of pixel i's taps are each Settled for the pixel at offset q.
+inline bool settledTaps(const WrapSampler::Taps& taps, int i, const Settled& at, std::size_t q)
+{
+    return at(taps.p[0][i], q) && at(taps.p[1][i], q) && at(taps.p[2][i], q) && at(taps.p[3][i], q);
+}
+
+inline void prefetchTaps(const WrapSampler::Taps& taps, int i, const Pixels& px, std::size_t q)
+{
+    __builtin_prefetch(px.at(taps.p[0][i], q));
+    __builtin_prefetch(px.at(taps.p[2][i], q));
+}
+
+// radialMap's worker on pixels from .. to - 1 of a chunk of a row whose first pixel is in column
+// x0 (the row at byte offset rowOffset of the destination), with the chunk's taps: each sample
+// taken ahead into `out` or left in the row's pending pixels, as sampleAhead does. Apply is
+// WrapSampler::apply or one that gives its bytes.
+template <void (*Apply)(const WrapSampler::Taps&, int, std::uint8_t*, const Pixels&, std::size_t)>
+[[gnu::always_inline]] inline void sampleWrapRun(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset,
+                                                 const Settled& at, const Pixels& px, std::uint8_t* out,
+                                                 AheadRow<WrapSampler::Tap>& row)
+{
+    const std::size_t first = rowOffset + std::size_t(x0) * 3;
+    for (int i = from; i < std::min(to, from + kPrefetchAhead); ++i) prefetchTaps(taps, i, px, first + std::size_t(i) * 3);
+    for (int i = from; i < to; ++i) {
+        if (i + kPrefetchAhead < to) prefetchTaps(taps, i + kPrefetchAhead, px, first + std::size_t(i + kPrefetchAhead) * 3);
+        const std::size_t q = first + std::size_t(i) * 3;
+        if (!px.inPlace || settledTaps(taps, i, at, q))
+            Apply(taps, i, out + std::size_t(x0 + i) * 3, px, q);
+        else
+            row.pending.emplace_back(x0 + i, taps[i]);
+    }
+}
+
+void applyPlain(const WrapSampler::Taps& taps, int i, std::uint8_t* out, const Pixels& px, std::size_t q)
+{
+    WrapSampler::apply(taps[i], out, px, q);
+}
+
+void sampleWrapPlain(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset, const Settled& at,
+                     const Pixels& px, std::uint8_t* out, AheadRow<WrapSampler::Tap>& row)
+{
+    sampleWrapRun<applyPlain>(taps, from, to, x0, rowOffset, at, px, out, row);
+}
+
+using SampleWrap = void (*)(const WrapSampler::Taps&, int, int, int, std::size_t, const Settled&, const Pixels&, std::uint8_t*,
+                            AheadRow<WrapSampler::Tap>&);
+
+// The sampling on vector registers, where the processor has them (GCC on x86-64: the functions
+// below are built for those registers, and run only where the processor reports them).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QUORBEL_VECTOR_SAMPLING 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// A pixel's three bytes as the first three of four doubles (read as two and one: the pixel may be
+// a bitmap's last).
+inline __m256d channelsAvx2(const std::uint8_t* p)
+{
+    std::uint16_t low;
+    std::memcpy(&low, p, 2);
+    const int all = int(std::uint32_t(low) | std::uint32_t(p[2]) << 16);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(all)));
+}
+
+// WrapSampler::apply of pixel i with its three channels side by side in one register of four
+// doubles: each lane takes the steps of one channel (the products and sums in the same order,
+// the same rounding), so the bytes are the same.
+inline void applyAvx2(const WrapSampler::Taps& taps, int i, std::uint8_t* out, const Pixels& px, std::size_t q)
+{
+    const __m256d c00 = channelsAvx2(px.at(taps.p[0][i], q)), c01 = channelsAvx2(px.at(taps.p[1][i], q));
+    const __m256d c10 = channelsAvx2(px.at(taps.p[2][i], q)), c11 = channelsAvx2(px.at(taps.p[3][i], q));
+    __m256d v = _mm256_mul_pd(_mm256_set1_pd(taps.w[0][i]), c00);
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(taps.w[1][i]), c01));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(taps.w[2][i]), c10));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(taps.w[3][i]), c11));
+    const __m256d magic = _mm256_set1_pd(detail::kRoundMagic);
+    const __m128i r = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(v, magic), magic));  // 0 .. 255 each
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(r, r), r);
+    const std::uint32_t all = std::uint32_t(_mm_cvtsi128_si32(bytes));
+    out[0] = std::uint8_t(all);
+    out[1] = std::uint8_t(all >> 8);
+    out[2] = std::uint8_t(all >> 16);
+}
+
+void sampleWrapAvx2(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset, const Settled& at,
+                    const Pixels& px, std::uint8_t* out, AheadRow<WrapSampler::Tap>& row)
+{
+    sampleWrapRun<applyAvx2>(taps, from, to, x0, rowOffset, at, px, out, row);
+}
+
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+
+// The pixels eight at a time, each in a lane: the four pixels of each tap read as 32-bit words in
+// one go, each channel's sum in eight lanes with the steps of WrapSampler::apply, so the bytes
+// are the same. A group with a pixel that waits for the finish, or with a word that would reach
+// past the bitmap's end or into a row that may be in flight, and the pixels left over go through
+// the AVX2 steps.
+void sampleWrapAvx512(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset, const Settled& at,
+                      const Pixels& px, std::uint8_t* out, AheadRow<WrapSampler::Tap>& row)
+{
+    constexpr int kLanes = 8;
+    constexpr int kGroupsAhead = 2;  // groups prefetched this far ahead
+    const __m512i laneBytes = _mm512_set_epi64(21, 18, 15, 12, 9, 6, 3, 0);
+    const __m512i written = _mm512_set1_epi64(std::int64_t(reinterpret_cast<std::uintptr_t>(px.written)));
+    const __m512i original = _mm512_set1_epi64(std::int64_t(reinterpret_cast<std::uintptr_t>(px.original)));
+    const __m512i finished = _mm512_set1_epi64(std::int64_t(at.finished));
+    const __m512i lastWord = _mm512_set1_epi64(std::int64_t(px.bytes) - 4);  // -4 below four bytes: no word fits
+    const __m512i wordEnd = _mm512_set1_epi64(3);
+    const __m512d magic = _mm512_set1_pd(detail::kRoundMagic);
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const std::size_t first = rowOffset + std::size_t(x0) * 3;
+    // Where the pixels of the group from pixel i are read (as Pixels::at), which of the group are
+    // Settled, and which have every word within the bitmap and within rows settled or not written.
+    auto group = [&](int i, __m512i (&address)[4], __mmask8& settled, __mmask8& words) {
+        const __m512i q = _mm512_add_epi64(_mm512_set1_epi64(std::int64_t(first + std::size_t(i) * 3)), laneBytes);
+        settled = 0xff;
+        words = 0xff;
+        for (int k = 0; k < 4; ++k) {
+            const __m512i p = _mm512_loadu_si512(taps.p[k] + i);
+            const __mmask8 before = _mm512_cmplt_epu64_mask(p, q);
+            const __mmask8 done = _mm512_cmplt_epu64_mask(p, finished);
+            address[k] = _mm512_add_epi64(_mm512_mask_blend_epi64(before, original, written), p);
+            settled &= done | static_cast<__mmask8>(~before);
+            words &= _mm512_cmple_epi64_mask(p, lastWord) &
+                     (static_cast<__mmask8>(~done) | _mm512_cmplt_epu64_mask(_mm512_add_epi64(p, wordEnd), finished));
+        }
+    };
+    int i = from;
+    for (; i + kLanes <= to; i += kLanes) {
+        const int ahead = i + kGroupsAhead * kLanes;
+        if (ahead + kLanes <= to) {
+            __m512i next[4];
+            __mmask8 unusedSettled, unusedWords;
+            group(ahead, next, unusedSettled, unusedWords);
+            alignas(64) std::uint64_t top[kLanes], bottom[kLanes];
+            _mm512_store_si512(top, next[0]);
+            _mm512_store_si512(bottom, next[2]);
+            for (int l = 0; l < kLanes; ++l) {
+                __builtin_prefetch(reinterpret_cast<const void*>(top[l]));
+                __builtin_prefetch(reinterpret_cast<const void*>(bottom[l]));
+            }
+        }
+        __m512i address[4];
+        __mmask8 settled, words;
+        group(i, address, settled, words);
+        if (!px.inPlace) settled = 0xff;
+        if ((settled & words) != 0xff) {
+            sampleWrapAvx2(taps, i, i + kLanes, x0, rowOffset, at, px, out, row);
+            continue;
+        }
+        // (The masked forms with every lane set: the plain ones leave GCC 12 warning of an
+        // undefined first operand.)
+        __m256i word[4];
+        __m512d weight[4];
+        for (int k = 0; k < 4; ++k) {
+            word[k] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), 0xff, address[k], nullptr, 1);
+            weight[k] = _mm512_maskz_cvtps_pd(0xff, _mm256_loadu_ps(taps.w[k] + i));
+        }
+        __m256i pixel = _mm256_setzero_si256();
+        for (int c = 0; c < 3; ++c) {
+            auto channel = [&](int k) { return _mm512_maskz_cvtepi32_pd(0xff, _mm256_and_si256(_mm256_srli_epi32(word[k], 8 * c), low)); };
+            __m512d v = _mm512_mul_pd(weight[0], channel(0));
+            v = _mm512_add_pd(v, _mm512_mul_pd(weight[1], channel(1)));
+            v = _mm512_add_pd(v, _mm512_mul_pd(weight[2], channel(2)));
+            v = _mm512_add_pd(v, _mm512_mul_pd(weight[3], channel(3)));
+            const __m256i r = _mm512_maskz_cvttpd_epi32(0xff, _mm512_sub_pd(_mm512_add_pd(v, magic), magic));  // 0 .. 255 each
+            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(r, 8 * c));
+        }
+        // The eight pixels' three bytes each, one after the other: twelve bytes from each half.
+        const __m256i packed = _mm256_shuffle_epi8(pixel, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1,
+                                                                           2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+        std::uint8_t* const to8 = out + std::size_t(x0 + i) * 3;
+        const __m128i halves[2] = {_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)};
+        for (int h = 0; h < 2; ++h) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to8 + 12 * h), halves[h]);
+            const std::uint32_t rest = std::uint32_t(_mm_extract_epi32(halves[h], 2));
+            std::memcpy(to8 + 12 * h + 8, &rest, 4);
+        }
+    }
+    sampleWrapAvx2(taps, i, to, x0, rowOffset, at, px, out, row);
+}
+
+#pragma GCC pop_options
+#endif
+
+struct Sampling {
+    detail::WrapSampling way;
+    SampleWrap run;
+};
+
+// The way nearest to `way` this processor has.
+Sampling samplingFor([[maybe_unused]] detail::WrapSampling way)
+{
+    using detail::WrapSampling;
+#ifdef QUORBEL_VECTOR_SAMPLING
+    if (way == WrapSampling::Eight && __builtin_cpu_supports("avx512f")) return {WrapSampling::Eight, &sampleWrapAvx512};
+    if (way != WrapSampling::Plain && __builtin_cpu_supports("avx2")) return {WrapSampling::Channels, &sampleWrapAvx2};
+#endif
+    return {WrapSampling::Plain, &sampleWrapPlain};
+}
+
+// The sampling in use: the fastest this processor has, unless a test set another.
+std::atomic<SampleWrap> wrapSampling{nullptr};
+
+SampleWrap currentWrapSampling()
+{
+    SampleWrap run = wrapSampling.load(std::memory_order_relaxed);
+    if (!run) {
+        run = samplingFor(detail::WrapSampling::Eight).run;
+        wrapSampling.store(run, std::memory_order_relaxed);
+    }
+    return run;
+}
+
+} // namespace
+
+detail::WrapSampling detail::SetWrapSampling(WrapSampling way)
+{
+    const Sampling taken = samplingFor(way);
+    wrapSampling.store(taken.run, std::memory_order_relaxed);
+    return taken.way;
+}
+
+namespace {
 
 // Every destination pixel, row by row and left to right, sampled at its source point. rowPoints(y)
 // gives the points of row y: called as points(dx, dy, sx, sy, n) for the row's chunks from the
@@ -278,17 +541,17 @@ void finishRow(const AheadRow<Item>& row, int width, std::uint8_t* out, Apply ap
 // sx and sy; whatever it carries from pixel to pixel must start as the pixels before the row
 // leave it.
 template <typename RowPoints>
-void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int threads, RowPoints rowPoints)
+void radialMap(const Bitmap24& source, Bitmap24& dest, const Pixels& px, float cx, float cy, int threads, RowPoints rowPoints)
 {
     using Tap = WrapSampler::Tap;
     const WrapSampler sampler(source);
     const int wd = dest.width(), hd = dest.height();
-    const bool inPlace = source.bits() == dest.bits();
-    std::vector<AheadRow<Tap>> rows = aheadRows<Tap>(wd, hd);
+    std::vector<AheadRow<Tap>> rows = aheadRows<Tap>(wd, hd, px.buffered);
     std::vector<float> dxs(static_cast<std::size_t>(wd));
     for (int x = 0; x < wd; ++x) dxs[std::size_t(x)] = float(x) - cx;
-    auto apply = [&](const Tap& t, std::uint8_t* out) { sampler.apply(t, out); };
-    auto prefetch = [&](const Tap& t) { sampler.prefetch(t); };
+    auto apply = [&](const Tap& t, std::uint8_t* out, std::size_t q) { WrapSampler::apply(t, out, px, q); };
+    auto prefetch = [&](const Tap& t, std::size_t q) { WrapSampler::prefetch(t, px, q); };
+    const SampleWrap sample = currentWrapSampling();
     detail::RunRowPipeline(
         hd, detail::ThreadsFor(threads), int(rows.size()),
         [&](int y, int slot) {
@@ -297,21 +560,19 @@ void radialMap(const Bitmap24& source, Bitmap24& dest, float cx, float cy, int t
             auto points = rowPoints(y);
             const float dy = float(y) - cy;
             const Settled at(y, dest.stride());
-            std::uint8_t* const out = inPlace ? row.values.data() : dest.row(y);
+            std::uint8_t* const out = px.buffered ? row.values.data() : dest.row(y);
             float sx[kChunk], sy[kChunk];
-            Tap taps[kChunk];
-            int cols[kChunk];
+            WrapSampler::Taps taps;
             for (int x0 = 0; x0 < wd; x0 += kChunk) {
                 const int n = std::min(kChunk, wd - x0);
                 points(dxs.data() + x0, dy, sx, sy, n);
                 sampler.taps(sx, sy, taps, n);
-                for (int i = 0; i < n; ++i) cols[i] = x0 + i;
-                sampleAhead(row, taps, cols, n, at, std::size_t(y) * dest.stride(), inPlace, out, apply, prefetch,
-                            [](const Tap& t, const Settled& s, std::size_t q) { return s(t.p00, q) && s(t.p01, q) && s(t.p10, q) && s(t.p11, q); });
+                sample(taps, 0, n, x0, std::size_t(y) * dest.stride(), at, px, out, row);
             }
         },
         [&](int y, int slot) {
-            if (inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(y), apply, prefetch);
+            if (px.inPlace)
+                finishRow(rows[std::size_t(slot)], wd, dest.row(y), std::size_t(y) * dest.stride(), px.buffered, apply, prefetch);
         });
 }
 
@@ -331,9 +592,11 @@ bool fishStep(float f, float r, float& m)
 
 } // namespace
 
-void TvelPaintFX::FishEye(const Bitmap24& source, Bitmap24& dest, double amount, int threads)
+void TvelPaintFX::FishEye(const Bitmap24& source, Bitmap24& dest, double amount, int threads, Reads reads)
 {
-    if (source.empty() || dest.empty()) return;
+    if (source.empty()) return leaveAsItIs(source, dest, reads);
+    const Pixels px = pixelsFor(source, dest, reads);
+    if (dest.empty()) return;
     const float cx = float(source.width()) / 2.0f, cy = float(source.height()) / 2.0f;
     const float f = float(amount * dest.width());
     // m as each row starts: as the last pixel that set it left it (0 before any). Found from the
@@ -350,19 +613,21 @@ void TvelPaintFX::FishEye(const Bitmap24& source, Bitmap24& dest, double amount,
             if (r != 0.0f && fishStep(f, r, carried)) break;
         }
     }
-    radialMap(source, dest, cx, cy, threads, [&](int y) {
+    radialMap(source, dest, px, cx, cy, threads, [&](int y) {
         return [f, cx, cy, m = rowStart[std::size_t(y)]](const float* dx, float dy, float* sx, float* sy, int n) mutable {
             detail::FishEyePoints(dx, dy, cx, cy, f, m, sx, sy, n);
         };
     });
 }
 
-void TvelPaintFX::Twist(const Bitmap24& source, Bitmap24& dest, int amount, int threads)
+void TvelPaintFX::Twist(const Bitmap24& source, Bitmap24& dest, int amount, int threads, Reads reads)
 {
-    if (amount == 0 || source.empty() || dest.empty()) return;
+    if (amount == 0 || source.empty()) return leaveAsItIs(source, dest, reads);
+    const Pixels px = pixelsFor(source, dest, reads);
+    if (dest.empty()) return;
     const float cx = float(source.width() - 1) / 2.0f, cy = float(source.height() - 1) / 2.0f;
     const float a = float(amount);
-    radialMap(source, dest, cx, cy, threads, [&](int) {
+    radialMap(source, dest, px, cx, cy, threads, [&](int) {
         return [a, cx, cy](const float* dx, float dy, float* sx, float* sy, int n) { detail::TwistPoints(dx, dy, cx, cy, a, sx, sy, n); };
     });
 }
@@ -392,30 +657,30 @@ struct RotateTap {
 
 } // namespace
 
-void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0, double angle, int threads)
+void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0, double angle, int threads, Reads reads)
 {
-    if (source.empty() || dest.empty()) return;
+    if (source.empty()) return leaveAsItIs(source, dest, reads);
+    const Pixels px = pixelsFor(source, dest, reads);
+    if (dest.empty()) return;
     const int ws = source.width(), hs = source.height();
     const int wd = dest.width(), hd = dest.height();
     const double e = -angle * kPi / 180.0;
     const double s = std::sin(e), c = std::cos(e);
     const int gx = (wd - ws) / 2, gy = (hd - hs) / 2;
-    const bool inPlace = source.bits() == dest.bits();
-    const std::uint8_t* const base = source.bits();
-    std::vector<AheadRow<RotateTap>> rows = aheadRows<RotateTap>(wd, hd);
-    auto apply = [&](const RotateTap& t, std::uint8_t* d) {
-        rotateSample(base + t.pCE, base + t.pC2E, base + t.pCE2, base + t.pC2E2, t.fx, t.fy, d);
+    std::vector<AheadRow<RotateTap>> rows = aheadRows<RotateTap>(wd, hd, px.buffered);
+    auto apply = [&](const RotateTap& t, std::uint8_t* d, std::size_t q) {
+        rotateSample(px.at(t.pCE, q), px.at(t.pC2E, q), px.at(t.pCE2, q), px.at(t.pC2E2, q), t.fx, t.fy, d);
     };
-    auto prefetch = [&](const RotateTap& t) {
-        __builtin_prefetch(base + t.pCE);
-        __builtin_prefetch(base + t.pCE2);
+    auto prefetch = [&](const RotateTap& t, std::size_t q) {
+        __builtin_prefetch(px.at(t.pCE, q));
+        __builtin_prefetch(px.at(t.pCE2, q));
     };
     detail::RunRowPipeline(
         hd, detail::ThreadsFor(threads), int(rows.size()),
         [&](int i, int slot) {
             AheadRow<RotateTap>& row = rows[std::size_t(slot)];
             row.clear();
-            std::uint8_t* const out = inPlace ? row.values.data() : dest.row(i);
+            std::uint8_t* const out = px.buffered ? row.values.data() : dest.row(i);
             const std::size_t q0 = std::size_t(i) * dest.stride();
             const Settled at(i, dest.stride());
             const std::size_t stride = source.stride();
@@ -436,8 +701,8 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
                     const int E = inside ? int(roundHalfEvenNear(Y)) : 0;
                     inside = inside && E >= 0 && E < hs;
                     if (!inside) {
-                        // Left as it is: in place, its present value is the one to keep.
-                        if (inPlace) std::memcpy(out + std::size_t(j) * 3, base + q0 + std::size_t(j) * 3, 3);
+                        // Left as it is: in place, its present value (not written yet) is the one to keep.
+                        if (px.inPlace) std::memcpy(out + std::size_t(j) * 3, px.original + q0 + std::size_t(j) * 3, 3);
                         continue;
                     }
                     const int E2 = ClampInt(E + 1, 0, hs - 1), C2 = ClampInt(C + 1, 0, ws - 1);
@@ -446,14 +711,14 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
                                         std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E};
                     cols[n++] = j;
                 }
-                sampleAhead(row, taps, cols, n, at, q0, inPlace, out, apply, prefetch,
+                sampleAhead(row, taps, cols, n, at, q0, px.inPlace, out, apply, prefetch,
                             [](const RotateTap& t, const Settled& st, std::size_t q) {
                                 return st(t.pCE, q) && st(t.pC2E, q) && st(t.pCE2, q) && st(t.pC2E2, q);
                             });
             }
         },
         [&](int i, int slot) {
-            if (inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(i), apply, prefetch);
+            if (px.inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(i), std::size_t(i) * dest.stride(), px.buffered, apply, prefetch);
         });
 }
 

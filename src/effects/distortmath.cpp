@@ -11,7 +11,7 @@
 // the same operations on more values at once (no fused multiply-add: every step rounds as written).
 // Not under the thread checker, whose runtime is not up yet when the copy is chosen at load time.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define QUORBEL_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define QUORBEL_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define QUORBEL_WIDE_VECTORS
 #endif
@@ -140,6 +140,30 @@ QUORBEL_WIDE_VECTORS void TwistPoints(const float* dx, float dy, float cx, float
         const float x = r[i] * c[i] + cx, y = r[i] * s[i] + cy;
         sx[i] = r[i] == 0.0f ? cx : x;
         sy[i] = r[i] == 0.0f ? cy : y;
+    }
+}
+
+QUORBEL_WIDE_VECTORS void NearAxis(const float* __restrict s, std::int32_t n, std::int32_t* __restrict i0, std::int32_t* __restrict i1,
+                                   float* __restrict w0, float* __restrict w1, std::int32_t* __restrict near, int count)
+{
+    // Both branches of each choice are worked out: no branch on the data, so the loop becomes
+    // vector code (the coordinate masked to 0 by its bits, not chosen, for the same reason).
+    for (int k = 0; k < count; ++k) {
+        const std::uint32_t small = std::fabs(s[k]) < 16777216.0f;  // not NaN
+        const float v = std::bit_cast<float>(std::bit_cast<std::uint32_t>(s[k]) & (0u - small));
+        const std::int32_t i = std::int32_t(v);
+        const float up = v - float(i), down = float(i) - v;
+        const bool ahead = v >= 0.0f;
+        const float t = ahead ? up : down, rest = 1.0f - t;
+        w0[k] = ahead ? rest : t;
+        w1[k] = ahead ? t : rest;
+        const std::int32_t over = i - n, under = n + i - 1;
+        std::int32_t x = i >= n ? over : i;
+        x = i < 0 ? under : x;
+        const std::int32_t after = x + 1, back = n - x - 1;
+        i0[k] = x;
+        i1[k] = after >= n ? back : after;
+        near[k] = std::int32_t(small) & std::int32_t(x >= 0) & std::int32_t(x < n);
     }
 }
 

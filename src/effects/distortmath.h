@@ -11,6 +11,7 @@
 // The source points come out of the same steps in the same order as one pixel at a time: every
 // float step is a float operation, so they are the same on any thread and in any chunk.
 #include <cstddef>
+#include <cstdint>
 
 namespace effects::detail {
 
@@ -25,6 +26,21 @@ void RoundedSinCos(float w, float& s, float& c);
 // Twist's source points of n <= kPolarChunk pixels of one row: dx[i] the pixel's offset from the
 // centre across, dy the row's, (cx, cy) the centre, a the amount.
 void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n);
+
+// The sampling of FishEye and Twist along one axis of n pixels, for `count` coordinates s whose
+// integer part i := Trunc(s) lies within -n + 1 .. 2n - 1 (near[k] = 1; NaN and |s| >= 2^24 count
+// as 0): the first pixel i0 (i wrapped into the axis: i - n beyond it, n + i - 1 before it), the
+// second i1 (the next, or n - i0 - 1 past the end) and their weights, 1 - t and t for s >= 0
+// (t = s - i), t and 1 - t below (t = i - s). The others' values are not used.
+void NearAxis(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1, std::int32_t* near,
+              int count);
+
+// The ways FishEye's and Twist's samples are taken: eight pixels at a time on 512-bit vector
+// registers, a pixel's three channels at a time on 256-bit ones, or a channel at a time. Each gives
+// the same bytes; the fastest the processor has is used. SetWrapSampling makes the next runs take
+// the nearest to `way` the processor has (the tests run each) and returns the one taken.
+enum class WrapSampling { Eight, Channels, Plain };
+WrapSampling SetWrapSampling(WrapSampling way);
 
 // FishEye's source points of n <= kPolarChunk pixels of one row, f the focal length; m is the
 // factor carried from pixel to pixel (set anew where the pixel gives one), in and out.

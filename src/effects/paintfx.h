@@ -18,6 +18,13 @@
 
 namespace effects {
 
+// How FishEye, Twist and Rotate read when the destination is another bitmap than the source: the
+// source alone, or as the routine run in place on a copy of the source would (a pixel written
+// before the one being worked out is read back from the destination, the others from the
+// source). The second leaves the in-place result of that copy in the destination, with the
+// source's size and flags, without copying the source first.
+enum class Reads { Source, AsInPlace };
+
 class TvelPaintFX {
 public:
     // ---- tone and colour ------------------------------------------------------------------
@@ -86,11 +93,12 @@ public:
     // FishEye, Twist and Rotate work out what they can on `threads` threads (0: one per
     // processor the process may run on; the calling thread counts) and write the pixels in the
     // order above, so the bytes are the same whatever the count, in place as well.
-    static void FishEye(const Bitmap24& source, Bitmap24& dest, double amount, int threads = 0);
+    static void FishEye(const Bitmap24& source, Bitmap24& dest, double amount, int threads = 0, Reads reads = Reads::Source);
     // amount 0: nothing.
-    static void Twist(const Bitmap24& source, Bitmap24& dest, int amount, int threads = 0);
+    static void Twist(const Bitmap24& source, Bitmap24& dest, int amount, int threads = 0, Reads reads = Reads::Source);
     // Angle in degrees; (centreX, centreY) the centre in the source.
-    static void Rotate(const Bitmap24& source, Bitmap24& dest, int centreX, int centreY, double angle, int threads = 0);
+    static void Rotate(const Bitmap24& source, Bitmap24& dest, int centreX, int centreY, double angle, int threads = 0,
+                       Reads reads = Reads::Source);
     // Mode 0 (normal), 1 (extra), 2 (inference, with factor); other modes count as 0.
     // height <= 0: nothing.
     static void Wave(Bitmap24& bitmap, int height, int factor, int mode);

@@ -97,14 +97,17 @@ TEST(EffectBands, EveryBandedEffectGivesTheBytesOfOneThread)
         }
 }
 
-// An effect that runs whole (here Twist and Rotate, in place) starts from a copy of the picture
-// even in a working copy kept from an earlier run: of the same size (copied in bands) or not.
+// An effect that runs whole starts from a copy of the picture even in a working copy kept from an
+// earlier run: of the same size (copied in bands) or not. Twist, Fisheye and Rotate make no copy
+// (they read the picture where the run in place would read pixels it has not written yet);
+// Gaussian Blur copies first.
 TEST(EffectBands, AWholeEffectStartsFromTheWholePictureInAKeptWorkingCopy)
 {
     for (const Bitmap24& picture : {photo(70, 301), photo(33, 20)}) {
-        for (int fxId : {10, 15}) {
+        for (int fxId : {10, 11, 15, 3}) {
             const EffectEntry& effect = *effectsui::FindEffect(fxId);
             ASSERT_EQ(effect.bands, Bands::None);
+            EXPECT_EQ(effect.runFrom != nullptr, fxId != 3) << fxId;
             const EffectArgs args = argsFor(fxId == 10 ? 7 : 30, 0);
             Bitmap24 one = picture;
             effect.run(one, args);

@@ -2,6 +2,7 @@
 // thread: whatever the thread count, the bytes must be those of the plain one-pixel-at-a-time
 // versions, in place above all (later pixels read the ones written before them) and with
 // separate bitmaps. The sizes reach past the rows in flight (32) and end off their multiples.
+#include "effects/distortmath.h"
 #include "effects/paintfx.h"
 #include "fixtures.h"
 #include "reference.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -27,6 +29,8 @@ struct Case {
     // conversions are undefined, NaN coordinates: then the routine on one thread).
     std::function<void(const Bitmap24&, Bitmap24&, int threads)> mine;
     std::function<void(const Bitmap24&, Bitmap24&)> ref;
+    // FishEye, Twist and Rotate: the routine from a source into another bitmap, read as in place.
+    std::function<void(const Bitmap24&, Bitmap24&, int threads)> asInPlace = {};
 };
 
 // Twist's bar runs 1..50; FishEye's amount is the bar / 100 (beyond it: the carried factor with no
@@ -36,11 +40,13 @@ std::vector<Case> cases(int w, int h)
     std::vector<Case> out;
     for (int a : {1, 2, 10, 50, -9, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
         out.push_back({"Twist " + std::to_string(a), [a](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Twist(s, d, a, t); },
-                       [a](const Bitmap24& s, Bitmap24& d) { fx_ref::Twist(s, d, a); }});
+                       [a](const Bitmap24& s, Bitmap24& d) { fx_ref::Twist(s, d, a); },
+                       [a](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Twist(s, d, a, t, Reads::AsInPlace); }});
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     for (double k : {0.0, 0.3, 0.5, 0.6, 1.0, 2.0, -0.4, 1e12, inf, nan}) {
         Case c{"FishEye " + std::to_string(k), [k](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::FishEye(s, d, k, t); },
-               [k](const Bitmap24& s, Bitmap24& d) { fx_ref::FishEye(s, d, k); }};
+               [k](const Bitmap24& s, Bitmap24& d) { fx_ref::FishEye(s, d, k); },
+               [k](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::FishEye(s, d, k, t, Reads::AsInPlace); }};
         if (std::isnan(k)) c.ref = [k](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::FishEye(s, d, k, 1); };
         out.push_back(c);
     }
@@ -52,7 +58,10 @@ std::vector<Case> cases(int w, int h)
                    Turn{w / 2, h / 2, 0.0}, Turn{1, 1, -720.5}, Turn{w - 1, h - 1, 1e9}, Turn{2, 2, nan}})
         out.push_back({"Rotate " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.angle),
                        [r](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t); },
-                       [r](const Bitmap24& s, Bitmap24& d) { fx_ref::Rotate(s, d, r.x, r.y, r.angle); }});
+                       [r](const Bitmap24& s, Bitmap24& d) { fx_ref::Rotate(s, d, r.x, r.y, r.angle); },
+                       [r](const Bitmap24& s, Bitmap24& d, int t) {
+                           TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t, Reads::AsInPlace);
+                       }});
     // The wings, in the reference's order of kinds: the bar's period 1..400 and the extra bar's
     // scale 1..300, with a fraction and a negative scale beside them.
     using WingsFn = void (*)(const Bitmap24&, Bitmap24&, double, int, int);
@@ -98,6 +107,15 @@ TEST(ThreadedDistortions, SameBytesAsThePlainVersionsInPlaceAndSeparate)
                     c.mine(picture, wide, threads);
                     EXPECT_EQ(wide, refWider) << at << ", into a larger bitmap";
                 }
+                // Read as in place into another bitmap (of the size or not): the in-place result,
+                // the source untouched.
+                if (c.asInPlace) {
+                    for (const Bitmap24& start : {other, wider, Bitmap24()}) {
+                        Bitmap24 dest = start;
+                        c.asInPlace(picture, dest, threads);
+                        EXPECT_EQ(dest, refInPlace) << at << ", as in place into " << start.width() << "x" << start.height();
+                    }
+                }
             }
         }
     }
@@ -130,4 +148,71 @@ TEST(ThreadedDistortions, AVeryWidePictureKeepsTheBytes)
     TvelPaintFX::Rotate(mine, mine, 150000, 2, 0.001, 3);
     fx_ref::Rotate(ref, ref, 150000, 2, 0.001);
     EXPECT_EQ(mine, ref) << "rotate";
+}
+
+// Read as in place, the destination is what a copy of the source would be after the routine:
+// the source's size, pixels and flags where the routine leaves the picture as it is, and the
+// source itself is never written.
+TEST(ThreadedDistortions, ReadAsInPlaceTheDestinationIsTheWorkedCopy)
+{
+    Bitmap24 picture = photo(90, 70, 4);
+    picture.transparent = true;
+    picture.transparentColor = ColorRef(0x00123456);
+    const Bitmap24 before = picture;
+    using Run = std::function<void(const Bitmap24&, Bitmap24&)>;
+    const std::pair<const char*, Run> runs[] = {
+        {"twist", [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::Twist(s, d, 9, 3, Reads::AsInPlace); }},
+        {"twist 0", [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::Twist(s, d, 0, 3, Reads::AsInPlace); }},
+        {"fisheye", [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::FishEye(s, d, 0.4, 3, Reads::AsInPlace); }},
+        {"rotate", [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::Rotate(s, d, 10, 60, 33.0, 3, Reads::AsInPlace); }},
+    };
+    for (const auto& [name, run] : runs) {
+        Bitmap24 copy = picture, dest(7, 5, Bgr{1, 2, 3});
+        run(copy, copy);
+        run(picture, dest);
+        EXPECT_EQ(dest, copy) << name;
+        EXPECT_TRUE(dest.transparent) << name;
+        EXPECT_EQ(dest.transparentColor, picture.transparentColor) << name;
+        EXPECT_EQ(picture, before) << name << ": the source was written";
+    }
+    // An empty source leaves an empty picture.
+    Bitmap24 dest(4, 4);
+    TvelPaintFX::Twist(Bitmap24(), dest, 9, 3, Reads::AsInPlace);
+    EXPECT_TRUE(dest.empty());
+}
+
+// FishEye and Twist take their samples eight pixels at a time, a pixel's three channels at a
+// time or one channel at a time, by what the processor has: each way gives the plain version's
+// bytes, in place (with pixels that wait for the finish), read as in place and separate, on
+// pictures wide enough for groups of eight and with the last pixels of a bitmap among the samples.
+TEST(ThreadedDistortions, EveryWayOfSamplingGivesTheSameBytes)
+{
+    using detail::WrapSampling;
+    const Bitmap24 pictures[] = {photo(301, 203, 8), noise(64, 65, 9), noise(37, 40, 10)};
+    for (WrapSampling way : {WrapSampling::Plain, WrapSampling::Channels, WrapSampling::Eight}) {
+        if (detail::SetWrapSampling(way) != way) {
+            std::printf("(this processor samples no faster than way %d)\n", int(way) - 1);
+            continue;
+        }
+        for (const Bitmap24& picture : pictures) {
+            for (const Case& c : cases(picture.width(), picture.height())) {
+                if (!c.asInPlace || c.name.rfind("Rotate", 0) == 0) continue;
+                const std::string at = c.name + " " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
+                                       ", way " + std::to_string(int(way));
+                Bitmap24 refInPlace = picture, refSeparate(picture.width(), picture.height());
+                c.ref(refInPlace, refInPlace);
+                c.ref(picture, refSeparate);
+                for (int threads : {1, 4}) {
+                    Bitmap24 inPlace = picture, separate(picture.width(), picture.height()), asInPlace;
+                    c.mine(inPlace, inPlace, threads);
+                    c.mine(picture, separate, threads);
+                    c.asInPlace(picture, asInPlace, threads);
+                    EXPECT_EQ(inPlace, refInPlace) << at << ", in place";
+                    EXPECT_EQ(separate, refSeparate) << at << ", separate";
+                    EXPECT_EQ(asInPlace, refInPlace) << at << ", as in place";
+                }
+            }
+        }
+    }
+    detail::SetWrapSampling(WrapSampling::Eight);
 }

@@ -67,14 +67,17 @@ const EffectEntry kEffects[] = {
     {7, "Smooth", AmountRange{0, 20, 0}, unused, true, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Smooth(r, a.amount); }, pixels},
     {8, "Seamless", AmountRange{3, 15, 5}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Seamless(r, a.amount); }},
     {9, "Mosaic", AmountRange{2, 30, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Mosaic(r, a.amount); }, Bands::Blocks},
-    {10, "Twist", AmountRange{1, 50, 10}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Twist(r, r, a.amount); }},
+    {10, "Twist", AmountRange{1, 50, 10}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Twist(r, r, a.amount); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::Twist(s, d, a.amount, 0, effects::Reads::AsInPlace); }},
     // Fisheye sets no range of its own: the bar keeps the last effect's (0..100 at first).
-    {11, "Fisheye", none, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::FishEye(r, r, a.amount / 100.0); }},
+    {11, "Fisheye", none, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::FishEye(r, r, a.amount / 100.0); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::FishEye(s, d, a.amount / 100.0, 0, effects::Reads::AsInPlace); }},
     {12, "Wave/Normal", AmountRange{1, 200, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 0); }},
     {13, "Wave/Extra", AmountRange{1, 200, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 1); }},
     {14, "Wave/Inference", AmountRange{1, 10, 1}, value, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.extra, a.amount, 2); }},
     // The centre is the X and Y bars'.
-    {15, "Rotate", AmountRange{0, 360, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Rotate(r, r, a.cx, a.cy, a.amount); }},
+    {15, "Rotate", AmountRange{0, 360, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Rotate(r, r, a.cx, a.cy, a.amount); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::Rotate(s, d, a.cx, a.cy, a.amount, 0, effects::Reads::AsInPlace); }},
     // Its curve, bent again with each pass, gives a small copy other tones than the picture's
     // edges averaged after it: it runs on the whole picture.
     {16, "Split Light", AmountRange{1, 10, 1}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { SplitLightBytes(r, a.splitLightTable, a.amount); }, pixels},
@@ -211,8 +214,12 @@ bool RunEffect(const EffectEntry& effect, const Bitmap24& source, Bitmap24& dest
     const int workers = threads > 0 ? threads : QThread::idealThreadCount();
     if (!banded) {
         if (stopped()) return false;
-        copyInBands(source, dest, workers);
-        effect.run(dest, args);
+        if (effect.runFrom) {
+            effect.runFrom(source, dest, args);
+        } else {
+            copyInBands(source, dest, workers);
+            effect.run(dest, args);
+        }
         return true;
     }
     // A few bands a thread, so that one slow band does not hold the rest up; Mosaic's blocks whole.

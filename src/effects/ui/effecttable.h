@@ -75,6 +75,9 @@ struct EffectEntry {
     // Bands::Source: rows top .. bottom - 1 of dest (a copy of source) as run() leaves them.
     void (*runBand)(const effects::Bitmap24& source, effects::Bitmap24& dest, const EffectArgs& args, int top,
                     int bottom) = nullptr;
+    // Where set: run() on a copy of source, left in dest, without the copy (the routine reads the
+    // pixels it has not written yet from source).
+    void (*runFrom)(const effects::Bitmap24& source, effects::Bitmap24& dest, const EffectArgs& args) = nullptr;
 };
 
 // Every effect, in the order of the tree's nodes; those the tree leaves out come last.
