@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -124,18 +125,17 @@ public:
         detail::NearAxis(sx, std::int32_t(w_), x0, x1, wx0, wx1, nearX, n);
         detail::NearAxis(sy, std::int32_t(h_), y0, y1, wy0, wy1, nearY, n);
         const std::size_t stride = std::size_t(w_) * 3;
-        for (int i = 0; i < n; ++i) {
-            // Worked out for every point (those not near are put right below): no branch.
-            const std::size_t r0 = std::size_t(std::uint32_t(y0[i])) * stride, r1 = std::size_t(std::uint32_t(y1[i])) * stride;
-            const std::size_t c0 = std::size_t(std::uint32_t(x0[i])) * 3, c1 = std::size_t(std::uint32_t(x1[i])) * 3;
-            out.p[0][i] = r0 + c0;
-            out.p[1][i] = r0 + c1;
-            out.p[2][i] = r1 + c0;
-            out.p[3][i] = r1 + c1;
-            out.w[0][i] = wy0[i] * wx0[i];
-            out.w[1][i] = wy0[i] * wx1[i];
-            out.w[2][i] = wy1[i] * wx0[i];
-            out.w[3][i] = wy1[i] * wx1[i];
+        detail::NearTaps(x0, x1, wx0, wx1, y0, y1, wy0, wy1, std::uint32_t(stride), out.p, out.w, n);
+        if (stride * std::size_t(h_) > std::numeric_limits<std::uint32_t>::max()) {
+            // A bitmap of 4 GB or more: the offsets once more, in 64 bits.
+            for (int i = 0; i < n; ++i) {
+                const std::size_t r0 = std::size_t(std::uint32_t(y0[i])) * stride, r1 = std::size_t(std::uint32_t(y1[i])) * stride;
+                const std::size_t c0 = std::size_t(std::uint32_t(x0[i])) * 3, c1 = std::size_t(std::uint32_t(x1[i])) * 3;
+                out.p[0][i] = r0 + c0;
+                out.p[1][i] = r0 + c1;
+                out.p[2][i] = r1 + c0;
+                out.p[3][i] = r1 + c1;
+            }
         }
         for (int i = 0; i < n; ++i) {
             if (nearX[i] & nearY[i]) continue;
@@ -404,14 +404,20 @@ void sampleWrapAvx2(const WrapSampler::Taps& taps, int from, int to, int x0, std
 
 // The pixels eight at a time, each in a lane: the four pixels of each tap read as 32-bit words in
 // one go, each channel's sum in eight lanes with the steps of WrapSampler::apply, so the bytes
-// are the same. A group with a pixel that waits for the finish, or with a word that would reach
-// past the bitmap's end or into a row that may be in flight, and the pixels left over go through
-// the AVX2 steps.
+// are the same. The eight are written together; those that wait for the finish are not read and
+// are left in `pending` (what is written in their place is written again by the finish before
+// anything reads it). A group with a word that would reach past the bitmap's end or into a row
+// that may be in flight, and the pixels left over, go through the AVX2 steps.
 void sampleWrapAvx512(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset, const Settled& at,
                       const Pixels& px, std::uint8_t* out, AheadRow<WrapSampler::Tap>& row)
 {
     constexpr int kLanes = 8;
-    constexpr int kGroupsAhead = 2;  // groups prefetched this far ahead
+    constexpr int kAhead = 2;  // groups prefetched this far ahead
+    struct Group {
+        __m512i address[4];  // where each tap's pixel is read, as Pixels::at
+        __mmask8 settled;    // the lanes taken now
+        __mmask8 words;      // the lanes whose four words lie within the bitmap and within rows settled or not written
+    };
     const __m512i laneBytes = _mm512_set_epi64(21, 18, 15, 12, 9, 6, 3, 0);
     const __m512i written = _mm512_set1_epi64(std::int64_t(reinterpret_cast<std::uintptr_t>(px.written)));
     const __m512i original = _mm512_set1_epi64(std::int64_t(reinterpret_cast<std::uintptr_t>(px.original)));
@@ -421,42 +427,38 @@ void sampleWrapAvx512(const WrapSampler::Taps& taps, int from, int to, int x0, s
     const __m512d magic = _mm512_set1_pd(detail::kRoundMagic);
     const __m256i low = _mm256_set1_epi32(0xff);
     const std::size_t first = rowOffset + std::size_t(x0) * 3;
-    // Where the pixels of the group from pixel i are read (as Pixels::at), which of the group are
-    // Settled, and which have every word within the bitmap and within rows settled or not written.
-    auto group = [&](int i, __m512i (&address)[4], __mmask8& settled, __mmask8& words) {
+    // The group from pixel i, its pixels prefetched.
+    auto group = [&](int i, Group& g) {
         const __m512i q = _mm512_add_epi64(_mm512_set1_epi64(std::int64_t(first + std::size_t(i) * 3)), laneBytes);
-        settled = 0xff;
-        words = 0xff;
+        g.settled = 0xff;
+        g.words = 0xff;
         for (int k = 0; k < 4; ++k) {
             const __m512i p = _mm512_loadu_si512(taps.p[k] + i);
             const __mmask8 before = _mm512_cmplt_epu64_mask(p, q);
             const __mmask8 done = _mm512_cmplt_epu64_mask(p, finished);
-            address[k] = _mm512_add_epi64(_mm512_mask_blend_epi64(before, original, written), p);
-            settled &= done | static_cast<__mmask8>(~before);
-            words &= _mm512_cmple_epi64_mask(p, lastWord) &
-                     (static_cast<__mmask8>(~done) | _mm512_cmplt_epu64_mask(_mm512_add_epi64(p, wordEnd), finished));
+            g.address[k] = _mm512_add_epi64(_mm512_mask_blend_epi64(before, original, written), p);
+            g.settled &= done | static_cast<__mmask8>(~before);
+            g.words &= _mm512_cmple_epi64_mask(p, lastWord) &
+                       (static_cast<__mmask8>(~done) | _mm512_cmplt_epu64_mask(_mm512_add_epi64(p, wordEnd), finished));
+        }
+        if (!px.inPlace) g.settled = 0xff;
+        alignas(64) std::uint64_t top[kLanes], bottom[kLanes];
+        _mm512_store_si512(top, g.address[0]);
+        _mm512_store_si512(bottom, g.address[2]);
+        for (int l = 0; l < kLanes; ++l) {
+            if (!(g.settled >> l & 1)) continue;  // (read at the finish, from rows others may be writing)
+            __builtin_prefetch(reinterpret_cast<const void*>(top[l]));
+            __builtin_prefetch(reinterpret_cast<const void*>(bottom[l]));
         }
     };
-    int i = from;
-    for (; i + kLanes <= to; i += kLanes) {
-        const int ahead = i + kGroupsAhead * kLanes;
-        if (ahead + kLanes <= to) {
-            __m512i next[4];
-            __mmask8 unusedSettled, unusedWords;
-            group(ahead, next, unusedSettled, unusedWords);
-            alignas(64) std::uint64_t top[kLanes], bottom[kLanes];
-            _mm512_store_si512(top, next[0]);
-            _mm512_store_si512(bottom, next[2]);
-            for (int l = 0; l < kLanes; ++l) {
-                __builtin_prefetch(reinterpret_cast<const void*>(top[l]));
-                __builtin_prefetch(reinterpret_cast<const void*>(bottom[l]));
-            }
-        }
-        __m512i address[4];
-        __mmask8 settled, words;
-        group(i, address, settled, words);
-        if (!px.inPlace) settled = 0xff;
-        if ((settled & words) != 0xff) {
+    const int groups = (to - from) / kLanes;
+    Group ring[kAhead + 1];
+    for (int g = 0; g < std::min(groups, kAhead); ++g) group(from + g * kLanes, ring[g]);
+    for (int g = 0; g < groups; ++g) {
+        if (g + kAhead < groups) group(from + (g + kAhead) * kLanes, ring[(g + kAhead) % (kAhead + 1)]);
+        const Group& now = ring[g % (kAhead + 1)];
+        const int i = from + g * kLanes;
+        if (now.words != 0xff) {
             sampleWrapAvx2(taps, i, i + kLanes, x0, rowOffset, at, px, out, row);
             continue;
         }
@@ -465,7 +467,7 @@ void sampleWrapAvx512(const WrapSampler::Taps& taps, int from, int to, int x0, s
         __m256i word[4];
         __m512d weight[4];
         for (int k = 0; k < 4; ++k) {
-            word[k] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), 0xff, address[k], nullptr, 1);
+            word[k] = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), now.settled, now.address[k], nullptr, 1);
             weight[k] = _mm512_maskz_cvtps_pd(0xff, _mm256_loadu_ps(taps.w[k] + i));
         }
         __m256i pixel = _mm256_setzero_si256();
@@ -488,8 +490,11 @@ void sampleWrapAvx512(const WrapSampler::Taps& taps, int from, int to, int x0, s
             const std::uint32_t rest = std::uint32_t(_mm_extract_epi32(halves[h], 2));
             std::memcpy(to8 + 12 * h + 8, &rest, 4);
         }
+        if (now.settled != 0xff)
+            for (int l = 0; l < kLanes; ++l)
+                if (!(now.settled >> l & 1)) row.pending.emplace_back(x0 + i + l, taps[i + l]);
     }
-    sampleWrapAvx2(taps, i, to, x0, rowOffset, at, px, out, row);
+    sampleWrapAvx2(taps, from + groups * kLanes, to, x0, rowOffset, at, px, out, row);
 }
 
 #pragma GCC pop_options

@@ -167,6 +167,26 @@ QUORBEL_WIDE_VECTORS void NearAxis(const float* __restrict s, std::int32_t n, st
     }
 }
 
+QUORBEL_WIDE_VECTORS void NearTaps(const std::int32_t* __restrict x0, const std::int32_t* __restrict x1, const float* __restrict wx0,
+                                   const float* __restrict wx1, const std::int32_t* __restrict y0, const std::int32_t* __restrict y1,
+                                   const float* __restrict wy0, const float* __restrict wy1, std::uint32_t stride,
+                                   std::size_t (*__restrict p)[kPolarChunk], float (*__restrict w)[kPolarChunk], int n)
+{
+    for (int i = 0; i < n; ++i) {
+        // 32-bit products (the bitmap has fewer than 2^32 bytes), wrapping where a point is not near.
+        const std::uint32_t r0 = std::uint32_t(y0[i]) * stride, r1 = std::uint32_t(y1[i]) * stride;
+        const std::uint32_t c0 = std::uint32_t(x0[i]) * 3, c1 = std::uint32_t(x1[i]) * 3;
+        p[0][i] = std::size_t(r0 + c0);
+        p[1][i] = std::size_t(r0 + c1);
+        p[2][i] = std::size_t(r1 + c0);
+        p[3][i] = std::size_t(r1 + c1);
+        w[0][i] = wy0[i] * wx0[i];
+        w[1][i] = wy0[i] * wx1[i];
+        w[2][i] = wy1[i] * wx0[i];
+        w[3][i] = wy1[i] * wx1[i];
+    }
+}
+
 QUORBEL_WIDE_VECTORS void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n)
 {
     float r[kPolarChunk], next[kPolarChunk];

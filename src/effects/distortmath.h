@@ -35,6 +35,14 @@ void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* 
 void NearAxis(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1, std::int32_t* near,
               int count);
 
+// The byte offsets p[k][i] and weights w[k][i] of the four pixels k (00, 01, 10, 11) of n taps
+// from their pixels along each axis (NearAxis's i0, i1 and weights across and down): row x
+// stride + column x 3, and the products of the axes' weights. For bitmaps of fewer than 2^32
+// bytes; what the taps of points not near come to is not used.
+void NearTaps(const std::int32_t* x0, const std::int32_t* x1, const float* wx0, const float* wx1, const std::int32_t* y0,
+              const std::int32_t* y1, const float* wy0, const float* wy1, std::uint32_t stride, std::size_t (*p)[kPolarChunk],
+              float (*w)[kPolarChunk], int n);
+
 // The ways FishEye's and Twist's samples are taken: eight pixels at a time on 512-bit vector
 // registers, a pixel's three channels at a time on 256-bit ones, or a channel at a time. Each gives
 // the same bytes; the fastest the processor has is used. SetWrapSampling makes the next runs take
