@@ -189,6 +189,46 @@ TEST_F(PreviewTest, OfSeveralQuickChangesTheLastOneIsShown)
     dialog().AbortBitBtnClick();
 }
 
+// Choosing an effect shows it at once: also where its bar keeps the position the effect before
+// left (Posterize, then Solarize, both at 1), and where the node is chosen with the keys. The
+// preview is then the one the bars' present values give, which Save writes.
+TEST_F(PreviewTest, ChoosingAnEffectShowsItAtOnceWithTheMouseOrTheKeys)
+{
+    if (!haveChecks()) GTEST_SKIP();
+    showWithPicture(400, 300, "-seed 5 plasma:fractal");
+    form->ShowPaintEffects();
+    auto shown = [&] {
+        form->Art->WaitForPreview();
+        return dialog().PreviewImage();
+    };
+    auto atTheBars = [&] { // the selected effect run again at the bars' values
+        dialog().EBarChange();
+        return shown();
+    };
+    ASSERT_TRUE(dialog().SelectEffect("Posterize"));
+    dialog().EListClick();
+    const QImage posterize = shown();
+    ASSERT_EQ(dialog().EBar->value(), 1);
+    ASSERT_TRUE(dialog().SelectEffect("Solarize"));
+    dialog().EListClick();
+    ASSERT_EQ(dialog().EBar->value(), 1);
+    const QImage solarize = shown();
+    EXPECT_NE(solarize, posterize);
+    EXPECT_EQ(solarize, atTheBars());
+    // With the keys: one node down from Mosaic is Twist.
+    ASSERT_TRUE(dialog().SelectEffect("Mosaic"));
+    dialog().EListClick();
+    const QImage mosaic = shown();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog().ETree, &down);
+    ASSERT_EQ(dialog().SelectedFxId(), 10);
+    EXPECT_EQ(dialog().EBar->value(), 10);
+    const QImage twist = shown();
+    EXPECT_NE(twist, mosaic);
+    EXPECT_EQ(twist, atTheBars());
+    dialog().AbortBitBtnClick();
+}
+
 // The colour dialog mixes the colours of the picture at its panes' size; what it shows is the
 // saved picture (mixed at full size) scaled to that size.
 TEST_F(PreviewTest, TheColourDialogPreviewsWhatSaveWritesAtItsPanesSize)

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTreeWidget>
 #include <QWindow>
@@ -113,6 +114,11 @@ TPainterEffectsF::TPainterEffectsF(QWidget* owner, const util::TextTable& texts)
     }
     connect(ZuruecksetzenButton, &QPushButton::clicked, this, &TPainterEffectsF::ZuruecksetzenButtonClick);
     connect(ETree, &QTreeWidget::itemClicked, this, [this] { EListClick(); });
+    // A node chosen with the keys is chosen as with a click (a click's own choice comes with the
+    // click, when the button is released).
+    connect(ETree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (QApplication::mouseButtons() == Qt::NoButton) EListClick();
+    });
     for (QScrollBar* bar : {EBar, cxbar, cybar, extrabar})
         connect(bar, &QScrollBar::valueChanged, this, &TPainterEffectsF::EBarChange);
     connect(SaveBitBtn, &QPushButton::clicked, this, &TPainterEffectsF::SaveBitBtnClick);
@@ -331,7 +337,14 @@ void TPainterEffectsF::EListClick()
     const int fx = SelectedFxId();
     if (fx < 0) return;
     const effectsui::EffectEntry* effect = effectsui::FindEffect(fx);
-    if (effect && effect->amount) SetAmountRange(effect->amount->maximum, effect->amount->minimum, effect->amount->position);
+    if (effect && effect->amount) {
+        // The range and position without a preview at each step: the chosen effect is shown
+        // below, once, also where the bar keeps its position (the preview would otherwise go on
+        // showing the effect chosen before, while Save writes this one).
+        const QSignalBlocker quiet(EBar);
+        SetAmountRange(effect->amount->maximum, effect->amount->minimum, effect->amount->position);
+    }
+    EBarChange();
 }
 
 void TPainterEffectsF::EBarChange()
