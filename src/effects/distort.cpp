@@ -263,24 +263,26 @@ struct Settled {
     bool operator()(std::size_t p, std::size_t q) const { return p < finished || p >= q; }
 };
 
-// The worker's second step on n pixels of row y of the destination (starting at byte offset
-// rowOffset), in columns cols[0 .. n - 1] (rising) with their items: the samples that can be
-// taken ahead, into `out` (the row's values with one bitmap, else the destination row) by
-// apply(item, pixel, q), q the pixel's offset; settled(item, at, q) tells whether the item's
-// four source pixels are each Settled for it.
-template <typename Item, typename Apply, typename Prefetch, typename IsSettled>
-void sampleAhead(AheadRow<Item>& row, const Item* items, const int* cols, int n, const Settled& at, std::size_t rowOffset,
-                 bool inPlace, std::uint8_t* out, Apply apply, Prefetch prefetch, IsSettled settled)
+// The worker's second step on samples from .. to - 1 of row y of the destination (the row at byte
+// offset rowOffset), sample i for the pixel in column column(i) (rising with i): taken ahead into
+// `out` (the row's values with one bitmap, else the destination row) by apply(i, pixel, q), q the
+// pixel's offset, unless in place settled(i, q) finds a source pixel not Settled for it; then it
+// waits in the row's pending pixels as item(i). prefetch(i, q) fetches sample i's source pixels
+// kPrefetchAhead samples early.
+template <typename Item, typename Column, typename Apply, typename Prefetch, typename IsSettled, typename ItemAt>
+[[gnu::always_inline]] inline void sampleAhead(AheadRow<Item>& row, int from, int to, std::size_t rowOffset, bool inPlace,
+                                               std::uint8_t* out, Column column, Apply apply, Prefetch prefetch,
+                                               IsSettled settled, ItemAt item)
 {
-    auto offset = [&](int i) { return rowOffset + std::size_t(cols[i]) * 3; };
-    for (int i = 0; i < std::min(n, kPrefetchAhead); ++i) prefetch(items[i], offset(i));
-    for (int i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) prefetch(items[i + kPrefetchAhead], offset(i + kPrefetchAhead));
-        const std::size_t x = std::size_t(cols[i]), q = offset(i);
-        if (!inPlace || settled(items[i], at, q))
-            apply(items[i], out + x * 3, q);
+    auto offset = [&](int i) { return rowOffset + std::size_t(column(i)) * 3; };
+    for (int i = from; i < std::min(to, from + kPrefetchAhead); ++i) prefetch(i, offset(i));
+    for (int i = from; i < to; ++i) {
+        if (i + kPrefetchAhead < to) prefetch(i + kPrefetchAhead, offset(i + kPrefetchAhead));
+        const std::size_t q = offset(i);
+        if (!inPlace || settled(i, q))
+            apply(i, out + std::size_t(column(i)) * 3, q);
         else
-            row.pending.emplace_back(cols[i], items[i]);
+            row.pending.emplace_back(column(i), item(i));
     }
 }
 
@@ -321,24 +323,18 @@ inline void prefetchTaps(const WrapSampler::Taps& taps, int i, const Pixels& px,
 }
 
 // radialMap's worker on pixels from .. to - 1 of a chunk of a row whose first pixel is in column
-// x0 (the row at byte offset rowOffset of the destination), with the chunk's taps: each sample
-// taken ahead into `out` or left in the row's pending pixels, as sampleAhead does. Apply is
-// WrapSampler::apply or one that gives its bytes.
+// x0 (the row at byte offset rowOffset of the destination), with the chunk's taps: sampleAhead.
+// Apply is WrapSampler::apply or one that gives its bytes.
 template <void (*Apply)(const WrapSampler::Taps&, int, std::uint8_t*, const Pixels&, std::size_t)>
 [[gnu::always_inline]] inline void sampleWrapRun(const WrapSampler::Taps& taps, int from, int to, int x0, std::size_t rowOffset,
                                                  const Settled& at, const Pixels& px, std::uint8_t* out,
                                                  AheadRow<WrapSampler::Tap>& row)
 {
-    const std::size_t first = rowOffset + std::size_t(x0) * 3;
-    for (int i = from; i < std::min(to, from + kPrefetchAhead); ++i) prefetchTaps(taps, i, px, first + std::size_t(i) * 3);
-    for (int i = from; i < to; ++i) {
-        if (i + kPrefetchAhead < to) prefetchTaps(taps, i + kPrefetchAhead, px, first + std::size_t(i + kPrefetchAhead) * 3);
-        const std::size_t q = first + std::size_t(i) * 3;
-        if (!px.inPlace || settledTaps(taps, i, at, q))
-            Apply(taps, i, out + std::size_t(x0 + i) * 3, px, q);
-        else
-            row.pending.emplace_back(x0 + i, taps[i]);
-    }
+    sampleAhead(
+        row, from, to, rowOffset, px.inPlace, out, [x0](int i) { return x0 + i; },
+        [&](int i, std::uint8_t* pixel, std::size_t q) { Apply(taps, i, pixel, px, q); },
+        [&](int i, std::size_t q) { prefetchTaps(taps, i, px, q); }, [&](int i, std::size_t q) { return settledTaps(taps, i, at, q); },
+        [&](int i) { return taps[i]; });
 }
 
 void applyPlain(const WrapSampler::Taps& taps, int i, std::uint8_t* out, const Pixels& px, std::size_t q)
@@ -716,10 +712,15 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
                                         std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E};
                     cols[n++] = j;
                 }
-                sampleAhead(row, taps, cols, n, at, q0, px.inPlace, out, apply, prefetch,
-                            [](const RotateTap& t, const Settled& st, std::size_t q) {
-                                return st(t.pCE, q) && st(t.pC2E, q) && st(t.pCE2, q) && st(t.pC2E2, q);
-                            });
+                sampleAhead(
+                    row, 0, n, q0, px.inPlace, out, [&](int k) { return cols[k]; },
+                    [&](int k, std::uint8_t* pixel, std::size_t q) { apply(taps[k], pixel, q); },
+                    [&](int k, std::size_t q) { prefetch(taps[k], q); },
+                    [&](int k, std::size_t q) {
+                        const RotateTap& t = taps[k];
+                        return at(t.pCE, q) && at(t.pC2E, q) && at(t.pCE2, q) && at(t.pC2E2, q);
+                    },
+                    [&](int k) { return taps[k]; });
             }
         },
         [&](int i, int slot) {
