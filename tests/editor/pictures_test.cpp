@@ -613,7 +613,8 @@ TEST_F(PicturesTest, ANewShowStartsWithNoPictureChosenAndItsOwnMusic)
                                          form->SpeedButton7, form->SpeedButton9, form->SpeedButton10};
     for (QWidget* b : editButtons) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     int status = -1;
-    testsupport::runHost(QString("sox -n -r 44100 -c 2 -b 16 '%1' synth 1 sine 440").arg(showHost("Audio001.wav")), &status);
+    const QString track = showHost("Audio001.wav");
+    testsupport::runHost(QString("sox -n -r 44100 -c 2 -b 16 '%1' synth 1 sine 440").arg(track), &status);
     ASSERT_EQ(status, 0);
     form->LoadAudioList();
     ASSERT_EQ(form->AudioListBox->count(), 1);
@@ -632,4 +633,8 @@ TEST_F(PicturesTest, ANewShowStartsWithNoPictureChosenAndItsOwnMusic)
     EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10010)}));
     EXPECT_EQ(form->PageControl1->currentIndex(), 1);
     EXPECT_EQ(form->AudioListBox->count(), 0);
+    // Back to the pictures: the music page is left as after a visit, without a word.
+    form->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10010)}));
+    EXPECT_TRUE(QFile::exists(track));
 }
