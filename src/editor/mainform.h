@@ -561,6 +561,9 @@ private:
     void savePictureListIfStored();
     // One error box naming the pictures "<" or "<<" could not delete.
     void reportUndeletedPictures(const QStringList& failures);
+    // Deletes the files the program made beside the show's pictures (thumbnails, print copies);
+    // every other file of the show folder stays.
+    void deleteOwnPictureFiles();
     // Names the pictures that got no thumbnail because decoding one would take more memory than
     // all thumbnails together may hold.
     void reportTooLargeForThumbnails(const QStringList& pictures);

@@ -244,7 +244,9 @@ TEST_F(VideoWizardTest, NextStartsTheRunOrExplainsWhyNot)
     EXPECT_EQ(dialogs.modalForms, QStringList({"AnweisungForm"}));
     ASSERT_EQ(instructionsSeen.size(), 2);
     EXPECT_EQ(instructionsSeen[1].heading, LangText(4608));
-    EXPECT_EQ(instructionsSeen[1].text, LangText(4624) + " " + form->VideoFolder + " " + LangText(4625));
+    // The video folder as this machine knows it.
+    ASSERT_EQ(form->VideoFolder, "D:\\DVD-Quorbel\\");
+    EXPECT_EQ(instructionsSeen[1].text, LangText(4624) + " " + hostD("DVD-Quorbel") + "/ " + LangText(4625));
     EXPECT_TRUE(instructionsSeen[1].burningGuide);
     EXPECT_FALSE(instructionsSeen[1].icon);
     EXPECT_FALSE(instructionsSeen[1].iconLabel);
