@@ -364,6 +364,7 @@ TEST_F(ReportTest, ThePreviewShowsTheProgressAndKeepsThePrinterChosen)
         QList<int>* seen = &previewed;
         QObject::connect(preview.ProgressBar, &QProgressBar::valueChanged, [&seen](int v) { seen->append(v); });
         preview.Preview->updatePreview();
+        if (qEnvironmentVariableIsSet("PRINT_PREVIEW_PNG")) preview.grab().save(qEnvironmentVariable("PRINT_PREVIEW_PNG"));
         seen = &printed;
         preview.ProgressBar->reset();
         EXPECT_TRUE(preview.PrintButtonClick());
