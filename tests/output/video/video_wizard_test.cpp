@@ -71,6 +71,21 @@ TEST_F(VideoWizardTest, EstimateAgainstTheFreeSpaceOfTheShowDrive)
     EXPECT_NEAR(shown.chopped(3).toLongLong(), freeMBOfD(), 256) << shown.toStdString();
     wizard->NanoSVCDRadioButton->click(); // 0.72 × 2 + 4 × 37 × 0.12 = 19.2
     EXPECT_EQ(wizard->QuorbelSizeEdit->text(), "19 MB");
+    // Each mode's own handler shows the estimate of the mode chosen.
+    struct Mode {
+        QRadioButton* button;
+        void (TDVDWizardForm::*click)();
+        const char* size;
+    };
+    for (const Mode& m : {Mode{wizard->SVCDRadioButton, &TDVDWizardForm::SVCDRadioButtonClick, "15 MB"}, // (0.72 + 4.424) × 3
+                          Mode{wizard->NanoVCDRadioButton, &TDVDWizardForm::NanoVCDRadioButtonClick, "9 MB"}, // 1.44 + 7.4
+                          Mode{wizard->NanoSVCDRadioButton, &TDVDWizardForm::NanoSVCDRadioButtonClick, "19 MB"},
+                          Mode{wizard->VCDRadioButton, &TDVDWizardForm::VCDRadioButtonClick, "7 MB"}}) {
+        m.button->setChecked(true);
+        wizard->QuorbelSizeEdit->clear();
+        (wizard.get()->*m.click)();
+        EXPECT_EQ(wizard->QuorbelSizeEdit->text(), m.size) << m.button->objectName().toStdString();
+    }
 
     // Seconds enough to pass any real drive: the estimate does not fit.
     const qint64 free = freeMBOfD();
