@@ -660,6 +660,8 @@ int readWholeFile(const QString& fileName, QByteArray* data)
 
 } // namespace
 
+int PX_ReadFileBytes(const QString& fileName, QByteArray* data) { return readWholeFile(fileName, data); }
+
 int PX_FileInfo(const QString& fileName, PxFileInfo* info, int page)
 {
     QByteArray data;

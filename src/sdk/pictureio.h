@@ -50,6 +50,10 @@ struct PxFileInfo {
 
 // Reads the information of the file; page counts from 1 (0 is taken as 1).
 int PX_FileInfo(const QString& fileName, PxFileInfo* info, int page = 1);
+// The bytes of a picture file as a load reads them (the same refusals: a missing file, a pipe or
+// a device, a file too large for any picture), for a caller that decodes them with PX_LoadMemory
+// and keeps them to see later whether the file still holds the same picture.
+int PX_ReadFileBytes(const QString& fileName, QByteArray* data);
 
 // One band of decoded rows, handed to the load callback.
 constexpr int bandFirstPass = 1;
