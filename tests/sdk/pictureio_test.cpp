@@ -14,11 +14,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern "C" {
@@ -756,32 +752,19 @@ QByteArray bmpBytes(int width, int height, int bits, int compression, const QByt
     return b + QByteArray(palette, '\x40') + body;
 }
 
-// Peak memory of `pxtool info` and `pxtool convert` on a file, in MB, the largest of the two
-// (-1 when a run could not be started). Each runs as a process of its own, so that nothing this
-// test process did before counts.
-long pxtoolPeakMb(const QString& hostFile, const QString& hostOut)
+// Peak memory of reading a file's information and converting it to PNG (what `pxtool info` and
+// `pxtool convert` do), in MB: the growth of the peak of a child process that does it, so that
+// nothing this test process did before counts (-1 when the child did not finish).
+long conversionPeakMb(const QString& file, const QString& out)
 {
-    long peak = -1;
-    for (const QStringList& args : {QStringList{"info", hostFile}, QStringList{"convert", hostFile, hostOut}}) {
-        std::vector<QByteArray> bytes{QByteArray(PXTOOL_PATH)};
-        for (const QString& a : args) bytes.push_back(QFile::encodeName(a));
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes) argv.push_back(b.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, PXTOOL_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        rusage usage{};
-        if (::wait4(child, &status, 0, &usage) != child) return -1;
-        peak = std::max(peak, usage.ru_maxrss / 1024);
-    }
-    return peak;
+    const testsupport::ChildRun run = testsupport::runInChild([&] {
+        PxFileInfo info;
+        PX_FileInfo(file, &info);
+        SdkBitmapHandle b;
+        const int r = PX_LoadFile(file, &b, 24, nullptr);
+        return r == PX_SUCCESS ? PX_SaveBitmap(out, &b, fmtPNG, 24, 4) : r;
+    });
+    return run.finished ? run.peakMb : -1;
 }
 
 } // namespace
@@ -813,10 +796,10 @@ TEST_F(PictureFiles, HeadersClaimingMorePixelsThanTheFileHoldsAreRefused)
         SdkBitmapHandle b;
         EXPECT_EQ(PX_LoadMemory(c.file, &b, 0, nullptr), c.result);
         EXPECT_EQ(b.allocated(), c.result == PX_SUCCESS);
-        // What listing a folder or converting the file costs: the engine's own memory
-        // (some 40 MB, more in the sanitizer build), not the claimed picture's.
+        // What listing a folder or converting the file costs: the engine's own memory, not the
+        // claimed picture's.
         write("claim.bmp", c.file);
-        const long peak = pxtoolPeakMb(host("claim.bmp"), host("claim.png"));
+        const long peak = conversionPeakMb(win("claim.bmp"), win("claim.png"));
         EXPECT_GE(peak, 0);
         EXPECT_LT(peak, 250) << "MB taken for a file of " << c.file.size() << " bytes";
     }
