@@ -165,6 +165,12 @@ bool skipGifSubBlocks(const unsigned char* p, qsizetype n, qsizetype& at)
     return false;
 }
 
+// The right and bottom edges of the frame whose image descriptor begins at p (after its 0x2C).
+QSize gifFrameExtent(const unsigned char* p)
+{
+    return QSize((p[0] | (p[1] << 8)) + (p[4] | (p[5] << 8)), (p[2] | (p[3] << 8)) + (p[6] | (p[7] << 8)));
+}
+
 // The frame count, delays, loop count, background and page size of a GIF, read from its blocks
 // without decoding any picture. Every page is the logical screen the frames are composed on (the
 // first frame's extent when the file gives the screen no size), however small the frames are.
@@ -208,8 +214,11 @@ bool walkGif(const QByteArray& data, PxFileInfo* info)
             if (!skipGifSubBlocks(p, n, pos)) break;
         } else if (kind == 0x2C) {
             if (pos + 9 > n) break;
-            if (frames == 0 && info->Width <= 0) info->Width = (p[pos] | (p[pos + 1] << 8)) + (p[pos + 4] | (p[pos + 5] << 8));
-            if (frames == 0 && info->Height <= 0) info->Height = (p[pos + 2] | (p[pos + 3] << 8)) + (p[pos + 6] | (p[pos + 7] << 8));
+            if (frames == 0 && (info->Width <= 0 || info->Height <= 0)) {
+                const QSize extent = gifFrameExtent(p + pos);
+                if (info->Width <= 0) info->Width = extent.width();
+                if (info->Height <= 0) info->Height = extent.height();
+            }
             const int f = p[pos + 8];
             pos += 9;
             if (f & 0x80) pos += 3 * (2 << (f & 7));
@@ -616,8 +625,9 @@ private:
             } else if (kind == 0x2C) {
                 if (at + 9 > n) return;
                 if (!reserved_) {
-                    header_.Width = (p[at] | (p[at + 1] << 8)) + (p[at + 4] | (p[at + 5] << 8));
-                    header_.Height = (p[at + 2] | (p[at + 3] << 8)) + (p[at + 6] | (p[at + 7] << 8));
+                    const QSize extent = gifFrameExtent(p + at);
+                    header_.Width = extent.width();
+                    header_.Height = extent.height();
                     if (!reserveScreen()) return;
                 }
                 const int f = p[at + 8];
