@@ -129,7 +129,7 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     // GIFs whose frames are 4 x 4 on a screen of 164 megapixels, and one of 1,000 such frames on
     // a screen of 268 megapixels: every page is the whole screen.
     QStringList screens{"frames.jpg"};
-    writeAll(srcHost("frames.jpg"), testsupport::gifOnScreen(16384, 16384, 1000));
+    writeAll(srcHost("frames.jpg"), testsupport::gifOnScreen(65535, 4096, 1000));
     for (int i = 1; i <= 8; ++i) {
         screens << QString("screen%1.jpg").arg(i);
         writeAll(srcHost(screens.back()), testsupport::gifOnScreen(63996, 2564, 1));

@@ -667,7 +667,7 @@ TEST_F(PictureFiles, AGifsScreenAndEveryPageCountBeforeAnythingIsAllocated)
     using testsupport::gifOnScreen;
     const Case cases[] = {
         {"a 4 x 4 frame on a 63,996 x 2,564 screen", gifOnScreen(63996, 2564, 1), 63996, 2564, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
-        {"1,000 frames on a 16,384 x 16,384 screen", gifOnScreen(16384, 16384, 1000), 16384, 16384, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
+        {"1,000 frames on a 65,535 x 4,096 screen", gifOnScreen(65535, 4096, 1000), 65535, 4096, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
         {"1,000 frames on a 1,000 x 1,000 screen", gifOnScreen(1000, 1000, 1000), 1000, 1000, PXERR_NOMEMORY, PX_SUCCESS, false},
         {"two 4 x 4 frames on a 64 x 48 screen", gifOnScreen(64, 48, 2), 64, 48, PX_SUCCESS, PX_SUCCESS, true},
     };
