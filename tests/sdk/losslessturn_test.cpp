@@ -184,10 +184,9 @@ TEST_F(LosslessTurnTest, StandardTablesStayAndTablesOfItsOwnAreMadeAnew)
     }
 }
 
-// The tables made for a picture with tables of its own are the optimal ones libjpeg makes for the
-// same blocks (counted here in bands of MCU rows where every block is a picture's block, by
-// libjpeg where the MCUs at an edge are partly padding): 4:2:0, 4:4:4, 4:2:2 (turned 4:4:0), grey,
-// and sizes whose last MCU row or column is padded.
+// The tables made for a picture with tables of its own are the optimal ones for the turned blocks,
+// those jpegtran -optimize makes: 4:2:0, 4:4:4, 4:2:2 (turned 4:4:0), grey, and sizes whose last
+// MCU row or column is padded.
 TEST_F(LosslessTurnTest, TablesMadeForTheTurnedBlocksAreTheOptimalOnes)
 {
     const struct {
