@@ -8,6 +8,7 @@
 #include "sdk/pictureio.h"
 
 #include "sdk/jpegerrors.h"
+#include "sdk/optimaltables.h"
 
 #include <turbojpeg.h>
 
@@ -312,10 +313,16 @@ bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray*
     if (progressive) jpeg_simple_progression(&p.dst);
     // Tables made for the turned blocks cost a pass over them of their own. A picture coded with
     // the standard tables (as cameras write them) keeps them, so it keeps its size; one coded with
-    // tables of its own gets tables made for it anew by the encoder, and so does a progressive one.
+    // tables of its own gets tables made for it anew, and so does a progressive one.
     p.dst.optimize_coding = progressive || !codedWithStandardTables(p.src, p.dst);
     takeRows(p, source);
     moveBlocks(p.components, turn);
+    // The symbols counted in bands where the picture allows it, instead of the encoder's pass.
+    if (p.dst.optimize_coding && !progressive) {
+        std::vector<detail::ComponentBlocks> blocks;
+        for (const ComponentRows& c : p.components) blocks.push_back({c.turned.data(), c.tw, c.th});
+        if (detail::MakeOptimalTables(&p.dst, blocks)) p.dst.optimize_coding = FALSE;
+    }
     // The turned file is about the source's size: encoded where it stays, not grown by doubling.
     p.first.resize(in.size() + in.size() / 8 + 65536);
     p.buffer = reinterpret_cast<unsigned char*>(p.first.data());
