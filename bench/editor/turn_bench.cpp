@@ -2,22 +2,23 @@
 // a 12 MP JPEG (4032 x 3024, 4:2:0, whole 16 x 16 blocks, so the turn is lossless) coded with
 // Huffman tables of its own and for one coded with the standard tables, as cameras write them:
 //  - ours: the right-turn button's handler on the picture in the show:
-//    undo copy, lossless turn written over the file, the preview decoded, the numbered thumbnail;
-//  - jpegtran -rotate 90 -copy all of the same file, as a process, output to a file; the same
-//    followed by sync of its output (the turn button flushes the new file before its rename); and
-//    jpegtran -optimize, which makes tables for its output as ours does for a picture with tables
-//    of its own (jpegtran's default writes the standard tables, a larger file for such a picture);
-//  - the split of ours: the lossless turn of the file alone, the preview decode, the thumbnail.
-// Each figure is the best of seven runs.
+//    undo copy, lossless turn written over the file, the preview, the numbered thumbnail;
+//  - the anchor: jpegtran -rotate 90 -copy all of the same file, as a process, output to a file;
+//  - beside it jpegtran followed by sync of its output (the turn button flushes the new file
+//    before its rename) and jpegtran -optimize, which makes tables for its output as ours does
+//    for a picture with tables of its own;
+//  - the split of ours: the lossless turn of the file alone, a full decode of the turned file.
+// Ours and the anchor run in alternation, round by round, so that the load of the machine falls
+// on both alike; each figure is the median of the rounds, the spread (fastest .. slowest) beside
+// it. The last line is "ratio R": ours over the anchor's median, the worse of the two files.
 //   turn_bench [program folder of the build]
-// Run it under Xvfb for the real window (bench/editor/turn_bench.sh); without a display it runs
-// offscreen.
+// Run it under Xvfb for the real window (bench/editor/turn_bench.sh), pinned with
+// taskset -c 0-3; without a display it runs offscreen.
 #include "benchworld.h"
 #include "controls/htmlistbox.h"
 #include "editor/mainform.h"
 #include "output/audio/audiowindows.h"
 #include "output/print/printwindows.h"
-#include "editor/thumbnails.h"
 #include "sdk/losslessturn.h"
 #include "sdk/pictureio.h"
 
@@ -28,7 +29,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -40,17 +43,26 @@ bool run(const QString& program, const QStringList& args)
     return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-double best(int runs, const std::function<void()>& step)
+double timed(const std::function<void()>& step)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        fastest = std::min(fastest, t.nsecsElapsed() / 1e6);
-    }
-    return fastest;
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.nsecsElapsed() / 1e6;
 }
+
+struct Spread {
+    double median = 0, fastest = 0, slowest = 0;
+};
+
+Spread spreadOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
+
+void line(const char* what, const Spread& s) { std::printf("%-48s %8.1f ms  (%.1f .. %.1f)\n", what, s.median, s.fastest, s.slowest); }
 
 QString loadAverage()
 {
@@ -96,46 +108,51 @@ int main(int argc, char** argv)
     form.resize(1280, 1000);
     form.show();
     QCoreApplication::processEvents();
-    constexpr int runs = 7;
+    constexpr int rounds = 11;
+    double worst = 0;
     for (const Picture& p : pictures) {
         const QString photo = p.file;
         const QString out = root + "/jpegtran.jpg";
-        const double jpegtran = best(runs, [&] { run("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", out, photo}); });
-        // The same with its output flushed to the disk before it ends, as the turn button's file is.
         const QString synced = root + "/jpegtran-synced.jpg";
-        const double jpegtranSync = best(runs, [&] {
-            run("sh", {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
-        });
-        // With tables made for its output, as ours makes them for a picture with tables of its own.
-        const double jpegtranOptimize =
-            best(runs, [&] { run("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo}); });
-
         form.AddPictureToShow("D:\\src\\" + QFileInfo(photo).fileName(), 0);
         form.SelectShowItem(0);
         form.QuorbelListBoxClick();
-        const double ours = best(runs, [&] { form.SpeedButton5Click(); });
-        const bool turned = form.UndoDepth == runs;
-        form.ClearUndo();
-
-        // The split, on the show's file.
         const QString picture = form.SelectedPicture;
-        const double transform = best(runs, [&] { sdk::PX_LosslessTurnFile(picture, sdk::PxTurn::Right90); });
-        const double decode = best(runs, [&] {
-            sdk::SdkBitmapHandle b;
-            sdk::PX_LoadFile(picture, &b, 24, nullptr);
-        });
-        const double thumbnail = best(runs, [&] { editor::RenderThumbnail(picture, 70, "D:\\thumb.jpg"); });
-
-        std::printf("\n%s, %lld bytes\n", p.what, static_cast<long long>(QFileInfo(photo).size()));
-        std::printf("jpegtran -rotate 90 -copy all, 12 MP          %8.1f ms\n", jpegtran);
-        std::printf("jpegtran, then sync of its output               %8.1f ms\n", jpegtranSync);
-        std::printf("jpegtran -optimize (tables made for it)         %8.1f ms\n", jpegtranOptimize);
-        std::printf("turn button, 12 MP (undo, turn, preview, thumb) %8.1f ms   ratio %.2f (goal 1.3), %.2f to jpegtran + sync, %.2f to -optimize%s\n",
-                    ours, ours / jpegtran, ours / jpegtranSync, ours / jpegtranOptimize, turned ? "" : "  [undo depth wrong]");
-        std::printf("  lossless turn of the file alone              %8.1f ms   ratio %.2f\n", transform, transform / jpegtran);
-        std::printf("  preview decode (full size)                   %8.1f ms\n", decode);
-        std::printf("  thumbnail (reduced decode, frame, encode)    %8.1f ms\n", thumbnail);
+        std::vector<double> ours, jpegtran, jpegtranSync, jpegtranOptimize, transform, decode;
+        bool turned = true;
+        for (int round = 0; round < rounds; ++round) {
+            jpegtran.push_back(timed([&] { run("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
+            ours.push_back(timed([&] { form.SpeedButton5Click(); }));
+            turned = turned && form.UndoDepth == 1;
+            form.ClearUndo();
+            // The same with its output flushed to the disk before it ends, as the turn button's file is.
+            jpegtranSync.push_back(timed([&] {
+                run("sh", {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
+            }));
+            // With tables made for its output, as ours makes them for a picture with tables of its own.
+            jpegtranOptimize.push_back(
+                timed([&] { run("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
+            // The split, on the show's file.
+            transform.push_back(timed([&] { sdk::PX_LosslessTurnFile(picture, sdk::PxTurn::Right90); }));
+            decode.push_back(timed([&] {
+                sdk::SdkBitmapHandle b;
+                sdk::PX_LoadFile(picture, &b, 24, nullptr);
+            }));
+        }
+        const Spread o = spreadOf(ours), a = spreadOf(jpegtran);
+        std::printf("\n%s, %lld bytes, %d rounds\n", p.what, static_cast<long long>(QFileInfo(photo).size()), rounds);
+        line("jpegtran -rotate 90 -copy all, 12 MP", a);
+        line("jpegtran, then sync of its output", spreadOf(jpegtranSync));
+        line("jpegtran -optimize (tables made for it)", spreadOf(jpegtranOptimize));
+        line("turn button, 12 MP (undo, turn, preview, thumb)", o);
+        line("  lossless turn of the file alone", spreadOf(transform));
+        line("  full decode of the turned file", spreadOf(decode));
+        std::printf("%s: ratio %.2f (turn button over jpegtran), %.2f to jpegtran + sync, %.2f to -optimize%s\n", p.what,
+                    o.median / a.median, o.median / spreadOf(jpegtranSync).median, o.median / spreadOf(jpegtranOptimize).median,
+                    turned ? "" : "  [undo depth wrong]");
+        worst = std::max(worst, o.median / a.median);
     }
     std::printf("\nload average after: %s\n", qPrintable(loadAverage()));
+    std::printf("ratio %.2f\n", worst);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -389,6 +390,9 @@ public:
     void ClearUndo();
 
     void TransformPicture(const QString& operation);
+    // The preview control holding the selected picture at full size (read again when a turn left
+    // it reduced to the control): what the full-size viewer shows and crops.
+    imaging::TPixImage* FullSizePreview();
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
@@ -545,6 +549,10 @@ private:
     void cancelThumbnails();
     editor::UndoStack& undoStack();
     bool loadPreview(const QString& path);
+    // After a lossless turn: the preview from the bytes written to the selected picture, decoded
+    // once at the reduction its control shows, and the thumbnail from the same decode (empty when
+    // it could not be made); the file is loaded instead when those bytes cannot be decoded.
+    bool previewWrittenPicture(const QByteArray& written, QByteArray* thumbnail);
     // Hides the preview and lets go of its picture.
     void clearPreview();
     // Turns the selected picture decoded and writes it anew (quality factor 4); false with the
@@ -592,6 +600,8 @@ private:
     bool listWriteFailed_ = false;
     // The file whose picture the preview holds (empty when it holds none).
     QString previewPath_;
+    // The size of the preview's picture while it is reduced to the control (after a turn).
+    QSize reducedPreview_;
     // While many pictures are added in one go, "Pictures.ini" is written about once a second
     // and once at the end, not after every picture.
     struct ManyAdds;

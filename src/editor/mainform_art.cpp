@@ -54,7 +54,7 @@ public:
     bool SaveArtToPicture() override { return form_.SaveArtToPicture(); }
     void RefreshThumbnail() override { form_.RefreshThumbnail(); }
 
-    imaging::TPixImage* MainPicture() override { return form_.PixImage2; }
+    imaging::TPixImage* MainPicture() override { return form_.FullSizePreview(); }
     bool UndoEnabled() const override { return form_.UndoBitBtn->isEnabled(); }
     void TransformPicture(const QString& operation) override { form_.TransformPicture(operation); }
     void ShowBrightnessDialog() override { form_.FarbeBitBtnClick(); }

@@ -18,6 +18,7 @@
 #include "platform/hourglass.h"
 #include "sdk/errors.h"
 #include "sdk/losslessturn.h"
+#include "sdk/pictureio.h"
 #include "show/itemtext.h"
 #include "show/picturelist.h"
 #include "show/showfiles.h"
@@ -40,9 +41,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
-#include <future>
-#include <system_error>
 #include <optional>
 
 namespace {
@@ -413,8 +414,52 @@ bool TMainForm::loadPreview(const QString& path)
         loaded = false;
     }
     previewPath_ = loaded ? path : QString();
+    reducedPreview_ = QSize();
     PixImage2->setVisible(true);
     return loaded;
+}
+
+bool TMainForm::previewWrittenPicture(const QByteArray& written, QByteArray* thumbnail)
+{
+    thumbnail->clear();
+    // The preview shows the picture fitted into its control: one decode reduced to that size (and
+    // to no less than the thumbnail) serves both, instead of a decode of all its pixels.
+    // A picture smaller than that is decoded whole, once.
+    sdk::PxFileInfo info;
+    const double ratio = PixImage2->devicePixelRatioF();
+    if (sdk::PX_FileInfoMemory(written, &info, 1) != sdk::PX_SUCCESS || info.Width <= 0 || info.Height <= 0 ||
+        PixImage2->ClientWidth() <= 0 || PixImage2->ClientHeight() <= 0)
+        return loadPreview(SelectedPicture);
+    const double scale = std::min(PixImage2->ClientWidth() * ratio / info.Width, PixImage2->ClientHeight() * ratio / info.Height);
+    sdk::PxLoadOptions options;
+    options.MaxPages = 1;
+    options.ReduceWidth = std::max(int(std::ceil(info.Width * scale)), editor::ThumbnailWidth(info.Width, info.Height, ThumbnailHeight));
+    options.ReduceHeight = std::max(int(std::ceil(info.Height * scale)), ThumbnailHeight);
+    sdk::SdkBitmapHandle picture;
+    if (sdk::PX_LoadMemory(written, &picture, 0, nullptr, options) != sdk::PX_SUCCESS || !picture.allocated())
+        return loadPreview(SelectedPicture);
+    editor::RenderThumbnailOfPicture(picture, ThumbnailHeight, thumbnail); // none: made from the file afterwards
+    try {
+        PixImage2->SetPaintSizeMode(imaging::smFit);
+        PixImage2->SetBitmap(&picture);
+    } catch (const std::exception&) {
+        return loadPreview(SelectedPicture);
+    }
+    if (!PixImage2->HasImage()) return loadPreview(SelectedPicture);
+    previewPath_ = SelectedPicture;
+    const bool reduced = picture.Width != info.Width || picture.Height != info.Height;
+    reducedPreview_ = reduced ? QSize(picture.Width, picture.Height) : QSize();
+    PixImage2->setVisible(true);
+    return true;
+}
+
+imaging::TPixImage* TMainForm::FullSizePreview()
+{
+    // A preview reduced to its control after a turn is read whole for whoever works on the picture.
+    if (reducedPreview_.isValid() && !previewPath_.isEmpty() && PixImage2->HasImage() &&
+        QSize(PixImage2->BitmapWidth(), PixImage2->BitmapHeight()) == reducedPreview_)
+        loadPreview(previewPath_);
+    return PixImage2;
 }
 
 void TMainForm::clearPreview()
@@ -423,6 +468,7 @@ void TMainForm::clearPreview()
     PixImage2->Clear();
     LastPreviewFile.clear();
     previewPath_.clear();
+    reducedPreview_ = QSize();
 }
 
 void TMainForm::PreviewPicture(const QString& file, bool inShowFolder, bool force)
@@ -884,7 +930,7 @@ void TMainForm::TransformPicture(const QString& operation)
     bool done = false;
     bool pushed = false;
     QString failure;
-    std::future<QByteArray> thumbnail;
+    QByteArray thumbnail; // made with the preview from the turned file, or empty
     if (!PushUndo()) {
         failure = platform::lastFileError();
     } else {
@@ -892,20 +938,10 @@ void TMainForm::TransformPicture(const QString& operation)
         // A JPEG whose blocks allow it is turned without decoding: it loses nothing. Any other
         // picture is decoded, turned and written anew.
         QByteArray written;
-        const int lossless = sdk::PX_LosslessTurnFile(SelectedPicture, *turn, &written);
+        QString damage;
+        const int lossless = sdk::PX_LosslessTurnFile(SelectedPicture, *turn, &written, &damage);
         if (lossless == sdk::PX_SUCCESS) {
-            // The thumbnail is made from the bytes just written, on another thread while the
-            // preview decodes them; it is put in place only once the turn stands.
-            try {
-                thumbnail = std::async(std::launch::async, [written] {
-                    QByteArray jpeg;
-                    editor::RenderThumbnailJpeg(written, 70, &jpeg);
-                    return jpeg;
-                });
-            } catch (const std::system_error&) {
-                // No thread to spare: the thumbnail is made from the file afterwards.
-            }
-            done = loadPreview(SelectedPicture);
+            done = previewWrittenPicture(written, &thumbnail);
             if (!done) failure = PixImage2->GetLastErrorText();
         } else if (lossless == sdk::PXERR_UNSUPPORTED) {
             done = turnDecoded(operation, failure);
@@ -913,6 +949,10 @@ void TMainForm::TransformPicture(const QString& operation)
             // The host's reason (a full disk) is what the user can act on.
             failure = QStringLiteral("%1 %2 (%3): the picture stays as it was.")
                           .arg(sdk::ErrorCodeMessage(lossless), SelectedPicture, platform::lastFileError());
+        } else if (lossless == sdk::PXERR_BADFORMAT) {
+            // Turned, what the decoder skips or makes up of a damaged file would be lost for good.
+            failure = QStringLiteral("The picture %1 is damaged (%2): it stays as it was.")
+                          .arg(SelectedPicture, damage.isEmpty() ? sdk::ErrorCodeMessage(lossless) : damage);
         } else {
             failure = sdk::ErrorCodeMessage(lossless);
         }
@@ -939,14 +979,11 @@ void TMainForm::TransformPicture(const QString& operation)
                                      QStringLiteral("Error"));
         return;
     }
-    // The preview holds what was written; so does the thumbnail made meanwhile.
-    std::function<bool(const QString&)> madeMeanwhile;
-    if (thumbnail.valid())
-        madeMeanwhile = [&thumbnail](const QString& target) {
-            const QByteArray jpeg = thumbnail.get();
-            return !jpeg.isEmpty() && editor::WriteThumbnail(target, jpeg);
-        };
-    if (refreshThumbnailItem(madeMeanwhile)) previewHoldsSelectedPicture();
+    // The preview holds what was written; so does the thumbnail made with it.
+    std::function<bool(const QString&)> madeWithPreview;
+    if (!thumbnail.isEmpty())
+        madeWithPreview = [&thumbnail](const QString& target) { return editor::WriteThumbnail(target, thumbnail); };
+    if (refreshThumbnailItem(madeWithPreview)) previewHoldsSelectedPicture();
     SelectShowItem(RememberedIndex);
 }
 

@@ -59,15 +59,10 @@ bool reducedLoad(const QByteArray& data, int height, sdk::PxLoadOptions* options
     return *cost >= 0;
 }
 
-// The framed thumbnail of the picture's bytes, encoded in memory; the bytes are dropped as soon
-// as they are decoded.
-ThumbnailResult framedThumbnail(QByteArray data, const sdk::PxLoadOptions& options, int w, int height, QByteArray* jpeg)
+// The picture, resampled to w x height, framed and encoded in memory.
+ThumbnailResult framedThumbnailOf(sdk::SdkBitmapHandle& page, int w, int height, QByteArray* jpeg)
 {
     using namespace sdk;
-    SdkBitmapHandle page;
-    const int loaded = PX_LoadMemory(data, &page, 0, nullptr, options);
-    data.clear();
-    if ((loaded != PX_SUCCESS && loaded != PXERR_STOPPED) || !page.allocated()) return ThumbnailResult::Failed;
     if (PX_SizeBitmap(&page, w, height, 4) != PX_SUCCESS) return ThumbnailResult::Failed;
     // The frame: a light shadow, a silver border and a raised inner band, drawn over the picture.
     PxShapeStyle style;
@@ -101,6 +96,18 @@ ThumbnailResult framedThumbnail(QByteArray data, const sdk::PxLoadOptions& optio
     PX_FreeBitmapRgn(&page);
     if (PX_SaveMemory(jpeg, &page, JpegFormat, 24, 2) != PX_SUCCESS || jpeg->isEmpty()) return ThumbnailResult::Failed;
     return ThumbnailResult::Made;
+}
+
+// The framed thumbnail of the picture's bytes, encoded in memory; the bytes are dropped as soon
+// as they are decoded.
+ThumbnailResult framedThumbnail(QByteArray data, const sdk::PxLoadOptions& options, int w, int height, QByteArray* jpeg)
+{
+    using namespace sdk;
+    SdkBitmapHandle page;
+    const int loaded = PX_LoadMemory(data, &page, 0, nullptr, options);
+    data.clear();
+    if ((loaded != PX_SUCCESS && loaded != PXERR_STOPPED) || !page.allocated()) return ThumbnailResult::Failed;
+    return framedThumbnailOf(page, w, height, jpeg);
 }
 
 ThumbnailResult renderThumbnail(const QString& picture, int height, const QString& target,
@@ -160,21 +167,14 @@ ThumbnailResult RenderThumbnail(const QString& picture, int height, const QStrin
     }
 }
 
-ThumbnailResult RenderThumbnailJpeg(const QByteArray& picture, int height, QByteArray* jpeg)
+ThumbnailResult RenderThumbnailOfPicture(const sdk::SdkBitmapHandle& picture, int height, QByteArray* jpeg)
 {
     jpeg->clear();
     try {
-        // The caller holds the bytes; the share is what decoding them takes.
-        sdk::PxLoadOptions options;
-        int w = 0;
-        std::int64_t cost = 0;
-        ThumbnailResult refused = ThumbnailResult::Failed;
-        if (picture.isEmpty() || !reducedLoad(picture, height, &options, &w, &cost, &refused)) return refused;
-        util::BudgetShare share(ThumbnailMemory());
-        const auto grant = share.hold(cost);
-        if (grant == util::MemoryBudget::Grant::TooLarge) return ThumbnailResult::TooLarge;
-        if (grant == util::MemoryBudget::Grant::Stopped) return ThumbnailResult::Stopped;
-        return framedThumbnail(picture, options, w, height, jpeg);
+        if (!picture.allocated() || picture.Width <= 0 || picture.Height <= 0) return ThumbnailResult::Failed;
+        sdk::SdkBitmapHandle page;
+        if (sdk::PX_CopyBitmap(&page, &picture) != sdk::PX_SUCCESS) return ThumbnailResult::Failed;
+        return framedThumbnailOf(page, std::max(1, ThumbnailWidth(picture.Width, picture.Height, height)), height, jpeg);
     } catch (const std::exception&) {
         return ThumbnailResult::Failed;
     }

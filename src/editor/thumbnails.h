@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace sdk {
+struct SdkBitmapHandle;
+}
+
 namespace util {
 class MemoryBudget;
 class OrderedWork;
@@ -44,9 +48,9 @@ constexpr std::int64_t ThumbnailMemoryBytes = std::int64_t(1) << 30;
 ThumbnailResult RenderThumbnail(const QString& picture, int height, const QString& target,
                                 const std::function<bool()>& stop = {});
 
-// The thumbnail of a picture held in memory (the bytes just written to its file), encoded into
-// jpeg rather than written; the same engine and rules as RenderThumbnail. Thread-safe as it is.
-ThumbnailResult RenderThumbnailJpeg(const QByteArray& picture, int height, QByteArray* jpeg);
+// The thumbnail of a picture already decoded (at the picture's shape, at least as large as the
+// thumbnail), encoded into jpeg: the same resampling, frame and encoding as RenderThumbnail.
+ThumbnailResult RenderThumbnailOfPicture(const sdk::SdkBitmapHandle& picture, int height, QByteArray* jpeg);
 
 // Writes an encoded thumbnail to its place in one piece, without waiting for the disk (a thumbnail
 // is made again when it is missing or empty); false when it could not be written.

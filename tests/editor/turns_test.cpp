@@ -1,20 +1,53 @@
 // Turns of real-sized photos through the main window's buttons, and what the show list, the
 // caption edit and the previews show against what the show's files hold.
 #include "pictures_fixture.h"
+#include "editor/thumbnails.h"
+#include "effects/ui/fullsizeform.h"
 #include "effects/ui/painteffectsform.h"
 #include "effects/ui/pixeffectsform.h"
 #include "effects/ui/veldrawimage.h"
 #include "platform/textcodec.h"
+#include "sdk/operations.h"
 #include "sdk/pictureio.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QString quoted(const QString& host) { return "'" + host + "'"; }
+
+// The largest difference of one channel between two pictures of the same size (255 when the sizes
+// differ), and how far a thumbnail or preview made from a reduced decode may lie from one made
+// from the full picture: the tolerance of the thumbnail frame's checks.
+int largestDifference(const sdk::SdkBitmapHandle& a, const sdk::SdkBitmapHandle& b)
+{
+    if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel) return 255;
+    int largest = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width * a.BitsPerPixel / 8; ++x) largest = std::max(largest, std::abs(int(a.row(y)[x]) - int(b.row(y)[x])));
+    return largest;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+constexpr int ThumbnailTolerance = 16;
 
 // ImageMagick's count of differing pixels between two pictures ("compare -metric AE").
 QString differingPixels(const QString& a, const QString& b)
@@ -62,10 +95,42 @@ TEST_F(PicturesTest, FourRightTurnsOfAPhotoLoseNothingAndUndoGivesTheBytesBack)
                          + quoted(original));
     EXPECT_EQ(differingPixels(showHost("photo.jpg"), world.root() + "/jpegtran.jpg"), "0");
     EXPECT_EQ(testsupport::runHost("identify -format %wx%h " + quoted(showHost("photo.jpg"))), "2880x5120");
-    // Preview and thumbnail follow the file.
-    EXPECT_EQ(form->PixImage2->BitmapWidth(), 2880);
-    EXPECT_EQ(form->PixImage2->BitmapHeight(), 5120);
+    // Preview and thumbnail follow the file: both come from one decode reduced to what the
+    // preview shows, and are what a full decode of the file gives reduced the same way.
     EXPECT_EQ(testsupport::runHost("identify -format %wx%h " + quoted(showHost("_THUMB_1photo.jpg"))), "39x70");
+    {
+        const sdk::SdkBitmapHandle* shown = form->PixImage2->Bitmap();
+        ASSERT_TRUE(shown && shown->allocated());
+        EXPECT_EQ(shown->Width * 5120, shown->Height * 2880);
+        const double fit = std::min(form->PixImage2->ClientWidth() / 2880.0, form->PixImage2->ClientHeight() / 5120.0);
+        EXPECT_GE(shown->Width, int(2880 * fit));
+        EXPECT_GE(shown->Height, int(5120 * fit));
+        sdk::SdkBitmapHandle file;
+        ASSERT_EQ(sdk::PX_LoadFile(form->SelectedPicture, &file, 24, nullptr), sdk::PX_SUCCESS);
+        ASSERT_EQ(sdk::PX_SizeBitmap(&file, shown->Width, shown->Height, sdk::sizeFiltered), sdk::PX_SUCCESS);
+        EXPECT_LE(largestDifference(*shown, file), ThumbnailTolerance);
+        ASSERT_EQ(editor::RenderThumbnail(form->SelectedPicture, 70, srcWin("fromfile.jpg")), editor::ThumbnailResult::Made);
+        EXPECT_LE(largestDifference(QImage(showHost("_THUMB_1photo.jpg")), QImage(srcHost("fromfile.jpg"))), ThumbnailTolerance);
+    }
+    // The full-size viewer gets the whole picture, also when it turns it itself.
+    QSize inViewer;
+    dialogs.modalScript.push_back([&](QDialog& d) {
+        auto& viewer = static_cast<TFullsizeForm&>(d);
+        viewer.setWindowModality(Qt::ApplicationModal); // as its modal loop shows it
+        viewer.show();
+        QCoreApplication::processEvents();
+        viewer.SpeedButton6Click(); // back to the left
+        inViewer = QSize(viewer.PixImage1->BitmapWidth(), viewer.PixImage1->BitmapHeight());
+        viewer.SpeedButton5Click();
+        viewer.CloseBitBtn->click();
+        return viewer.result();
+    });
+    form->BildbearbeitungBitBtnClick();
+    EXPECT_EQ(inViewer, QSize(5120, 2880));
+    EXPECT_EQ(form->FullSizePreview()->BitmapWidth(), 2880);
+    EXPECT_EQ(form->FullSizePreview()->BitmapHeight(), 5120);
+    EXPECT_EQ(form->UndoDepth, 3);
+    for (int i = 0; i < 2; ++i) QTest::mouseClick(form->UndoBitBtn, Qt::LeftButton);
 
     for (int i = 0; i < 3; ++i) QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join("|").toStdString();
@@ -116,6 +181,85 @@ TEST_F(PicturesTest, TurnsAndMirrorsOfEveryKindGoTheWayTheirButtonsSay)
         }
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join("|").toStdString();
         form.reset();
+    }
+}
+
+namespace {
+
+// Where the data of the first scan of a JPEG ends: the first marker after it that is neither a
+// stuffed byte nor a restart marker.
+qsizetype endOfFirstScan(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    if (sos < 0) return -1;
+    qsizetype i = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+    for (; i + 1 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) != 0xFF) continue;
+        const uchar next = uchar(jpeg[i + 1]);
+        if (next != 0x00 && (next < 0xD0 || next > 0xD7)) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// A JPEG that libjpeg reads only with a warning is damaged: what the decoder skips would be gone
+// from a turned file. Such a picture is not turned; it stays byte for byte, and the message
+// names it and says so.
+TEST_F(PicturesTest, ADamagedJpegIsNotTurnedAndTheMessageNamesIt)
+{
+    if (!haveTools() || !testsupport::haveHostProgram("jpegtran")) GTEST_SKIP();
+    // Whole 16 x 16 blocks: every turn of the intact picture is lossless.
+    const QString intact = srcHost("intact.jpg"), progressive = srcHost("progressive.jpg"), restarts = srcHost("restarts.jpg");
+    makeJpeg(intact, 128, 96, "-attenuate 0.4 +noise Gaussian -quality 90", "-seed 4 plasma:");
+    makeJpeg(progressive, 128, 96, "-attenuate 0.4 +noise Gaussian -quality 90 -interlace JPEG", "-seed 4 plasma:");
+    int status = 1;
+    testsupport::runHost("jpegtran -restart 1 -copy all -outfile " + quoted(restarts) + " " + quoted(intact), &status);
+    ASSERT_EQ(status, 0);
+    const QByteArray plain = readAll(intact);
+    const QByteArray withRestarts = readAll(restarts);
+    const QByteArray inProgression = readAll(progressive);
+    ASSERT_TRUE(plain.endsWith("\xFF\xD9"));
+    ASSERT_GT(withRestarts.indexOf("\xFF\xD1"), 0);
+    const qsizetype firstScanEnd = endOfFirstScan(inProgression);
+    ASSERT_GT(firstScanEnd, 0);
+
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray extraneous = plain;
+    extraneous.insert(extraneous.size() - 2, QByteArray(64, '\x55')); // bytes between the scan and its end marker
+    QByteArray restartMarker = withRestarts;
+    restartMarker[restartMarker.indexOf("\xFF\xD1") + 1] = '\xD4'; // the second restart marker numbered wrong
+    QByteArray progression = inProgression;
+    const qsizetype sos = progression.indexOf("\xFF\xDA");
+    progression.insert(firstScanEnd, progression.mid(sos, firstScanEnd - sos)); // the first scan read twice
+    const Damage damages[] = {
+        {"extraneous.jpg", extraneous},
+        {"premature.jpg", plain.left(plain.size() * 2 / 3)},
+        {"restart.jpg", restartMarker},
+        {"progression.jpg", progression},
+    };
+    for (const Damage& d : damages) {
+        QFile f(srcHost(d.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(d.bytes), d.bytes.size());
+    }
+
+    createWithNewShow();
+    for (const Damage& d : damages) form->AddPictureToShow(srcWin(d.name), -1);
+    for (int row = 0; row < int(std::size(damages)); ++row) {
+        const Damage& d = damages[row];
+        SCOPED_TRACE(d.name);
+        const QByteArray before = QCryptographicHash::hash(readAll(showHost(d.name)), QCryptographicHash::Md5);
+        clickShowItem(row);
+        dialogs.messages.clear();
+        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
+        EXPECT_EQ(QCryptographicHash::hash(readAll(showHost(d.name)), QCryptographicHash::Md5).toHex().toStdString(), before.toHex().toStdString());
+        const QString told = dialogs.messageTexts().join("|");
+        EXPECT_TRUE(told.contains(form->SelectedPicture) && told.contains("damaged")) << told.toStdString();
+        EXPECT_EQ(form->UndoDepth, 0);
     }
 }
 

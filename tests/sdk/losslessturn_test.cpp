@@ -1,6 +1,7 @@
 // Lossless turns and mirrors of JPEG data, judged by jpegtran and ImageMagick on the same files.
 #include "helpers.h"
 #include "sdk/losslessturn.h"
+#include "sdk/optimaltables.h"
 #include "support/fixture.h"
 #include "support/jpegbytes.h"
 
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace sdk;
 using namespace sdktest;
@@ -184,10 +188,9 @@ TEST_F(LosslessTurnTest, StandardTablesStayAndTablesOfItsOwnAreMadeAnew)
     }
 }
 
-// The tables made for a picture with tables of its own are the optimal ones libjpeg makes for the
-// same blocks (counted here in bands of MCU rows where every block is a picture's block, by
-// libjpeg where the MCUs at an edge are partly padding): 4:2:0, 4:4:4, 4:2:2 (turned 4:4:0), grey,
-// and sizes whose last MCU row or column is padded.
+// The tables made for a picture with tables of its own are the optimal ones for the turned blocks,
+// those jpegtran -optimize makes: 4:2:0, 4:4:4, 4:2:2 (turned 4:4:0), grey, and sizes whose last
+// MCU row or column is padded.
 TEST_F(LosslessTurnTest, TablesMadeForTheTurnedBlocksAreTheOptimalOnes)
 {
     const struct {
@@ -211,6 +214,77 @@ TEST_F(LosslessTurnTest, TablesMadeForTheTurnedBlocksAreTheOptimalOnes)
         }
     }
     EXPECT_GE(turnedHere, 20); // most of them are whole-block turns
+}
+
+namespace {
+
+// The blocks of a JPEG written anew, the tables made by libjpeg's optimize_coding or, with
+// inBands, by MakeOptimalTables where it takes the picture. True when MakeOptimalTables made them.
+bool rewritten(const QByteArray& jpeg, bool inBands, QByteArray* out)
+{
+    jpeg_decompress_struct src{};
+    jpeg_compress_struct dst{};
+    jpeg_error_mgr srcErr{}, dstErr{};
+    src.err = jpeg_std_error(&srcErr);
+    dst.err = jpeg_std_error(&dstErr);
+    jpeg_create_decompress(&src);
+    jpeg_create_compress(&dst);
+    jpeg_mem_src(&src, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&src, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&src);
+    jpeg_copy_critical_parameters(&src, &dst);
+    dst.optimize_coding = TRUE;
+    bool counted = false;
+    std::vector<std::vector<JBLOCKROW>> rows(std::size_t(src.num_components));
+    if (inBands) {
+        std::vector<detail::ComponentBlocks> blocks;
+        for (int ci = 0; ci < src.num_components; ++ci) {
+            const jpeg_component_info& c = src.comp_info[ci];
+            const JDIMENSION padded = (c.height_in_blocks + JDIMENSION(c.v_samp_factor) - 1) / JDIMENSION(c.v_samp_factor) * JDIMENSION(c.v_samp_factor);
+            for (JDIMENSION y = 0; y < padded; ++y)
+                rows[std::size_t(ci)].push_back(
+                    (*src.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&src), coefficients[ci], y, 1, FALSE)[0]);
+            blocks.push_back({rows[std::size_t(ci)].data(), c.width_in_blocks, c.height_in_blocks});
+        }
+        counted = detail::MakeOptimalTables(&dst, blocks);
+        if (counted) dst.optimize_coding = FALSE;
+    }
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&dst, &buffer, &size);
+    jpeg_write_coefficients(&dst, coefficients);
+    jpeg_finish_compress(&dst);
+    *out = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    jpeg_finish_decompress(&src);
+    jpeg_destroy_compress(&dst);
+    jpeg_destroy_decompress(&src);
+    return counted;
+}
+
+} // namespace
+
+// The tables whose symbols are counted in bands are those libjpeg's optimize_coding writes for the
+// same blocks: 4:2:0, 4:4:4, 4:2:2, grey, and a picture of several bands. One whose last MCUs are
+// padded is left to libjpeg's own pass.
+TEST_F(LosslessTurnTest, TablesCountedInBandsAreLibjpegsOwnForTheSameBlocks)
+{
+    const struct {
+        int w, h;
+        const char* sampling;
+        const char* options;
+        bool counted;
+    } sources[] = {{96, 64, "2x2", "", true},  {96, 64, "1x1", "", true},     {96, 64, "2x1", "", true},
+                   {96, 64, "1x1", "-colorspace Gray", true}, {1024, 768, "2x2", "", true}, {100, 64, "2x2", "", false}};
+    for (const auto& src : sources) {
+        SCOPED_TRACE(testing::Message() << src.w << "x" << src.h << " " << src.sampling << " " << src.options);
+        const QByteArray source = photo(src.w, src.h, src.sampling, src.options);
+        QByteArray ours, libjpegs;
+        EXPECT_EQ(rewritten(source, true, &ours), src.counted);
+        EXPECT_FALSE(rewritten(source, false, &libjpegs));
+        EXPECT_EQ(huffmanTables(ours), huffmanTables(libjpegs));
+        EXPECT_TRUE(samePixels(decode(ours), decode(libjpegs)));
+    }
 }
 
 TEST_F(LosslessTurnTest, MarkersAndProgressionStay)
