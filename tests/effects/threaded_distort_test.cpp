@@ -5,6 +5,7 @@
 #include "effects/distortmath.h"
 #include "effects/paintfx.h"
 #include "fixtures.h"
+#include "platform/workpool.h"
 #include "reference.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,21 @@ TEST(ThreadedDistortions, EveryWayOfSamplingGivesTheSameBytes)
         }
     }
     detail::SetWrapSampling(WrapSampling::Eight);
+}
+
+// Run from work already on the pool's threads (the previews of several effects at once), the rows
+// still come out with the plain version's bytes, whether or not a pool thread is free to help.
+TEST(ThreadedDistortions, FromWorkOnThePoolTheBytesStay)
+{
+    const Bitmap24 picture = photo(120, 90, 6);
+    const std::vector<Case> all = cases(120, 90);
+    std::vector<Bitmap24> refs;
+    for (const Case& c : all) {
+        Bitmap24 ref = picture;
+        c.ref(ref, ref);
+        refs.push_back(ref);
+    }
+    std::vector<Bitmap24> mine(all.size(), picture);
+    platform::RunParallel(int(all.size()), [&](int i) { all[std::size_t(i)].mine(mine[std::size_t(i)], mine[std::size_t(i)], 4); });
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(mine[i], refs[i]) << all[i].name;
 }
