@@ -9,10 +9,7 @@
 
 namespace effects::detail {
 
-int ThreadsFor(int requested)
-{
-    return requested > 0 ? std::min(requested, 256) : platform::UsableProcessors();
-}
+int ThreadsFor(int requested) { return requested > 0 ? std::min(requested, 256) : platform::UsableProcessors(); }
 
 void RunRowPipeline(int rows, int threads, int slots, const std::function<void(int, int)>& prepare,
                     const std::function<void(int, int)>& finish)
@@ -60,7 +57,7 @@ void RunRowPipeline(int rows, int threads, int slots, const std::function<void(i
             {
                 std::unique_lock lock(mutex);
                 while (held[slot] != y) {
-                    if (claimable())  // rather than wait, prepare a row of those ahead
+                    if (claimable()) // rather than wait, prepare a row of those ahead
                         prepareNext(lock);
                     else
                         ready.wait(lock);

@@ -43,7 +43,7 @@ namespace {
 struct Helpers {
     explicit Helpers(const std::function<void()>& h) : help(&h) {}
     const std::function<void()>* help;
-    int running = 0;  // help() calls begun and not ended
+    int running = 0; // help() calls begun and not ended
     std::exception_ptr error;
     WaitCondition ended;
 };
@@ -100,8 +100,8 @@ public:
 
 private:
     struct Entry {
-        Helpers* helpers;                     // an offer of help, or
-        std::shared_ptr<PoolJob::State> job;  // a job of its own
+        Helpers* helpers;                    // an offer of help, or
+        std::shared_ptr<PoolJob::State> job; // a job of its own
     };
 
     explicit Pool(int threads)
@@ -111,7 +111,7 @@ private:
                 std::thread(&Pool::serve, this).detach();
                 ++threads_;
             } catch (const std::system_error&) {
-                break;  // fewer threads: callers do more of their work themselves
+                break; // fewer threads: callers do more of their work themselves
             }
         }
     }
@@ -146,7 +146,7 @@ private:
                 } catch (...) {
                     error = std::current_exception();
                 }
-                run = nullptr;  // what the job holds goes here, off the lock
+                run = nullptr; // what the job holds goes here, off the lock
                 lock.lock();
                 job.error = error;
                 job.stage = PoolJob::State::Stage::Done;
@@ -175,7 +175,7 @@ void RunWithHelpers(int helpers, const std::function<void()>& help, const std::f
         error = std::current_exception();
     }
     pool.withdraw(h);
-    if (!error) error = h.error;  // (no helper runs now)
+    if (!error) error = h.error; // (no helper runs now)
     if (error) std::rethrow_exception(error);
 }
 
@@ -265,7 +265,7 @@ void PoolJob::release() noexcept
     if (!pool.takeBack(state_, lock))
         while (state_->stage != State::Stage::Done) state_->ended.wait(lock);
     lock.unlock();
-    state_.reset();  // (a job taken back unrun is dropped with what it holds)
+    state_.reset(); // (a job taken back unrun is dropped with what it holds)
 }
 
 } // namespace platform

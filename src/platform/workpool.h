@@ -62,11 +62,10 @@ class PoolResult {
 public:
     PoolResult() = default;
     template <typename Make>
-        requires std::is_invocable_r_v<T, Make&>
+    requires std::is_invocable_r_v<T, Make&>
     explicit PoolResult(Make make)
-        : value_(std::make_shared<std::optional<T>>()), job_([value = value_, make = std::move(make)]() mutable {
-              value->emplace(make());
-          })
+        : value_(std::make_shared<std::optional<T>>()),
+          job_([value = value_, make = std::move(make)]() mutable { value->emplace(make()); })
     {
     }
 

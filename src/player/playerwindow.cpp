@@ -277,8 +277,7 @@ std::optional<Transition> PlayerWindow::transitionOf(Position at) const
 bool PlayerWindow::nextPictureReady() const
 {
     const std::optional<Position> next = positionAfter(1);
-    return next && ahead_.image.valid() && ahead_.at == *next
-           && ahead_.image.ready();
+    return next && ahead_.image.valid() && ahead_.at == *next && ahead_.image.ready();
 }
 
 void PlayerWindow::setTransitionClock(Clock clock)

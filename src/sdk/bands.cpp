@@ -17,7 +17,8 @@ unsigned BandsFor(long long rows, unsigned most, long long minRows)
 void RunBands(unsigned bands, const std::function<void(unsigned)>& band)
 {
     const int count = int(std::min<unsigned>(bands, INT_MAX));
-    platform::RunParallel(count, [&](int k) { band(unsigned(k)); }, 0, true);
+    platform::RunParallel(
+        count, [&](int k) { band(unsigned(k)); }, 0, true);
 }
 
 } // namespace sdk::detail

@@ -51,7 +51,8 @@ TEST(WorkPool, EveryJobRunsOnceWithTheFirstOnTheCaller)
         int count, most;
         bool firstHere;
     };
-    for (Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{7, 0, false}, Case{7, 2, true}, Case{500, 0, true}, Case{64, 1, false}}) {
+    for (Case c :
+         {Case{0, 0, false}, Case{1, 0, true}, Case{7, 0, false}, Case{7, 2, true}, Case{500, 0, true}, Case{64, 1, false}}) {
         std::vector<std::atomic<int>> runs(std::size_t(c.count));
         std::atomic<int> atOnce{0}, most{0};
         std::thread::id first;
@@ -122,7 +123,9 @@ TEST(WorkPool, BusyPoolLeavesTheWorkToTheCaller)
 
     // Let go of unbegun, a job is dropped.
     std::atomic<bool> ran{false};
-    { PoolJob dropped([&] { ran = true; }); }
+    {
+        PoolJob dropped([&] { ran = true; });
+    }
     EXPECT_FALSE(ran);
 }
 
