@@ -3,6 +3,8 @@
 #include "effects/vectorcode.h"
 #include "effects/wrapsampler.h"
 
+#include <cstring>
+
 namespace effects::detail {
 
 namespace {
@@ -32,9 +34,18 @@ QUORBEL_VECTOR_CLONES void channelsClones(const std::uint32_t (*word)[kPolarChun
     channelsSteps(word, w, from, to, out);
 }
 
-inline std::uint32_t pixelWord(const std::uint8_t* p)
+// The source pixel at byte offset p as pixel q reads it, in the low three bytes: read as one word
+// where its fourth byte lies in the bitmap and, in place, in a row finished or not written yet
+// (never in a row another thread may be writing), else byte by byte.
+inline std::uint32_t pixelWord(const Pixels& px, const Settled& at, std::size_t p, std::size_t q)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    const std::uint8_t* a = px.at(p, q);
+    if (p + 4 <= px.bytes && (!px.inPlace || p + 4 <= at.finished || p >= q)) {
+        std::uint32_t word;
+        std::memcpy(&word, a, 4);
+        return word;
+    }
+    return std::uint32_t(a[0]) | std::uint32_t(a[1]) << 8 | std::uint32_t(a[2]) << 16;
 }
 
 } // namespace
@@ -58,7 +69,7 @@ void SampleWrapVector(const WrapSampler::Taps& taps, int from, int to, int x0, s
             waits = true;
             continue;
         }
-        for (int k = 0; k < 4; ++k) word[k][i] = pixelWord(px.at(taps.p[k][i], q));
+        for (int k = 0; k < 4; ++k) word[k][i] = pixelWord(px, at, taps.p[k][i], q);
     }
     channelsClones(word, taps.w, from, to, out + std::size_t(x0) * 3);
     if (!waits) return;
