@@ -101,8 +101,8 @@ namespace {
 
 // Noise in rounds of eight draws, eight steps of the generator interleaved (lane k holds the seed
 // k + 1 steps ahead; each round moves every lane 8 steps, by mul8 and add8): each draw's offset
-// Random(amount) - amount div 2, clamped to -256..256, stored (noiseRounds) or added to a channel
-// with ClampByte (addNoise). lane ends moved on by `rounds` rounds.
+// Random(amount) - amount div 2, clamped to -256..256, added to a channel with ClampByte when
+// `channels` is given, else stored in `out`. lane ends moved on by `rounds` rounds.
 constexpr int kNoiseLanes = 8;
 
 [[gnu::always_inline]] inline int noiseOffset(std::uint32_t seed, std::uint32_t amount)
@@ -112,51 +112,33 @@ constexpr int kNoiseLanes = 8;
 }
 
 [[gnu::always_inline]] inline void noiseRoundsSteps(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8,
-                                                    std::uint32_t amount, std::int16_t* out, std::size_t rounds)
+                                                    std::uint32_t amount, std::int16_t* out, std::uint8_t* channels,
+                                                    std::size_t rounds)
 {
     std::uint32_t l[kNoiseLanes]; // (in registers: the stores below cannot change them)
     std::copy_n(lane, kNoiseLanes, l);
-    for (std::size_t r = 0; r < rounds; ++r, out += kNoiseLanes)
-        for (int k = 0; k < kNoiseLanes; ++k) {
-            out[k] = std::int16_t(noiseOffset(l[k], amount));
-            l[k] = l[k] * mul8 + add8;
-        }
+    for (std::size_t r = 0; r < rounds; ++r) {
+        const std::size_t i = r * kNoiseLanes;
+        if (channels)
+            for (int k = 0; k < kNoiseLanes; ++k)
+                channels[i + std::size_t(k)] = std::uint8_t(std::clamp(channels[i + std::size_t(k)] + noiseOffset(l[k], amount), 0, 255));
+        else
+            for (int k = 0; k < kNoiseLanes; ++k) out[i + std::size_t(k)] = std::int16_t(noiseOffset(l[k], amount));
+        for (int k = 0; k < kNoiseLanes; ++k) l[k] = l[k] * mul8 + add8;
+    }
     std::copy_n(l, kNoiseLanes, lane);
 }
 
-[[gnu::always_inline]] inline void addNoiseSteps(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8,
-                                                 std::uint32_t amount, std::uint8_t* channels, std::size_t rounds)
-{
-    std::uint32_t l[kNoiseLanes];
-    std::copy_n(lane, kNoiseLanes, l);
-    for (std::size_t r = 0; r < rounds; ++r, channels += kNoiseLanes)
-        for (int k = 0; k < kNoiseLanes; ++k) {
-            channels[k] = std::uint8_t(std::clamp(channels[k] + noiseOffset(l[k], amount), 0, 255));
-            l[k] = l[k] * mul8 + add8;
-        }
-    std::copy_n(l, kNoiseLanes, lane);
-}
-
-// Their vector and plain paths (vectorcode.h).
+// Its vector and plain paths (vectorcode.h).
 QUORBEL_VECTOR_CLONES void noiseRoundsVector(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount,
-                                             std::int16_t* out, std::size_t rounds)
+                                             std::int16_t* out, std::uint8_t* channels, std::size_t rounds)
 {
-    noiseRoundsSteps(lane, mul8, add8, amount, out, rounds);
+    noiseRoundsSteps(lane, mul8, add8, amount, out, channels, rounds);
 }
 void noiseRoundsPlain(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount, std::int16_t* out,
-                      std::size_t rounds)
+                      std::uint8_t* channels, std::size_t rounds)
 {
-    noiseRoundsSteps(lane, mul8, add8, amount, out, rounds);
-}
-QUORBEL_VECTOR_CLONES void addNoiseVector(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount,
-                                          std::uint8_t* channels, std::size_t rounds)
-{
-    addNoiseSteps(lane, mul8, add8, amount, channels, rounds);
-}
-void addNoisePlain(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount, std::uint8_t* channels,
-                   std::size_t rounds)
-{
-    addNoiseSteps(lane, mul8, add8, amount, channels, rounds);
+    noiseRoundsSteps(lane, mul8, add8, amount, out, channels, rounds);
 }
 
 // The noise offsets Random(amount) - amount div 2 for `count` draws in order, exactly as `count`
@@ -192,10 +174,7 @@ void noiseOffsets(std::uint32_t amount, std::int16_t* out, std::size_t count, st
         const std::uint32_t mul8 = m, add8 = c;
         for (int k = 0; k < kLanes; ++k) lane[k] = s * mulK[k] + addK[k];
         const std::size_t rounds = count / kLanes;
-        if (channels)
-            (detail::UseVectorCode() ? &addNoiseVector : &addNoisePlain)(lane, mul8, add8, amount, channels, rounds);
-        else
-            (detail::UseVectorCode() ? &noiseRoundsVector : &noiseRoundsPlain)(lane, mul8, add8, amount, out, rounds);
+        (detail::UseVectorCode() ? &noiseRoundsVector : &noiseRoundsPlain)(lane, mul8, add8, amount, out, channels, rounds);
         i = rounds * kLanes;
         // The last seed used is lane 7 of the last round, which the round moved on 8 steps:
         // step it back by recomputing from the round count.
