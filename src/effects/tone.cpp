@@ -111,20 +111,41 @@ constexpr int kNoiseLanes = 8;
     return int(std::clamp<std::int64_t>(n, -256, 256));
 }
 
+// The offsets of n draws from their seeds; with the generator's range below 2^31 (amount below
+// 2^31) each offset is worked out in 32 bits, with the same value.
+[[gnu::always_inline]] inline void offsetsOf(const std::uint32_t* seeds, std::size_t n, std::uint32_t amount, std::int32_t* offsets)
+{
+    if (amount <= 0x7FFFFFFFu) {
+        const std::int32_t half = std::int32_t(amount / 2);
+        for (std::size_t i = 0; i < n; ++i) offsets[i] = std::clamp(std::int32_t(RandRange(seeds[i], amount)) - half, -256, 256);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) offsets[i] = noiseOffset(seeds[i], amount);
+    }
+}
+
 [[gnu::always_inline]] inline void noiseRoundsSteps(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8,
                                                     std::uint32_t amount, std::int16_t* out, std::uint8_t* channels,
                                                     std::size_t rounds)
 {
-    std::uint32_t l[kNoiseLanes]; // (in registers: the stores below cannot change them)
+    // A block of rounds at a time: first the seeds of its draws in order, then their offsets and
+    // what they go to, each in one loop over the block.
+    constexpr std::size_t kBlockRounds = 64, kBlock = kBlockRounds * kNoiseLanes;
+    std::uint32_t l[kNoiseLanes];
     std::copy_n(lane, kNoiseLanes, l);
-    for (std::size_t r = 0; r < rounds; ++r) {
-        const std::size_t i = r * kNoiseLanes;
+    std::uint32_t seeds[kBlock];
+    std::int32_t offsets[kBlock];
+    for (std::size_t r0 = 0; r0 < rounds; r0 += kBlockRounds) {
+        const std::size_t n = std::min(kBlockRounds, rounds - r0) * kNoiseLanes;
+        // Each seed eight steps on from the one eight draws before it.
+        std::copy_n(l, kNoiseLanes, seeds);
+        for (std::size_t i = kNoiseLanes; i < n; ++i) seeds[i] = seeds[i - kNoiseLanes] * mul8 + add8;
+        for (int k = 0; k < kNoiseLanes; ++k) l[k] = seeds[n - kNoiseLanes + std::size_t(k)] * mul8 + add8;
+        offsetsOf(seeds, n, amount, offsets);
+        const std::size_t at = r0 * kNoiseLanes;
         if (channels)
-            for (int k = 0; k < kNoiseLanes; ++k)
-                channels[i + std::size_t(k)] = std::uint8_t(std::clamp(channels[i + std::size_t(k)] + noiseOffset(l[k], amount), 0, 255));
+            for (std::size_t i = 0; i < n; ++i) channels[at + i] = std::uint8_t(std::clamp(channels[at + i] + offsets[i], 0, 255));
         else
-            for (int k = 0; k < kNoiseLanes; ++k) out[i + std::size_t(k)] = std::int16_t(noiseOffset(l[k], amount));
-        for (int k = 0; k < kNoiseLanes; ++k) l[k] = l[k] * mul8 + add8;
+            for (std::size_t i = 0; i < n; ++i) out[at + i] = std::int16_t(offsets[i]);
     }
     std::copy_n(l, kNoiseLanes, lane);
 }
