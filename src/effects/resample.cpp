@@ -115,10 +115,10 @@ namespace {
 
 inline std::uint8_t clampRound(float sum)
 {
-    // 255 above 255, 0 below 0 (and for NaN), else Round: written without branches so that the
-    // loops over a row vectorise.
-    float c = sum > 255.0f ? 255.0f : sum;
-    c = c >= 0.0f ? c : 0.0f;
+    // 0 below 0 and for NaN, 255 above 255, else Round: written without branches (the forms of the
+    // processors' max and min) so that the loops over a row vectorise.
+    float c = sum > 0.0f ? sum : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
     const int i = int(c);
     const float f = c - float(i);
     return std::uint8_t(i + int(f > 0.5f) + (int(f == 0.5f) & (i & 1)));
@@ -133,30 +133,39 @@ constexpr int kRows = 8;
 constexpr int kLanes = kRows * 3;
 using Contributors = std::vector<std::vector<ResampleContributor>>;
 
-// The kRows rows x 3 channels of one target column as bytes: each the running single-precision
-// sum of weight x channel in contributor order (the source's block as columns of kLanes floats),
-// then clampRound.
-[[gnu::always_inline]] inline void workColumnSteps(const float* block, const ResampleContributor* contributors, std::size_t count,
-                                                   std::uint8_t* bytes)
+// The block's target columns 0 .. w2 - 1 (each the kRows rows x 3 channels of one target column):
+// each value the running single-precision sum of weight x channel in contributor order (the
+// source's block as columns of kLanes floats), then clampRound, into the first `rows` rows of
+// out (rowBytes apart).
+[[gnu::always_inline]] inline void workBlockSteps(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
+                                                  std::size_t rowBytes)
 {
-    float acc[kLanes] = {};
-    for (std::size_t k = 0; k < count; ++k) {
-        const float* b = block + std::size_t(contributors[k].pixel) * kLanes;
-        const float weight = contributors[k].weight;
-        for (int t = 0; t < kLanes; ++t) acc[t] += b[t] * weight;
+    for (int i = 0; i < w2; ++i) {
+        float acc[kLanes] = {};
+        for (const ResampleContributor& c : columns[std::size_t(i)]) {
+            const float* b = block + std::size_t(c.pixel) * kLanes;
+            for (int t = 0; t < kLanes; ++t) acc[t] += b[t] * c.weight;
+        }
+        std::uint8_t bytes[kLanes];
+        for (int t = 0; t < kLanes; ++t) bytes[t] = clampRound(acc[t]);
+        std::uint8_t* d = out + std::size_t(i) * 3;
+        for (int r = 0; r < rows; ++r, d += rowBytes) {
+            d[0] = bytes[r * 3];
+            d[1] = bytes[r * 3 + 1];
+            d[2] = bytes[r * 3 + 2];
+        }
     }
-    for (int t = 0; t < kLanes; ++t) bytes[t] = clampRound(acc[t]);
 }
 
 // Its vector and plain paths (vectorcode.h).
-QUORBEL_VECTOR_CLONES void workColumnVector(const float* block, const ResampleContributor* contributors, std::size_t count,
-                                            std::uint8_t* bytes)
+QUORBEL_VECTOR_CLONES void workBlockVector(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
+                                           std::size_t rowBytes)
 {
-    workColumnSteps(block, contributors, count, bytes);
+    workBlockSteps(block, columns, w2, rows, out, rowBytes);
 }
-void workColumnPlain(const float* block, const ResampleContributor* contributors, std::size_t count, std::uint8_t* bytes)
+void workBlockPlain(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out, std::size_t rowBytes)
 {
-    workColumnSteps(block, contributors, count, bytes);
+    workBlockSteps(block, columns, w2, rows, out, rowBytes);
 }
 
 class WorkRows {
@@ -219,18 +228,7 @@ private:
                 b[2] = s[2];
             }
         }
-        const std::size_t rowBytes = std::size_t(w2_) * 3;
-        const auto column = detail::UseVectorCode() ? &workColumnVector : &workColumnPlain;
-        for (int i = 0; i < w2_; ++i) {
-            std::uint8_t bytes[kLanes];
-            column(scratch_.data(), columns_[std::size_t(i)].data(), columns_[std::size_t(i)].size(), bytes);
-            std::uint8_t* d = out + std::size_t(i) * 3;
-            for (int r = 0; r < rows; ++r, d += rowBytes) {
-                d[0] = bytes[r * 3];
-                d[1] = bytes[r * 3 + 1];
-                d[2] = bytes[r * 3 + 2];
-            }
-        }
+        (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out, std::size_t(w2_) * 3);
     }
 
     const Bitmap24& source_;
