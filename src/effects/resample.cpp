@@ -115,13 +115,13 @@ namespace {
 
 inline std::uint8_t clampRound(float sum)
 {
-    // 0 below 0 and for NaN, 255 above 255, else Round: written without branches (the forms of the
-    // processors' max and min) so that the loops over a row vectorise.
+    // 0 below 0 and for NaN, 255 above 255 (the forms of the processors' max and min), else Round
+    // with halves to even: within 0..255, adding 2^23 leaves no fraction, so the addition itself
+    // rounds (to nearest, halves to even). No branch: the loops over a row vectorise.
     float c = sum > 0.0f ? sum : 0.0f;
     c = c < 255.0f ? c : 255.0f;
-    const int i = int(c);
-    const float f = c - float(i);
-    return std::uint8_t(i + int(f > 0.5f) + (int(f == 0.5f) & (i & 1)));
+    constexpr float kTwo23 = 8388608.0f;
+    return std::uint8_t(std::int32_t((c + kTwo23) - kTwo23));
 }
 
 // The horizontal pass's result (the work bitmap, W2 x H1) is made in blocks of kRows source rows
