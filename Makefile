@@ -30,7 +30,7 @@ sanitize:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUORBEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
-# The tests of the work that runs on worker threads (the ordered work pool, thumbnails, the video
+# The tests of the work that runs on worker threads (the process's work pool, the ordered work pool, thumbnails, the video
 # run and the encoder plug-in's frames and soundtrack made ahead, the effects' bands and previews,
 # the distortions' rows worked out ahead, the engine's sharpening, turns, large JPEG decodes and
 # copies in bands, the player reading ahead), in a tree built with ThreadSanitizer.
@@ -38,7 +38,7 @@ sanitize:
 # test. Every test program of the tree carries tests/support/tsan_clone.cpp, which keeps the
 # checker's view of the programs a test starts.
 # The tools that draw the program's pictures and sample shows at build time run checked as well.
-TSAN_TESTS = tests/util/util_tests tests/editor/editor_pictures_tests tests/output/video/video_run_tests \
+TSAN_TESTS = tests/platform/workpool_tests tests/util/util_tests tests/editor/editor_pictures_tests tests/output/video/video_run_tests \
     tests/encoder/encoder_tests tests/effects/effectsui_tests tests/effects/effects_tests tests/player/player_tests \
     tests/sdk/sdk_tests
 TSAN_RUN = TSAN_OPTIONS=ignore_noninstrumented_modules=1:halt_on_error=1:exitcode=66

@@ -3,7 +3,9 @@
 // Then the distortions that work out rows ahead on threads, in place on 5120 x 2880, on one
 // thread against the default count, with their ratio (--threads-only: that part alone).
 //
-//   build/bench/effects/effects_bench [--no-magick] [--width W --height H] [--threads-only]
+//   build/bench/effects/effects_bench [--no-magick] [--width W --height H] [--threads-only] [--plain]
+//
+// --plain runs the effects' plain paths instead of their vector paths (effects/vectorcode.h).
 //
 // ImageMagick runs with one thread (MAGICK_THREAD_LIMIT=1) and with memory limits of its own
 // (a policy file in a temporary folder) so that it never falls back to a disk cache; its time
@@ -13,6 +15,7 @@
 #include "effects/paintfx.h"
 #include "effects/random.h"
 #include "effects/resample.h"
+#include "effects/vectorcode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +150,8 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--no-magick")) useMagick = false;
+        else if (!std::strcmp(argv[i], "--plain"))
+            effects::detail::SetVectorCode(false);
         else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) W = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--height") && i + 1 < argc) H = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--threads-only")) return threadedDistortions();

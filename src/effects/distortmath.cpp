@@ -1,20 +1,12 @@
 #include "effects/distortmath.h"
 
 #include "effects/arith.h"
+#include "effects/vectorcode.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-
-// Where the processor has wider vector registers, the loops below run in a copy built for them:
-// the same operations on more values at once (no fused multiply-add: every step rounds as written).
-// Not under the thread checker, whose runtime is not up yet when the copy is chosen at load time.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define QUORBEL_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define QUORBEL_WIDE_VECTORS
-#endif
 
 namespace effects::detail {
 
@@ -118,7 +110,8 @@ float RoundedAtan(float t) { return float(atanCore(double(t))); }
 
 void RoundedSinCos(float w, float& s, float& c) { sinCosRow(&w, &s, &c, 1); }
 
-QUORBEL_WIDE_VECTORS void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n)
+[[gnu::always_inline]] static inline void twistPointsSteps(const float* dx, float dy, float cx, float cy, float a, float* sx,
+                                                           float* sy, int n)
 {
     float r[kPolarChunk], t[kPolarChunk], w[kPolarChunk], s[kPolarChunk], c[kPolarChunk];
     const float dy2 = dy * dy;
@@ -143,8 +136,9 @@ QUORBEL_WIDE_VECTORS void TwistPoints(const float* dx, float dy, float cx, float
     }
 }
 
-QUORBEL_WIDE_VECTORS void NearAxis(const float* __restrict s, std::int32_t n, std::int32_t* __restrict i0, std::int32_t* __restrict i1,
-                                   float* __restrict w0, float* __restrict w1, std::int32_t* __restrict near, int count)
+[[gnu::always_inline]] static inline void nearAxisSteps(const float* __restrict s, std::int32_t n, std::int32_t* __restrict i0,
+                                                        std::int32_t* __restrict i1, float* __restrict w0, float* __restrict w1,
+                                                        std::int32_t* __restrict near, int count)
 {
     // Both branches of each choice are worked out: no branch on the data, so the loop becomes
     // vector code (the coordinate masked to 0 by its bits, not chosen, for the same reason).
@@ -167,10 +161,12 @@ QUORBEL_WIDE_VECTORS void NearAxis(const float* __restrict s, std::int32_t n, st
     }
 }
 
-QUORBEL_WIDE_VECTORS void NearTaps(const std::int32_t* __restrict x0, const std::int32_t* __restrict x1, const float* __restrict wx0,
-                                   const float* __restrict wx1, const std::int32_t* __restrict y0, const std::int32_t* __restrict y1,
-                                   const float* __restrict wy0, const float* __restrict wy1, std::uint32_t stride,
-                                   std::size_t (*__restrict p)[kPolarChunk], float (*__restrict w)[kPolarChunk], int n)
+[[gnu::always_inline]] static inline void nearTapsSteps(const std::int32_t* __restrict x0, const std::int32_t* __restrict x1,
+                                                        const float* __restrict wx0, const float* __restrict wx1,
+                                                        const std::int32_t* __restrict y0, const std::int32_t* __restrict y1,
+                                                        const float* __restrict wy0, const float* __restrict wy1,
+                                                        std::uint32_t stride, std::size_t (*__restrict p)[kPolarChunk],
+                                                        float (*__restrict w)[kPolarChunk], int n)
 {
     for (int i = 0; i < n; ++i) {
         // 32-bit products (the bitmap has fewer than 2^32 bytes), wrapping where a point is not near.
@@ -187,7 +183,8 @@ QUORBEL_WIDE_VECTORS void NearTaps(const std::int32_t* __restrict x0, const std:
     }
 }
 
-QUORBEL_WIDE_VECTORS void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n)
+[[gnu::always_inline]] static inline void fishEyePointsSteps(const float* dx, float dy, float cx, float cy, float f, float& m,
+                                                             float* sx, float* sy, int n)
 {
     float r[kPolarChunk], next[kPolarChunk];
     bool sets[kPolarChunk];
@@ -212,6 +209,71 @@ QUORBEL_WIDE_VECTORS void FishEyePoints(const float* dx, float dy, float cx, flo
         sx[i] = r[i] == 0.0f ? cx : x;
         sy[i] = r[i] == 0.0f ? cy : y;
     }
+}
+
+// The vector and the plain paths of the four (vectorcode.h).
+QUORBEL_VECTOR_CLONES static void twistPointsVector(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy,
+                                                    int n)
+{
+    twistPointsSteps(dx, dy, cx, cy, a, sx, sy, n);
+}
+static void twistPointsPlain(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n)
+{
+    twistPointsSteps(dx, dy, cx, cy, a, sx, sy, n);
+}
+void TwistPoints(const float* dx, float dy, float cx, float cy, float a, float* sx, float* sy, int n)
+{
+    (UseVectorCode() ? twistPointsVector : twistPointsPlain)(dx, dy, cx, cy, a, sx, sy, n);
+}
+
+QUORBEL_VECTOR_CLONES static void nearAxisVector(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0,
+                                                 float* w1, std::int32_t* near, int count)
+{
+    nearAxisSteps(s, n, i0, i1, w0, w1, near, count);
+}
+static void nearAxisPlain(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1,
+                          std::int32_t* near, int count)
+{
+    nearAxisSteps(s, n, i0, i1, w0, w1, near, count);
+}
+void NearAxis(const float* s, std::int32_t n, std::int32_t* i0, std::int32_t* i1, float* w0, float* w1, std::int32_t* near,
+              int count)
+{
+    (UseVectorCode() ? nearAxisVector : nearAxisPlain)(s, n, i0, i1, w0, w1, near, count);
+}
+
+QUORBEL_VECTOR_CLONES static void nearTapsVector(const std::int32_t* x0, const std::int32_t* x1, const float* wx0,
+                                                 const float* wx1, const std::int32_t* y0, const std::int32_t* y1,
+                                                 const float* wy0, const float* wy1, std::uint32_t stride,
+                                                 std::size_t (*p)[kPolarChunk], float (*w)[kPolarChunk], int n)
+{
+    nearTapsSteps(x0, x1, wx0, wx1, y0, y1, wy0, wy1, stride, p, w, n);
+}
+static void nearTapsPlain(const std::int32_t* x0, const std::int32_t* x1, const float* wx0, const float* wx1,
+                          const std::int32_t* y0, const std::int32_t* y1, const float* wy0, const float* wy1,
+                          std::uint32_t stride, std::size_t (*p)[kPolarChunk], float (*w)[kPolarChunk], int n)
+{
+    nearTapsSteps(x0, x1, wx0, wx1, y0, y1, wy0, wy1, stride, p, w, n);
+}
+void NearTaps(const std::int32_t* x0, const std::int32_t* x1, const float* wx0, const float* wx1, const std::int32_t* y0,
+              const std::int32_t* y1, const float* wy0, const float* wy1, std::uint32_t stride, std::size_t (*p)[kPolarChunk],
+              float (*w)[kPolarChunk], int n)
+{
+    (UseVectorCode() ? nearTapsVector : nearTapsPlain)(x0, x1, wx0, wx1, y0, y1, wy0, wy1, stride, p, w, n);
+}
+
+QUORBEL_VECTOR_CLONES static void fishEyePointsVector(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx,
+                                                      float* sy, int n)
+{
+    fishEyePointsSteps(dx, dy, cx, cy, f, m, sx, sy, n);
+}
+static void fishEyePointsPlain(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n)
+{
+    fishEyePointsSteps(dx, dy, cx, cy, f, m, sx, sy, n);
+}
+void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n)
+{
+    (UseVectorCode() ? fishEyePointsVector : fishEyePointsPlain)(dx, dy, cx, cy, f, m, sx, sy, n);
 }
 
 } // namespace effects::detail

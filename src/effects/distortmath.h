@@ -43,13 +43,6 @@ void NearTaps(const std::int32_t* x0, const std::int32_t* x1, const float* wx0, 
               const std::int32_t* y1, const float* wy0, const float* wy1, std::uint32_t stride, std::size_t (*p)[kPolarChunk],
               float (*w)[kPolarChunk], int n);
 
-// The ways FishEye's and Twist's samples are taken: eight pixels at a time on 512-bit vector
-// registers, a pixel's three channels at a time on 256-bit ones, or a channel at a time. Each gives
-// the same bytes; the fastest the processor has is used. SetWrapSampling makes the next runs take
-// the nearest to `way` the processor has (the tests run each) and returns the one taken.
-enum class WrapSampling { Eight, Channels, Plain };
-WrapSampling SetWrapSampling(WrapSampling way);
-
 // FishEye's source points of n <= kPolarChunk pixels of one row, f the focal length; m is the
 // factor carried from pixel to pixel (set anew where the pixel gives one), in and out.
 void FishEyePoints(const float* dx, float dy, float cx, float cy, float f, float& m, float* sx, float* sy, int n);

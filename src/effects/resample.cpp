@@ -1,10 +1,10 @@
 #include "effects/resample.h"
 
 #include "effects/arith.h"
+#include "effects/vectorcode.h"
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 
 namespace effects {
 
@@ -115,41 +115,13 @@ namespace {
 
 inline std::uint8_t clampRound(float sum)
 {
-    // 255 above 255, 0 below 0 (and for NaN), else Round: written without branches so that the
-    // loops over a row vectorise.
-    float c = sum > 255.0f ? 255.0f : sum;
-    c = c >= 0.0f ? c : 0.0f;
-    const int i = int(c);
-    const float f = c - float(i);
-    return std::uint8_t(i + int(f > 0.5f) + (int(f == 0.5f) & (i & 1)));
-}
-
-// clampRound of four sums at once (SSE2), the same results: max with 0 first (NaN gives 0), then
-// min with 255, then Round with halves to even.
-inline __m128i clampRound4(__m128 sum)
-{
-    const __m128 c = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-    const __m128i i = _mm_cvttps_epi32(c);
-    const __m128 f = _mm_sub_ps(c, _mm_cvtepi32_ps(i));
-    const __m128i up = _mm_castps_si128(_mm_cmpgt_ps(f, _mm_set1_ps(0.5f)));     // -1 where f > 0.5
-    const __m128i tie = _mm_castps_si128(_mm_cmpeq_ps(f, _mm_set1_ps(0.5f)));    // -1 where f = 0.5
-    const __m128i odd = _mm_and_si128(tie, _mm_and_si128(i, _mm_set1_epi32(1)));  // 1 for a tie on odd
-    return _mm_add_epi32(_mm_sub_epi32(i, up), odd);
-}
-
-// n sums to n bytes.
-void clampRoundRow(const float* sums, std::uint8_t* out, std::size_t n)
-{
-    std::size_t k = 0;
-    for (; k + 16 <= n; k += 16) {
-        const __m128i a = clampRound4(_mm_loadu_ps(sums + k));
-        const __m128i b = clampRound4(_mm_loadu_ps(sums + k + 4));
-        const __m128i c = clampRound4(_mm_loadu_ps(sums + k + 8));
-        const __m128i d = clampRound4(_mm_loadu_ps(sums + k + 12));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
-    }
-    for (; k < n; ++k) out[k] = clampRound(sums[k]);
+    // 0 below 0 and for NaN, 255 above 255 (the forms of the processors' max and min), else Round
+    // with halves to even: within 0..255, adding 2^23 leaves no fraction, so the addition itself
+    // rounds (to nearest, halves to even). No branch: the loops over a row vectorise.
+    float c = sum > 0.0f ? sum : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+    constexpr float kTwo23 = 8388608.0f;
+    return std::uint8_t(std::int32_t((c + kTwo23) - kTwo23));
 }
 
 // The horizontal pass's result (the work bitmap, W2 x H1) is made in blocks of kRows source rows
@@ -160,6 +132,41 @@ void clampRoundRow(const float* sums, std::uint8_t* out, std::size_t n)
 constexpr int kRows = 8;
 constexpr int kLanes = kRows * 3;
 using Contributors = std::vector<std::vector<ResampleContributor>>;
+
+// The block's target columns 0 .. w2 - 1 (each the kRows rows x 3 channels of one target column):
+// each value the running single-precision sum of weight x channel in contributor order (the
+// source's block as columns of kLanes floats), then clampRound, into the first `rows` rows of
+// out (rowBytes apart).
+[[gnu::always_inline]] inline void workBlockSteps(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
+                                                  std::size_t rowBytes)
+{
+    for (int i = 0; i < w2; ++i) {
+        float acc[kLanes] = {};
+        for (const ResampleContributor& c : columns[std::size_t(i)]) {
+            const float* b = block + std::size_t(c.pixel) * kLanes;
+            for (int t = 0; t < kLanes; ++t) acc[t] += b[t] * c.weight;
+        }
+        std::uint8_t bytes[kLanes];
+        for (int t = 0; t < kLanes; ++t) bytes[t] = clampRound(acc[t]);
+        std::uint8_t* d = out + std::size_t(i) * 3;
+        for (int r = 0; r < rows; ++r, d += rowBytes) {
+            d[0] = bytes[r * 3];
+            d[1] = bytes[r * 3 + 1];
+            d[2] = bytes[r * 3 + 2];
+        }
+    }
+}
+
+// Its vector and plain paths (vectorcode.h).
+QUORBEL_VECTOR_CLONES void workBlockVector(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
+                                           std::size_t rowBytes)
+{
+    workBlockSteps(block, columns, w2, rows, out, rowBytes);
+}
+void workBlockPlain(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out, std::size_t rowBytes)
+{
+    workBlockSteps(block, columns, w2, rows, out, rowBytes);
+}
 
 class WorkRows {
 public:
@@ -221,28 +228,7 @@ private:
                 b[2] = s[2];
             }
         }
-        const std::size_t rowBytes = std::size_t(w2_) * 3;
-        for (int i = 0; i < w2_; ++i) {
-            // Six registers of four sums: the 8 rows x 3 channels of target column i, each the
-            // running single-precision sum of weight x channel in contributor order.
-            __m128 acc[kLanes / 4];
-            for (auto& a : acc) a = _mm_setzero_ps();
-            for (const ResampleContributor& c : columns_[std::size_t(i)]) {
-                const float* b = scratch_.data() + std::size_t(c.pixel) * kLanes;
-                const __m128 wgt = _mm_set1_ps(c.weight);
-                for (int t = 0; t < kLanes / 4; ++t) acc[t] = _mm_add_ps(acc[t], _mm_mul_ps(_mm_loadu_ps(b + 4 * t), wgt));
-            }
-            alignas(16) float sums[kLanes];
-            for (int t = 0; t < kLanes / 4; ++t) _mm_store_ps(sums + 4 * t, acc[t]);
-            std::uint8_t bytes[kLanes];
-            clampRoundRow(sums, bytes, kLanes);
-            std::uint8_t* d = out + std::size_t(i) * 3;
-            for (int r = 0; r < rows; ++r, d += rowBytes) {
-                d[0] = bytes[r * 3];
-                d[1] = bytes[r * 3 + 1];
-                d[2] = bytes[r * 3 + 2];
-            }
-        }
+        (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out, std::size_t(w2_) * 3);
     }
 
     const Bitmap24& source_;
@@ -253,19 +239,41 @@ private:
     std::uint64_t clock_ = 0;
 };
 
+// One contributing row of the vertical pass: sums[k] += weight x row[k].
+[[gnu::always_inline]] inline void addRowSteps(float* sums, const std::uint8_t* row, float weight, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) sums[k] += float(row[k]) * weight;
+}
+
+// n sums to n bytes.
+[[gnu::always_inline]] inline void clampRoundRowSteps(const float* sums, std::uint8_t* out, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) out[k] = clampRound(sums[k]);
+}
+
+// Their vector and plain paths (vectorcode.h).
+QUORBEL_VECTOR_CLONES void addRowVector(float* sums, const std::uint8_t* row, float weight, std::size_t n)
+{
+    addRowSteps(sums, row, weight, n);
+}
+void addRowPlain(float* sums, const std::uint8_t* row, float weight, std::size_t n) { addRowSteps(sums, row, weight, n); }
+QUORBEL_VECTOR_CLONES void clampRoundRowVector(const float* sums, std::uint8_t* out, std::size_t n)
+{
+    clampRoundRowSteps(sums, out, n);
+}
+void clampRoundRowPlain(const float* sums, std::uint8_t* out, std::size_t n) { clampRoundRowSteps(sums, out, n); }
+
 void verticalPass(WorkRows& work, Bitmap24& dest, const Contributors& rows)
 {
     const std::size_t n = dest.stride();
     std::vector<float> acc(n);
+    const bool vector = detail::UseVectorCode();
+    const auto addRow = vector ? &addRowVector : &addRowPlain;
+    const auto clampRoundRow = vector ? &clampRoundRowVector : &clampRoundRowPlain;
     for (int i = 0; i < dest.height(); ++i) {
         std::fill(acc.begin(), acc.end(), 0.0f);
-        float* a = acc.data();
-        for (const ResampleContributor& c : rows[std::size_t(i)]) {
-            const std::uint8_t* s = work.row(c.pixel);
-            const float wgt = c.weight;
-            for (std::size_t k = 0; k < n; ++k) a[k] += float(s[k]) * wgt;
-        }
-        clampRoundRow(a, dest.row(i), n);
+        for (const ResampleContributor& c : rows[std::size_t(i)]) addRow(acc.data(), work.row(c.pixel), c.weight, n);
+        clampRoundRow(acc.data(), dest.row(i), n);
     }
 }
 

@@ -1,29 +1,15 @@
 #include "effects/rowpipeline.h"
 
+#include "platform/workpool.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <sched.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace effects::detail {
 
-int ThreadsFor(int requested)
-{
-    if (requested > 0) return std::min(requested, 256);
-    // The processors this process may run on (taskset, a container's share): more threads than
-    // those only take turns on them.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        const int n = CPU_COUNT(&allowed);
-        if (n > 0) return std::min(n, 256);
-    }
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(std::min(n, 256u));
-}
+int ThreadsFor(int requested) { return requested > 0 ? std::min(requested, 256) : platform::UsableProcessors(); }
 
 void RunRowPipeline(int rows, int threads, int slots, const std::function<void(int, int)>& prepare,
                     const std::function<void(int, int)>& finish)
@@ -56,43 +42,36 @@ void RunRowPipeline(int rows, int threads, int slots, const std::function<void(i
         ready.notify_one();
     };
 
-    std::vector<std::thread> pool;
-    pool.reserve(std::size_t(workers));
-    for (int i = 0; i < workers; ++i) {
-        try {
-            pool.emplace_back([&] {
+    // Each helper prepares rows until every row is taken; the calling thread finishes them.
+    auto help = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            space.wait(lock, [&] { return next >= rows || claimable(); });
+            if (next >= rows) return;
+            prepareNext(lock);
+        }
+    };
+    platform::RunWithHelpers(workers, help, [&] {
+        for (int y = 0; y < rows; ++y) {
+            const std::size_t slot = std::size_t(y % slots);
+            {
                 std::unique_lock lock(mutex);
-                for (;;) {
-                    space.wait(lock, [&] { return next >= rows || claimable(); });
-                    if (next >= rows) return;
-                    prepareNext(lock);
+                while (held[slot] != y) {
+                    if (claimable()) // rather than wait, prepare a row of those ahead
+                        prepareNext(lock);
+                    else
+                        ready.wait(lock);
                 }
-            });
-        } catch (const std::system_error&) {
-            break;  // fewer workers; the calling thread prepares what they leave
-        }
-    }
-
-    for (int y = 0; y < rows; ++y) {
-        const std::size_t slot = std::size_t(y % slots);
-        {
-            std::unique_lock lock(mutex);
-            while (held[slot] != y) {
-                if (claimable())  // rather than wait, prepare a row of those ahead
-                    prepareNext(lock);
-                else
-                    ready.wait(lock);
             }
+            finish(y, int(slot));
+            {
+                std::lock_guard lock(mutex);
+                finished = y + 1;
+            }
+            space.notify_one();
         }
-        finish(y, int(slot));
-        {
-            std::lock_guard lock(mutex);
-            finished = y + 1;
-        }
-        space.notify_one();
-    }
-    space.notify_all();
-    for (std::thread& t : pool) t.join();
+        space.notify_all();
+    });
 }
 
 } // namespace effects::detail

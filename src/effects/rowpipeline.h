@@ -1,15 +1,12 @@
 #pragma once
-// Rows of a bitmap worked out ahead on worker threads and finished in order on the calling thread
-// (internal to the effects library).
+// Rows of a bitmap worked out ahead on the process's work pool and finished in order on the
+// calling thread (internal to the effects library).
 //
 // The routines that read what they wrote (the distortions run in place) cannot split into bands:
 // a pixel may read one written just before it. Most of their cost does not read pixels, though
 // (the coordinate arithmetic), and some pixels read only pixels that no earlier pixel writes.
 // RunRowPipeline lets workers do that part of the rows ahead while the calling thread finishes
 // the rows strictly one after the other, top down.
-//
-// The effects library stands without Qt, so this is plain std::thread; the program's thread
-// helpers (util's OrderedWork) sit above it.
 #include <functional>
 
 namespace effects::detail {
@@ -18,8 +15,8 @@ namespace effects::detail {
 // run on (at least one).
 int ThreadsFor(int requested);
 
-// prepare(row, slot) for every row 0 .. rows - 1, on up to threads - 1 workers and on the calling
-// thread while it waits; finish(row, slot) on the calling thread for rows 0, 1, 2, ... in order,
+// prepare(row, slot) for every row 0 .. rows - 1, on up to threads - 1 of the pool's threads that
+// are free and on the calling thread while it waits; finish(row, slot) on the calling thread for rows 0, 1, 2, ... in order,
 // each after its prepare has ended and before the row `slots` places further is prepared in the
 // same slot (slot = row % slots, slots clamped into 1 .. rows). Both see what the finishes of the
 // rows before wrote: a prepare of row y runs after finish(y - slots) and may overlap the finishes

@@ -2,12 +2,12 @@
 #include "effects/arith.h"
 #include "effects/paintfx.h"
 #include "effects/random.h"
+#include "effects/vectorcode.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
-#include <emmintrin.h>
 
 namespace effects {
 
@@ -99,10 +99,73 @@ void TvelPaintFX::Saturation(Bitmap24& bitmap, int amount)
 
 namespace {
 
+// Noise in rounds of eight draws, eight steps of the generator interleaved (lane k holds the seed
+// k + 1 steps ahead; each round moves every lane 8 steps, by mul8 and add8): each draw's offset
+// Random(amount) - amount div 2, clamped to -256..256, added to a channel with ClampByte when
+// `channels` is given, else stored in `out`. lane ends moved on by `rounds` rounds.
+constexpr int kNoiseLanes = 8;
+
+[[gnu::always_inline]] inline int noiseOffset(std::uint32_t seed, std::uint32_t amount)
+{
+    const std::int64_t n = std::int64_t(RandRange(seed, amount)) - std::int64_t(amount / 2);
+    return int(std::clamp<std::int64_t>(n, -256, 256));
+}
+
+// The offsets of n draws from their seeds; with the generator's range below 2^31 (amount below
+// 2^31) each offset is worked out in 32 bits, with the same value.
+[[gnu::always_inline]] inline void offsetsOf(const std::uint32_t* seeds, std::size_t n, std::uint32_t amount, std::int32_t* offsets)
+{
+    if (amount <= 0x7FFFFFFFu) {
+        const std::int32_t half = std::int32_t(amount / 2);
+        for (std::size_t i = 0; i < n; ++i) offsets[i] = std::clamp(std::int32_t(RandRange(seeds[i], amount)) - half, -256, 256);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) offsets[i] = noiseOffset(seeds[i], amount);
+    }
+}
+
+[[gnu::always_inline]] inline void noiseRoundsSteps(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8,
+                                                    std::uint32_t amount, std::int16_t* out, std::uint8_t* channels,
+                                                    std::size_t rounds)
+{
+    // A block of rounds at a time: first the seeds of its draws in order, then their offsets and
+    // what they go to, each in one loop over the block.
+    constexpr std::size_t kBlockRounds = 64, kBlock = kBlockRounds * kNoiseLanes;
+    std::uint32_t l[kNoiseLanes];
+    std::copy_n(lane, kNoiseLanes, l);
+    std::uint32_t seeds[kBlock];
+    std::int32_t offsets[kBlock];
+    for (std::size_t r0 = 0; r0 < rounds; r0 += kBlockRounds) {
+        const std::size_t n = std::min(kBlockRounds, rounds - r0) * kNoiseLanes;
+        // Each seed eight steps on from the one eight draws before it.
+        std::copy_n(l, kNoiseLanes, seeds);
+        for (std::size_t i = kNoiseLanes; i < n; ++i) seeds[i] = seeds[i - kNoiseLanes] * mul8 + add8;
+        for (int k = 0; k < kNoiseLanes; ++k) l[k] = seeds[n - kNoiseLanes + std::size_t(k)] * mul8 + add8;
+        offsetsOf(seeds, n, amount, offsets);
+        const std::size_t at = r0 * kNoiseLanes;
+        if (channels)
+            for (std::size_t i = 0; i < n; ++i) channels[at + i] = std::uint8_t(std::clamp(channels[at + i] + offsets[i], 0, 255));
+        else
+            for (std::size_t i = 0; i < n; ++i) out[at + i] = std::int16_t(offsets[i]);
+    }
+    std::copy_n(l, kNoiseLanes, lane);
+}
+
+// Its vector and plain paths (vectorcode.h).
+QUORBEL_VECTOR_CLONES void noiseRoundsVector(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount,
+                                             std::int16_t* out, std::uint8_t* channels, std::size_t rounds)
+{
+    noiseRoundsSteps(lane, mul8, add8, amount, out, channels, rounds);
+}
+void noiseRoundsPlain(std::uint32_t* lane, std::uint32_t mul8, std::uint32_t add8, std::uint32_t amount, std::int16_t* out,
+                      std::uint8_t* channels, std::size_t rounds)
+{
+    noiseRoundsSteps(lane, mul8, add8, amount, out, channels, rounds);
+}
+
 // The noise offsets Random(amount) - amount div 2 for `count` draws in order, exactly as `count`
 // calls of Random would give them (the seed ends where those calls leave it), in signed 64-bit
 // and clamped to -256..256: any offset beyond moves a channel to 0 or 255 all the same. Eight
-// interleaved steps of the recurrence break its dependency chain so that the loop vectorises.
+// interleaved steps of the recurrence break its dependency chain so that the rounds vectorise.
 //
 // With `channels` given, the offsets are not stored but added to channels[0 .. count - 1] at once
 // (ClampByte included), which saves a pass for colour noise.
@@ -116,7 +179,7 @@ void noiseOffsets(std::uint32_t amount, std::int16_t* out, std::size_t count, st
             out[i] = std::int16_t(n);
         }
     };
-    constexpr int kLanes = 8;
+    constexpr int kLanes = kNoiseLanes;
     std::uint32_t s = RandSeed();
     std::size_t i = 0;
     if (count >= kLanes) {
@@ -131,55 +194,11 @@ void noiseOffsets(std::uint32_t amount, std::int16_t* out, std::size_t count, st
         }
         const std::uint32_t mul8 = m, add8 = c;
         for (int k = 0; k < kLanes; ++k) lane[k] = s * mulK[k] + addK[k];
-        const std::int64_t half = std::int64_t(amount / 2);
-        if (amount <= 0x7FFFFFFFu) {
-            // Random(amount) < 2^31 and half < 2^30: the difference fits 32 bits. SSE2, four lanes
-            // to a register: the unsigned 32 x 32 -> 64 products of pmuludq give both the
-            // generator's step (low halves) and Random's range (high halves).
-            const __m128i amountV = _mm_set1_epi32(std::int32_t(amount));
-            const __m128i halfV = _mm_set1_epi32(std::int32_t(half));
-            const __m128i mulV = _mm_set1_epi32(std::int32_t(mul8)), addV = _mm_set1_epi32(std::int32_t(add8));
-            const __m128i oddMask = _mm_set_epi32(-1, 0, -1, 0);
-            const __m128i lo = _mm_set1_epi16(-256), hi = _mm_set1_epi16(256);
-            __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane));
-            __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane + 4));
-            auto rangeOf = [&](__m128i v) {
-                const __m128i even = _mm_srli_epi64(_mm_mul_epu32(v, amountV), 32);
-                const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(v, 32), amountV), oddMask);
-                return _mm_or_si128(even, odd);
-            };
-            auto step = [&](__m128i v) {
-                const __m128i even = _mm_andnot_si128(oddMask, _mm_mul_epu32(v, mulV));
-                const __m128i odd = _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(v, 32), mulV), 32);
-                return _mm_add_epi32(_mm_or_si128(even, odd), addV);
-            };
-            for (; i + kLanes <= count; i += kLanes) {
-                const __m128i n0 = _mm_sub_epi32(rangeOf(l0), halfV);
-                const __m128i n1 = _mm_sub_epi32(rangeOf(l1), halfV);
-                const __m128i n = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(n0, n1), lo), hi);
-                if (channels) {
-                    // v + n in 16 bits, then packed with unsigned saturation: ClampByte.
-                    __m128i* at = reinterpret_cast<__m128i*>(channels + i);
-                    const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(at), _mm_setzero_si128());
-                    _mm_storel_epi64(at, _mm_packus_epi16(_mm_add_epi16(v, n), _mm_setzero_si128()));
-                } else {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), n);
-                }
-                l0 = step(l0);
-                l1 = step(l1);
-            }
-        } else {
-            for (; i + kLanes <= count; i += kLanes) {
-                for (int k = 0; k < kLanes; ++k) {
-                    const std::int64_t n = std::int64_t(RandRange(lane[k], amount)) - half;
-                    put(i + std::size_t(k), int(std::clamp<std::int64_t>(n, -256, 256)));
-                    lane[k] = lane[k] * mul8 + add8;
-                }
-            }
-        }
+        const std::size_t rounds = count / kLanes;
+        (detail::UseVectorCode() ? &noiseRoundsVector : &noiseRoundsPlain)(lane, mul8, add8, amount, out, channels, rounds);
+        i = rounds * kLanes;
         // The last seed used is lane 7 of the last round, which the round moved on 8 steps:
         // step it back by recomputing from the round count.
-        const std::size_t rounds = i / kLanes;
         std::uint32_t mr = 1, cr = 0;  // 8 x rounds steps from the start seed
         std::uint32_t bm = mul8, bc = add8;
         for (std::size_t r = rounds; r; r >>= 1) {
@@ -194,8 +213,7 @@ void noiseOffsets(std::uint32_t amount, std::int16_t* out, std::size_t count, st
     }
     for (; i < count; ++i) {
         s = RandStep(s);
-        const std::int64_t n = std::int64_t(RandRange(s, amount)) - std::int64_t(amount / 2);
-        put(i, int(std::clamp<std::int64_t>(n, -256, 256)));
+        put(i, noiseOffset(s, amount));
     }
     SetRandSeed(s);
 }

@@ -171,7 +171,7 @@ void PlayerWindow::showPicture()
         ++turn_;
         times[0] = wallMilliseconds();
         const bool wasReadAhead = ahead_.image.valid() && ahead_.at == Position{show_, picture_} && ahead_.size == target;
-        ahead = !wasReadAhead ? "none" : ahead_.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? "ready" : "pending";
+        ahead = !wasReadAhead ? "none" : ahead_.image.ready() ? "ready" : "pending";
     }
     // One that cannot be read leaves an empty frame with its caption.
     Prepared prepared = takePicture({show_, picture_}, target);
@@ -253,10 +253,11 @@ void PlayerWindow::readAhead(QSize size)
     const QString file = show.folder + show.pictures[next->picture].file;
     ahead_.at = *next;
     ahead_.size = size;
-    // A read still under way is waited for here, when the one it was for has been passed by.
+    // A read still under way is waited for here, when the one it was for has been passed by (one not
+    // yet begun is dropped).
     const QColor background = platform::colorToQColor(plan_.settings.bkgColor);
     const std::optional<Transition> transition = transitionOf(*next);
-    ahead_.image = std::async(std::launch::async, [file, size, background, transition, turn = turn_ + 1] {
+    ahead_.image = platform::PoolResult<Prepared>([file, size, background, transition, turn = turn_ + 1] {
         const double begin = timingLog().isDebugEnabled() ? wallMilliseconds() : 0;
         Prepared prepared = prepare(file, size, background);
         // The first step of its transition need not lay out the transition's shape.
@@ -276,8 +277,7 @@ std::optional<Transition> PlayerWindow::transitionOf(Position at) const
 bool PlayerWindow::nextPictureReady() const
 {
     const std::optional<Position> next = positionAfter(1);
-    return next && ahead_.image.valid() && ahead_.at == *next
-           && ahead_.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return next && ahead_.image.valid() && ahead_.at == *next && ahead_.image.ready();
 }
 
 void PlayerWindow::setTransitionClock(Clock clock)

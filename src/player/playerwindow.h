@@ -2,13 +2,13 @@
 // The window that plays a plan: one picture at a time on the background colour, with its caption
 // and file name, stepped by the clock or by the keys, with the shows' music.
 #include "playplan.h"
+#include "platform/workpool.h"
 #include "sdk/effectpaint.h"
 
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <future>
 #include <optional>
 
 class QAudioOutput;
@@ -86,7 +86,7 @@ private:
     struct Ahead {
         Position at{-1, -1};
         QSize size;
-        std::future<Prepared> image;
+        platform::PoolResult<Prepared> image;
     } ahead_;
     int readAtTurn_ = 0;
     // The timings' log (see timingLog): the turn's number, when its hold ends, a first paint to come.

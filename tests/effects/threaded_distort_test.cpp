@@ -3,8 +3,10 @@
 // versions, in place above all (later pixels read the ones written before them) and with
 // separate bitmaps. The sizes reach past the rows in flight (32) and end off their multiples.
 #include "effects/distortmath.h"
+#include "effects/vectorcode.h"
 #include "effects/paintfx.h"
 #include "fixtures.h"
+#include "platform/workpool.h"
 #include "reference.h"
 
 #include <gtest/gtest.h>
@@ -181,24 +183,20 @@ TEST(ThreadedDistortions, ReadAsInPlaceTheDestinationIsTheWorkedCopy)
     EXPECT_TRUE(dest.empty());
 }
 
-// FishEye and Twist take their samples eight pixels at a time, a pixel's three channels at a
-// time or one channel at a time, by what the processor has: each way gives the plain version's
-// bytes, in place (with pixels that wait for the finish), read as in place and separate, on
-// pictures wide enough for groups of eight and with the last pixels of a bitmap among the samples.
-TEST(ThreadedDistortions, EveryWayOfSamplingGivesTheSameBytes)
+// FishEye and Twist take their samples on the vector path or on the plain path (vectorcode.h):
+// each gives the plain version's bytes, in place (with pixels that wait for the finish), read as
+// in place and separate, on pictures wide enough for whole vectors and with the last pixels of a
+// bitmap among the samples.
+TEST(ThreadedDistortions, VectorAndPlainSamplingGiveTheSameBytes)
 {
-    using detail::WrapSampling;
     const Bitmap24 pictures[] = {photo(301, 203, 8), noise(64, 65, 9), noise(37, 40, 10)};
-    for (WrapSampling way : {WrapSampling::Plain, WrapSampling::Channels, WrapSampling::Eight}) {
-        if (detail::SetWrapSampling(way) != way) {
-            std::printf("(this processor samples no faster than way %d)\n", int(way) - 1);
-            continue;
-        }
+    for (bool vector : {false, true}) {
+        detail::SetVectorCode(vector);
         for (const Bitmap24& picture : pictures) {
             for (const Case& c : cases(picture.width(), picture.height())) {
                 if (!c.asInPlace || c.name.rfind("Rotate", 0) == 0) continue;
                 const std::string at = c.name + " " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
-                                       ", way " + std::to_string(int(way));
+                                       (vector ? ", vector" : ", plain");
                 Bitmap24 refInPlace = picture, refSeparate(picture.width(), picture.height());
                 c.ref(refInPlace, refInPlace);
                 c.ref(picture, refSeparate);
@@ -214,5 +212,23 @@ TEST(ThreadedDistortions, EveryWayOfSamplingGivesTheSameBytes)
             }
         }
     }
-    detail::SetWrapSampling(WrapSampling::Eight);
+    detail::SetVectorCode(true);
+}
+
+// Run from work already on the pool's threads (the previews of several effects at once), the rows
+// still come out with the plain version's bytes, whether or not a pool thread is free to help.
+TEST(ThreadedDistortions, FromWorkOnThePoolTheBytesStay)
+{
+    const Bitmap24 picture = photo(120, 90, 6);
+    const std::vector<Case> all = cases(120, 90);
+    std::vector<Bitmap24> refs;
+    for (const Case& c : all) {
+        Bitmap24 ref = picture;
+        c.ref(ref, ref);
+        refs.push_back(ref);
+    }
+    std::vector<Bitmap24> mine(all.size(), picture);
+    platform::RunParallel(int(all.size()),
+                          [&](int i) { all[std::size_t(i)].mine(mine[std::size_t(i)], mine[std::size_t(i)], 4); });
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(mine[i], refs[i]) << all[i].name;
 }
