@@ -130,7 +130,7 @@ void TMainForm::connectHandlers()
     connect(TitleEdit, &QLineEdit::textChanged, this, &TMainForm::TitleEditChange);
     connect(SecEdit, &QLineEdit::textChanged, this, &TMainForm::SecEditChange);
     connect(SecEdit, &QLineEdit::editingFinished, this, &TMainForm::SecEditExit);
-    connect(TitleEdit, &QLineEdit::editingFinished, this, &TMainForm::storeShowInfo);
+    connect(TitleEdit, &QLineEdit::editingFinished, this, &TMainForm::TitleEditExit);
 
     connect(FullscreenCheckBox, &QCheckBox::clicked, this, &TMainForm::FullscreenCheckBoxClick);
     for (QRadioButton* b : {OFFRadioButton, ONRadioButton, RNDRadioButton})
@@ -147,6 +147,7 @@ void TMainForm::connectHandlers()
     connectPictureHandlers();
     connectPrintHandlers();
     connectMusicPage();
+    connectSettingsSaving();
 }
 
 void TMainForm::setCaptions()
@@ -300,9 +301,15 @@ void TMainForm::FormClose()
     // 1. undo files and the transition list
     ClearUndo();
     EffectList.clear();
-    // 2. editor settings, and the show's title and seconds if they were edited since
+    // 2. editor settings, the show's title and seconds if they were edited since, and the
+    // picture list if its last write failed: each failure is told again, it is the last chance
     SaveGeneratorSettings();
+    infoWriteFailed_ = false;
     storeShowInfo();
+    if (listWriteFailed_) {
+        listWriteFailed_ = false;
+        savePictureListIfStored();
+    }
     // 3. out of sight
     hide();
     // 4. the format-conversion copies of the last source folder

@@ -32,6 +32,21 @@
 #include <optional>
 #include <vector>
 
+void TMainForm::tellFailure(Telling how, const QString& text)
+{
+    if (how == Telling::Notice) platform::showNotice(platform::MessageKind::Error, text);
+    else platform::showError(text);
+}
+
+void TMainForm::tellReplacedCharacters(const QString& what, QStringList& replaced)
+{
+    if (replaced.isEmpty()) return;
+    platform::showNotice(platform::MessageKind::Information,
+                         QStringLiteral("%1 can hold only the characters of Windows-1252; these are stored as \"?\": %2")
+                             .arg(what, replaced.join(u' ')));
+    replaced.clear();
+}
+
 QString TMainForm::ShowFolderPath() const { return ShowRoot + ShowFolder + u'\\'; }
 
 QString TMainForm::NextShowFolderName() const { return show::NextShowFolderName(ShowRoot); }
@@ -166,7 +181,7 @@ bool TMainForm::openStoredShow(const QString& folderName, const show::ShowInfo& 
 
     if (showRun_) showRun_->cancel();
     QuorbelListBox->Items().Clear();
-    TextEdit->clear(); // nothing is selected in the show just opened
+    showCaptionInField(QString()); // nothing is selected in the show just opened
     const QStringList lines = show::ReadPictureLines(folder);
     ProgressTotal = static_cast<int>(lines.size()) - 1;
     PicProgressBar->setVisible(true);
@@ -231,8 +246,8 @@ void TMainForm::NewQuorbel1Click()
     fieldsShowFolder_.clear();
     showEditor();
     DeleteStaleThumbnails();
-    ShowTitle = dialog.Edit1->text();
-    TitleEdit->setText(ShowTitle);
+    TitleEdit->setText(dialog.Edit1->text());
+    tellReplacedCharacters(QStringLiteral("A show title"), titleReplaced_);
     {
         platform::HourglassCursor hourglass;
         ShowFolder = NextShowFolderName();
@@ -242,7 +257,7 @@ void TMainForm::NewQuorbel1Click()
         ClearUndo();
         SaveGeneratorSettings();
         QuorbelListBox->Items().Clear();
-        TextEdit->clear();
+        showCaptionInField(QString());
         updateQuorbelLabel();
         setMainCaption();
         SecondsPerPicture = show::NormaliseSeconds(SecondsPerPicture);
@@ -286,9 +301,20 @@ void TMainForm::BeispielBitBtnClick()
     showTipsUnlessSwitchedOff();
 }
 
-void TMainForm::TitleEditChange() { ShowTitle = TitleEdit->text(); }
+void TMainForm::TitleEditChange()
+{
+    // "Quorbel.ini" is Windows-1252: the field shows at once the "?" that a character without a
+    // byte there is stored as; which ones were replaced is told when the field is left.
+    ShowTitle = fitTypedText(*TitleEdit, TitleEdit->text(), titleReplaced_);
+}
 
-void TMainForm::storeShowInfo()
+void TMainForm::TitleEditExit()
+{
+    tellReplacedCharacters(QStringLiteral("A show title"), titleReplaced_);
+    storeShowInfo(Telling::Notice);
+}
+
+void TMainForm::storeShowInfo(Telling how)
 {
     if (ShowFolder.isEmpty() || fieldsShowFolder_.compare(ShowFolder, Qt::CaseInsensitive) != 0) return;
     const QString folder = ShowFolderPath();
@@ -301,7 +327,7 @@ void TMainForm::storeShowInfo()
     const bool written = show::WriteShowInfo(folder, ShowTitle, seconds);
     // A full disk or a read-only show: said once, not at every change of the fields.
     if (!written && !infoWriteFailed_)
-        platform::showError(QStringLiteral("Unable to write ") + folder + QStringLiteral("Quorbel.ini"));
+        tellFailure(how, QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(folder, platform::lastFileError()));
     infoWriteFailed_ = !written;
 }
 
@@ -311,5 +337,5 @@ void TMainForm::SecEditExit()
 {
     SecondsPerPicture = show::NormaliseSeconds(SecEdit->text());
     if (SecEdit->text() != SecondsPerPicture) SecEdit->setText(SecondsPerPicture);
-    storeShowInfo();
+    storeShowInfo(Telling::Notice);
 }
