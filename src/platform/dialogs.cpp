@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -43,13 +44,19 @@ public:
             if (kind == MessageKind::Error) notice_->setIcon(QMessageBox::Critical);
             return;
         }
-        std::unique_ptr<QMessageBox> box = makeMessageBox(kind, message, caption, Qt::PlainText, QApplication::activeWindow());
+        const QPointer<QWidget> typingIn = QApplication::activeWindow();
+        std::unique_ptr<QMessageBox> box = makeMessageBox(kind, message, caption, Qt::PlainText, typingIn);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         // Neither on showing nor later does it take the keys: its button answers the mouse.
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         notice_ = box.release();
+        // A window manager (or platform) that gives it the focus all the same: the window the
+        // user was typing in gets it back, with its field.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, notice_, [notice = notice_.data(), typingIn](QWindow* focused) {
+            if (typingIn && focused && focused == notice->windowHandle()) typingIn->activateWindow();
+        });
         notice_->show();
     }
 
