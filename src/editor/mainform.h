@@ -549,6 +549,9 @@ private:
     // Tells, as a notice, the characters of a caption or title (what) that are stored as "?",
     // and forgets them.
     static void tellReplacedCharacters(const QString& what, QStringList& replaced);
+    // The title as "Quorbel.ini" stores it into the field and ShowTitle; the characters replaced
+    // are told.
+    void commitTitle();
     void connectPrintHandlers();
     void connectArtHandlers();
     void connectShowHost();
@@ -626,9 +629,8 @@ private:
     // (full paths): the only files the clean-up of a source folder deletes. Nothing converts yet.
     QStringList convertedCopies_;
     bool infoWriteFailed_ = false;
-    // The characters of the caption and of the title replaced by "?" since each was last committed.
+    // The characters of the caption replaced by "?" since it was last committed.
     QStringList captionReplaced_;
-    QStringList titleReplaced_;
     // The editor settings as "Generator.ini" holds them since the last read or write.
     editor::EditorSettings savedSettings_;
     // The show folder whose title and seconds the fields hold; empty while a show is being

@@ -247,7 +247,7 @@ void TMainForm::NewQuorbel1Click()
     showEditor();
     DeleteStaleThumbnails();
     TitleEdit->setText(dialog.Edit1->text());
-    tellReplacedCharacters(QStringLiteral("A show title"), titleReplaced_);
+    commitTitle();
     {
         platform::HourglassCursor hourglass;
         ShowFolder = NextShowFolderName();
@@ -301,16 +301,20 @@ void TMainForm::BeispielBitBtnClick()
     showTipsUnlessSwitchedOff();
 }
 
-void TMainForm::TitleEditChange()
+void TMainForm::TitleEditChange() { ShowTitle = TitleEdit->text(); }
+
+void TMainForm::commitTitle()
 {
-    // "Quorbel.ini" is Windows-1252: the field shows at once the "?" that a character without a
-    // byte there is stored as; which ones were replaced is told when the field is left.
-    ShowTitle = fitTypedText(*TitleEdit, TitleEdit->text(), titleReplaced_);
+    // "Quorbel.ini" is Windows-1252: a character without a byte there is stored as "?". The
+    // field shows so once it is left, and the user is told which characters were replaced.
+    QStringList replaced;
+    ShowTitle = fitTypedText(*TitleEdit, TitleEdit->text(), replaced);
+    tellReplacedCharacters(QStringLiteral("A show title"), replaced);
 }
 
 void TMainForm::TitleEditExit()
 {
-    tellReplacedCharacters(QStringLiteral("A show title"), titleReplaced_);
+    commitTitle();
     storeShowInfo(Telling::Notice);
 }
 

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWindow>
 
 namespace platform {
 

@@ -97,10 +97,12 @@ TEST_F(CaptionsTest, EveryKeyOfATitleArrivesAndTheReplacedCharacterIsToldWhenThe
     typeText(form->TitleEdit, QString::fromUtf8("Nord 北 Sued und West"));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_TRUE(dialogs.notices.isEmpty());
+    EXPECT_EQ(form->TitleEdit->text(), QString::fromUtf8("Nord 北 Sued und West"));
+
+    // Left, the field shows what the show's file holds.
+    form->QuorbelListBox->setFocus();
     EXPECT_EQ(form->TitleEdit->text(), "Nord ? Sued und West");
     EXPECT_EQ(form->ShowTitle, "Nord ? Sued und West");
-
-    form->QuorbelListBox->setFocus();
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0].kind, MessageKind::Information);
     EXPECT_TRUE(dialogs.notices[0].text.startsWith("A show title ")) << dialogs.notices[0].text.toStdString();
