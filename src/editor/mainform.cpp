@@ -70,6 +70,9 @@ bool TMainForm::IsWindowsVersion6OrLater() const { return ::IsWindowsVersion6OrL
 
 TMainForm::~TMainForm()
 {
+    // The window's widgets still talk as they go (a field that loses the focus as the window is
+    // taken down says it was left): nothing of this window is there any more to answer them.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     cancelThumbnails();
     // The dialogs this window made for itself go first; they may look at the window.
     ownTipForm_.reset();

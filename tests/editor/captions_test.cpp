@@ -173,3 +173,23 @@ TEST_F(CaptionsTest, ACaptionLongerThanTheFieldTakesIsShownAndKeptWhole)
         form.reset();
     }
 }
+
+// A window taken down while a field has the focus (the program ended without its closing): the
+// field's last word (it was left) reaches no window that is gone. The sanitizers see a call into
+// the window being destroyed.
+TEST_F(CaptionsTest, AWindowTakenDownWhileAFieldHasTheFocusHearsNothingMore)
+{
+    if (!haveTools()) GTEST_SKIP();
+    for (const char* field : {"TextEdit", "TitleEdit", "SecEdit"}) {
+        SCOPED_TRACE(field);
+        createWithTwoPictures();
+        auto* edit = form->findChild<QLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        typeText(edit, QString::fromUtf8("7 北"));
+        form.reset();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs.notices.isEmpty());
+    }
+}
