@@ -27,6 +27,8 @@ struct EditorSettings {
     int effect = 1;
     int textOffset = 0;
     QString drive;                  // Drive as stored (upper-cased)
+
+    bool operator==(const EditorSettings&) const = default;
 };
 
 // The drive letter of a stored Drive value: its first character when that is a letter A-Z

@@ -70,6 +70,9 @@ bool TMainForm::IsWindowsVersion6OrLater() const { return ::IsWindowsVersion6OrL
 
 TMainForm::~TMainForm()
 {
+    // The window's widgets still talk as they go (a field that loses the focus as the window is
+    // taken down says it was left): nothing of this window is there any more to answer them.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     cancelThumbnails();
     // The dialogs this window made for itself go first; they may look at the window.
     ownTipForm_.reset();
@@ -130,7 +133,7 @@ void TMainForm::connectHandlers()
     connect(TitleEdit, &QLineEdit::textChanged, this, &TMainForm::TitleEditChange);
     connect(SecEdit, &QLineEdit::textChanged, this, &TMainForm::SecEditChange);
     connect(SecEdit, &QLineEdit::editingFinished, this, &TMainForm::SecEditExit);
-    connect(TitleEdit, &QLineEdit::editingFinished, this, &TMainForm::storeShowInfo);
+    connect(TitleEdit, &QLineEdit::editingFinished, this, &TMainForm::TitleEditExit);
 
     connect(FullscreenCheckBox, &QCheckBox::clicked, this, &TMainForm::FullscreenCheckBoxClick);
     for (QRadioButton* b : {OFFRadioButton, ONRadioButton, RNDRadioButton})
@@ -147,6 +150,7 @@ void TMainForm::connectHandlers()
     connectPictureHandlers();
     connectPrintHandlers();
     connectMusicPage();
+    connectSettingsSaving();
 }
 
 void TMainForm::setCaptions()
@@ -300,9 +304,15 @@ void TMainForm::FormClose()
     // 1. undo files and the transition list
     ClearUndo();
     EffectList.clear();
-    // 2. editor settings, and the show's title and seconds if they were edited since
+    // 2. editor settings, the show's title and seconds if they were edited since, and the
+    // picture list if its last write failed: each failure is told again, it is the last chance
     SaveGeneratorSettings();
+    infoWriteFailed_ = false;
     storeShowInfo();
+    if (listWriteFailed_) {
+        listWriteFailed_ = false;
+        savePictureListIfStored();
+    }
     // 3. out of sight
     hide();
     // 4. the format-conversion copies of the last source folder

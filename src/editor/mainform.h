@@ -193,6 +193,8 @@ public:
     QAction* PrintSelected1;
     QLabel* TextLabel;
     QLineEdit* TextEdit;
+    // What the caption field takes of typing; a longer caption read from the show is shown whole.
+    static constexpr int CaptionTypingLimit = 58;
     TvelDrawImage* Art;
     QLabel* TempImage;
     imaging::TPixTwain* PixTwain1;
@@ -254,6 +256,9 @@ public:
     QStatusBar* StatusBar1;
     QTimer* Timer1;
     QTimer* Timer2;
+    // Gathers the changes of the editor settings: "Generator.ini" is written when it runs out
+    // (single shot, started by the first change after a write), not at every key.
+    QTimer* SettingsTimer = nullptr;
     platform::FileDialogRequest OpenPictureDialog1;
 
     // menus
@@ -300,6 +305,9 @@ public:
     void DeleteQuorbel1Click();
     void BeispielBitBtnClick();
     void TitleEditChange();
+    // The title field is left: the characters its text could not keep are told, and the show's
+    // title and seconds are written.
+    void TitleEditExit();
     void SecEditChange();
     void SecEditExit();
     // The current show's folder with trailing backslash.
@@ -318,6 +326,8 @@ public:
     // ---- settings ----
     void LoadGeneratorSettings();
     void SaveGeneratorSettings();
+    // Writes "Generator.ini" when the settings differ from what was written last.
+    void SettingsTimerTimer();
     // False when the show was not written (no title, no pictures, a file that cannot be written)
     // or, with startPlayer, when the player could not be started.
     bool SaveShow(bool startPlayer);
@@ -400,6 +410,9 @@ public:
     void SpeedButton10Click();
     void QuorbelListBoxClick();
     void TextEditChange();
+    // The caption is committed (the field is left, another picture chosen): the characters it
+    // could not keep are told, without a modal box.
+    void TextEditExit();
     void Timer1Timer();
     void Timer2Timer();
     void FileListBoxDblClick();
@@ -495,6 +508,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // How a failed write of the show's files is told: a message box, or a notice that leaves
+    // the keyboard to the field the user is typing in.
+    enum class Telling { Box, Notice };
+    static void tellFailure(Telling how, const QString& text);
     // Which of the two preview pictures the next change shows.
     bool PreviewFlip = false;
     void buildStartPanel();
@@ -528,6 +545,23 @@ private:
     void selectDriveInBox(const QString& letter);
 
     void connectPictureHandlers();
+    void connectSettingsSaving();
+    // Starts the gathering of setting changes unless it runs.
+    void noteSettingsChange();
+    // Writes "Generator.ini"; a failure is told as how says.
+    void writeGeneratorSettings(Telling how);
+    // Puts a show picture's caption into the caption field, committing the one it held first.
+    void showCaptionInField(const QString& caption);
+    // Fits what the user typed into edit to what the show's files can store (Windows-1252: "?"
+    // for each other character), the cursor kept in place; each character replaced is added
+    // once to replaced. The text the edit holds afterwards.
+    static QString fitTypedText(QLineEdit& edit, QString text, QStringList& replaced);
+    // Tells, as a notice, the characters of a caption or title (what) that are stored as "?",
+    // and forgets them.
+    static void tellReplacedCharacters(const QString& what, QStringList& replaced);
+    // The title as "Quorbel.ini" stores it into the field and ShowTitle; the characters replaced
+    // are told.
+    void commitTitle();
     void connectPrintHandlers();
     void connectArtHandlers();
     void connectShowHost();
@@ -571,8 +605,9 @@ private:
     bool selectedShowPictureReady();
     // The full path of the show picture in list row `row`.
     QString showPictureAt(int row) const;
-    // Writes "Pictures.ini" while the show folder exists (a new show has none before its first picture).
-    void savePictureListIfStored();
+    // Writes "Pictures.ini" while the show folder exists (a new show has none before its first
+    // picture). A failure is told once until a write succeeds again.
+    void savePictureListIfStored(Telling how = Telling::Box);
     // One error box naming the pictures "<" or "<<" could not delete.
     void reportUndeletedPictures(const QStringList& failures);
     // Deletes the files the program made beside the show's pictures (thumbnails, print copies);
@@ -583,7 +618,7 @@ private:
     void reportTooLargeForThumbnails(const QStringList& pictures);
     // Writes the show's title and seconds into its "Quorbel.ini" when they differ from what is
     // stored there; a show without a folder yet (no picture added) has nothing to write.
-    void storeShowInfo();
+    void storeShowInfo(Telling how = Telling::Box);
     // OpenShow for a show whose folder holds its show file: its title, seconds and pictures, the
     // thumbnails made; false when the window closed meanwhile.
     bool openStoredShow(const QString& folderName, const show::ShowInfo& info);
@@ -613,6 +648,10 @@ private:
     // (full paths): the only files the clean-up of a source folder deletes. Nothing converts yet.
     QStringList convertedCopies_;
     bool infoWriteFailed_ = false;
+    // The characters of the caption replaced by "?" since it was last committed.
+    QStringList captionReplaced_;
+    // The editor settings as "Generator.ini" holds them since the last read or write.
+    editor::EditorSettings savedSettings_;
     // The show folder whose title and seconds the fields hold; empty while a show is being
     // switched or when the fields belong to no show folder.
     QString fieldsShowFolder_;

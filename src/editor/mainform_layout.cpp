@@ -165,7 +165,7 @@ void TMainForm::buildPicturePreview(QWidget* page)
     PrintSelected1 = namedAction(PopupMenu1, "PrintSelected1");
     TextLabel = named<QLabel>(page, "TextLabel");
     TextEdit = named<QLineEdit>(page, "TextEdit");
-    TextEdit->setMaxLength(58);
+    TextEdit->setMaxLength(CaptionTypingLimit);
     // No picture is selected yet: the edit buttons wait for one.
     for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10,
                                                        FarbeBitBtn, RGBBitBtn, BildbearbeitungBitBtn, UndoBitBtn, PrintBitBtn})

@@ -74,6 +74,7 @@ void TMainForm::connectPictureHandlers()
     connect(PrintSelected1, &QAction::triggered, this, &TMainForm::PrintSelected1Click);
     // Only what the user types: the window's own changes of the edit are no caption edits.
     connect(TextEdit, &QLineEdit::textEdited, this, &TMainForm::TextEditChange);
+    connect(TextEdit, &QLineEdit::editingFinished, this, &TMainForm::TextEditExit);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
 
@@ -114,7 +115,7 @@ editor::UndoStack& TMainForm::undoStack()
     return *undo_;
 }
 
-void TMainForm::savePictureListIfStored()
+void TMainForm::savePictureListIfStored(Telling how)
 {
     // A new show has no folder before its first picture; a show with pictures whose folder is
     // gone (removed from outside) is told, not skipped.
@@ -123,7 +124,7 @@ void TMainForm::savePictureListIfStored()
     const bool written = SavePictureList();
     // A full disk or a folder in the file's place: said once, not at every key of a caption.
     if (!written && !listWriteFailed_)
-        platform::showError(QStringLiteral("Unable to write ") + ShowFolderPath() + QStringLiteral("Pictures.ini"));
+        tellFailure(how, QStringLiteral("Unable to write %1Pictures.ini: %2").arg(ShowFolderPath(), platform::lastFileError()));
     listWriteFailed_ = !written;
 }
 
@@ -190,7 +191,7 @@ bool TMainForm::AddPictureToShow(const QString& source, int index)
         const show::ShowInfo stored = show::ReadShowInfo(folder);
         if (!stored.exists || stored.placeholder || stored.title != ShowTitle.trimmed() || stored.time != SecondsPerPicture.trimmed())
             if (!show::WriteShowInfo(folder, ShowTitle, SecondsPerPicture))
-                platform::showError(QStringLiteral("Unable to write ") + folder + QStringLiteral("Quorbel.ini"));
+                platform::showError(QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(folder, platform::lastFileError()));
         const QString name = show::CopyPictureIntoShow(source, folder);
         if (!name.isEmpty()) {
             // A fresh thumbnail always: one left behind by an earlier picture of this name would be wrong.
@@ -213,7 +214,7 @@ bool TMainForm::RemovePicture(int index, QStringList* failures)
 {
     if (QuorbelListBox->Count() == 0 || index < 0 || index >= QuorbelListBox->Count()) return true;
     platform::HourglassCursor hourglass;
-    TextEdit->clear();
+    showCaptionInField(QString());
     DisableEditButtons();
     showPictureChosen_ = false;
     const QString name = show::ItemFileName(QuorbelListBox->Items()[index]);
@@ -500,7 +501,7 @@ void TMainForm::QuorbelListBoxMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, 
     if (index < 0) return;
     const QString line = show::ItemLine(QuorbelListBox->Items()[index]);
     ClickedItemName = GetWordAt(1, line, QStringLiteral("|")).trimmed();
-    TextEdit->setText(GetWordAt(2, line, QStringLiteral("|")).trimmed());
+    showCaptionInField(GetWordAt(2, line, QStringLiteral("|")).trimmed());
     showPictureChosen_ = true;
     noteShowSelection();
     EnableEditButtons();
@@ -522,7 +523,7 @@ void TMainForm::QuorbelListBoxClick()
     const QString line = show::ItemLine(QuorbelListBox->Items()[index]);
     const qsizetype bar = line.indexOf(u'|');
     ClickedItemName = (bar < 0 ? line : line.left(bar)).trimmed();
-    TextEdit->setText(bar < 0 ? QString() : line.mid(bar + 1).trimmed());
+    showCaptionInField(bar < 0 ? QString() : line.mid(bar + 1).trimmed());
     EnableEditButtons();
     RememberedIndex = index;
     Timer1->start();
@@ -574,30 +575,46 @@ void TMainForm::Timer2Timer()
     PreviewPicture(ClickedItemName, false, false);
 }
 
+QString TMainForm::fitTypedText(QLineEdit& edit, QString text, QStringList& replaced)
+{
+    const QString typed = edit.text();
+    const show::CaptionFit fit = show::FitCaptionToWindows1252(text);
+    for (const QString& c : fit.replaced)
+        if (!replaced.contains(c)) replaced.append(c);
+    if (fit.caption != typed) {
+        const int cursor = edit.cursorPosition();
+        edit.setText(fit.caption);
+        edit.setCursorPosition(std::max(0, cursor - int(typed.size() - fit.caption.size())));
+    }
+    return fit.caption;
+}
+
 void TMainForm::TextEditChange()
 {
     const int index = QuorbelListBox->ItemIndex();
     if (index < 0 || index >= QuorbelListBox->Count()) return;
     QString text = TextEdit->text();
-    const QString typed = text;
     if (!show::IsStorableCaption(text)) {
         // "Pictures.ini" keeps the caption behind the one "|" of a line: no other may come in.
         text.remove(u'|').remove(u'\r').remove(u'\n');
     }
     // "Pictures.ini" is Windows-1252: a character it has no byte for is stored as "?". The edit
-    // shows it so at once, and the user is told which characters it took.
-    const show::CaptionFit fit = show::FitCaptionToWindows1252(text);
-    text = fit.caption;
-    if (text != typed) {
-        const int cursor = TextEdit->cursorPosition();
-        TextEdit->setText(text);
-        TextEdit->setCursorPosition(std::max(0, cursor - int(typed.size() - text.size())));
-    }
+    // shows it so at once; which characters it took is told when the caption is committed, so
+    // that no box comes up under the keys the user goes on typing.
+    text = fitTypedText(*TextEdit, text, captionReplaced_);
     QuorbelListBox->Items().setStrings(index, show::ItemWithCaption(QuorbelListBox->Items()[index], text));
-    savePictureListIfStored();
-    if (!fit.replaced.isEmpty())
-        platform::showInformation(QStringLiteral("A caption can hold only the characters of Windows-1252; these are stored as \"?\": ")
-                                  + fit.replaced.join(u' '));
+    savePictureListIfStored(Telling::Notice);
+}
+
+void TMainForm::TextEditExit() { tellReplacedCharacters(QStringLiteral("A caption"), captionReplaced_); }
+
+void TMainForm::showCaptionInField(const QString& caption)
+{
+    TextEditExit();
+    // The limit is for typing: a longer caption from the show is shown whole, and kept unless
+    // the user shortens it.
+    TextEdit->setMaxLength(std::max(CaptionTypingLimit, int(caption.size())));
+    TextEdit->setText(caption);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1088,6 +1105,7 @@ void TMainForm::OpenBitBtnClick()
     }
     if (!SourceFolder.isEmpty() && SourceFolder != folder) DeleteConvertedCopies(SourceFolder);
     SourceFolder = folder;
+    noteSettingsChange();
     FillSourceList();
 }
 

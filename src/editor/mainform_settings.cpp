@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 
 void TMainForm::setColorPanel(QFrame* panel, platform::ColorRef color)
 {
@@ -76,6 +77,9 @@ void TMainForm::LoadGeneratorSettings()
     DriveLetter = letter.isEmpty() ? QString(editor::DefaultDrive) : letter;
     storedDrive_ = DriveLetter;
     selectDriveInBox(DriveLetter);
+    // The controls set above are no change of the user's.
+    savedSettings_ = CurrentSettings();
+    SettingsTimer->stop();
 }
 
 editor::EditorSettings TMainForm::CurrentSettings() const
@@ -99,11 +103,48 @@ editor::EditorSettings TMainForm::CurrentSettings() const
     return s;
 }
 
-void TMainForm::SaveGeneratorSettings()
+void TMainForm::connectSettingsSaving()
 {
+    SettingsTimer = new QTimer(this);
+    SettingsTimer->setObjectName(QStringLiteral("SettingsTimer"));
+    SettingsTimer->setInterval(1000);
+    SettingsTimer->setSingleShot(true);
+    connect(SettingsTimer, &QTimer::timeout, this, &TMainForm::SettingsTimerTimer);
+    // The controls that hold a setting; the colours, the drive and the source folder are noted
+    // by their handlers.
+    connect(SecEdit, &QLineEdit::textChanged, this, &TMainForm::noteSettingsChange);
+    for (QCheckBox* b : {EndlessPlayCheckBox, FullscreenCheckBox, ManuellCheckBox, TextCheckBox, PictureNameCheckBox})
+        connect(b, &QCheckBox::toggled, this, &TMainForm::noteSettingsChange);
+    for (QRadioButton* b : {OFFRadioButton, ONRadioButton, RNDRadioButton})
+        connect(b, &QRadioButton::toggled, this, &TMainForm::noteSettingsChange);
+    for (QSpinBox* b : {SpinEdit1, SpinEdit2}) connect(b, &QSpinBox::valueChanged, this, &TMainForm::noteSettingsChange);
+}
+
+void TMainForm::noteSettingsChange()
+{
+    if (!SettingsTimer->isActive()) SettingsTimer->start();
+}
+
+void TMainForm::SettingsTimerTimer()
+{
+    SettingsTimer->stop();
+    if (CurrentSettings() == savedSettings_) return;
+    // The user may be typing (the seconds): a failure leaves the keys where they go.
+    writeGeneratorSettings(Telling::Notice);
+}
+
+void TMainForm::SaveGeneratorSettings() { writeGeneratorSettings(Telling::Box); }
+
+void TMainForm::writeGeneratorSettings(Telling how)
+{
+    SettingsTimer->stop();
     const QString generatorIni = ProgramDir + QStringLiteral("Generator.ini");
-    if (!editor::SaveEditorSettings(generatorIni, CurrentSettings()))
-        platform::showError(QStringLiteral("Unable to write %1: %2").arg(generatorIni, platform::lastFileError()));
+    const editor::EditorSettings settings = CurrentSettings();
+    if (editor::SaveEditorSettings(generatorIni, settings)) {
+        savedSettings_ = settings;
+        return;
+    }
+    tellFailure(how, QStringLiteral("Unable to write %1: %2").arg(generatorIni, platform::lastFileError()));
 }
 
 bool TMainForm::SaveShow(bool startPlayer)
@@ -128,9 +169,11 @@ bool TMainForm::SaveShow(bool startPlayer)
     else if (!show::WriteShowInfo(ShowFolderPath(), ShowTitle, SecondsPerPicture)) unwritten = ShowFolderPath() + QStringLiteral("Quorbel.ini");
     else if (!editor::WritePlayerSettings(settings, CurrentSettings())) unwritten = settings;
     if (!unwritten.isEmpty()) {
-        platform::showError(QStringLiteral("Unable to write ") + unwritten);
+        platform::showError(QStringLiteral("Unable to write %1: %2").arg(unwritten, platform::lastFileError()));
         return false;
     }
+    // The list is on disk now: a failure of it told before is over.
+    listWriteFailed_ = false;
     if (startPlayer) {
         const QString player = ShowRoot + editor::PlayerFileName(LanguageCode);
         // The show is saved, but it does not play: no word of a show that is playing follows.
@@ -149,6 +192,7 @@ void TMainForm::DriveComboBox1Change()
     DriveLetter = letter;
     storedDrive_ = letter;
     PathButton->setVisible(true);
+    noteSettingsChange();
 }
 
 void TMainForm::FullscreenCheckBoxClick() { ManuellCheckBox->setVisible(FullscreenCheckBox->isChecked()); }
@@ -177,6 +221,7 @@ void TMainForm::PathButtonClick()
             storedDrive_ = running;
         }
         selectDriveInBox(ShowRoot.left(1));
+        noteSettingsChange();
     }
 }
 
@@ -185,6 +230,7 @@ void TMainForm::BKGColorButtonClick()
     if (const auto color = platform::dialogs().chooseColor(BKGColor)) {
         BKGColor = *color;
         setColorPanel(BKGColorPanel, BKGColor);
+        noteSettingsChange();
     }
 }
 
@@ -193,5 +239,6 @@ void TMainForm::TextcolorButtonClick()
     if (const auto color = platform::dialogs().chooseColor(TextColor)) {
         TextColor = *color;
         setColorPanel(TextColorPanel, TextColor);
+        noteSettingsChange();
     }
 }

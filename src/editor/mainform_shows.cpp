@@ -32,6 +32,21 @@
 #include <optional>
 #include <vector>
 
+void TMainForm::tellFailure(Telling how, const QString& text)
+{
+    if (how == Telling::Notice) platform::showNotice(platform::MessageKind::Error, text);
+    else platform::showError(text);
+}
+
+void TMainForm::tellReplacedCharacters(const QString& what, QStringList& replaced)
+{
+    if (replaced.isEmpty()) return;
+    platform::showNotice(platform::MessageKind::Information,
+                         QStringLiteral("%1 can hold only the characters of Windows-1252; these are stored as \"?\": %2")
+                             .arg(what, replaced.join(u' ')));
+    replaced.clear();
+}
+
 QString TMainForm::ShowFolderPath() const { return ShowRoot + ShowFolder + u'\\'; }
 
 QString TMainForm::NextShowFolderName() const { return show::NextShowFolderName(ShowRoot); }
@@ -198,7 +213,7 @@ bool TMainForm::openStoredShow(const QString& folderName, const show::ShowInfo& 
 
     if (showRun_) showRun_->cancel();
     QuorbelListBox->Items().Clear();
-    TextEdit->clear(); // nothing is selected in the show just opened
+    showCaptionInField(QString()); // nothing is selected in the show just opened
     const QStringList lines = show::ReadPictureLines(folder);
     ProgressTotal = static_cast<int>(lines.size()) - 1;
     PicProgressBar->setVisible(true);
@@ -263,8 +278,8 @@ void TMainForm::NewQuorbel1Click()
     fieldsShowFolder_.clear();
     showEditor();
     DeleteStaleThumbnails();
-    ShowTitle = dialog.Edit1->text();
-    TitleEdit->setText(ShowTitle);
+    TitleEdit->setText(dialog.Edit1->text());
+    commitTitle();
     {
         platform::HourglassCursor hourglass;
         ShowFolder = NextShowFolderName();
@@ -274,7 +289,7 @@ void TMainForm::NewQuorbel1Click()
         ClearUndo();
         SaveGeneratorSettings();
         QuorbelListBox->Items().Clear();
-        TextEdit->clear();
+        showCaptionInField(QString());
         DisableEditButtons(); // no picture of the new show is chosen
         updateQuorbelLabel();
         setMainCaption();
@@ -322,7 +337,22 @@ void TMainForm::BeispielBitBtnClick()
 
 void TMainForm::TitleEditChange() { ShowTitle = TitleEdit->text(); }
 
-void TMainForm::storeShowInfo()
+void TMainForm::commitTitle()
+{
+    // "Quorbel.ini" is Windows-1252: a character without a byte there is stored as "?". The
+    // field shows so once it is left, and the user is told which characters were replaced.
+    QStringList replaced;
+    ShowTitle = fitTypedText(*TitleEdit, TitleEdit->text(), replaced);
+    tellReplacedCharacters(QStringLiteral("A show title"), replaced);
+}
+
+void TMainForm::TitleEditExit()
+{
+    commitTitle();
+    storeShowInfo(Telling::Notice);
+}
+
+void TMainForm::storeShowInfo(Telling how)
 {
     if (ShowFolder.isEmpty() || fieldsShowFolder_.compare(ShowFolder, Qt::CaseInsensitive) != 0) return;
     const QString folder = ShowFolderPath();
@@ -335,7 +365,7 @@ void TMainForm::storeShowInfo()
     const bool written = show::WriteShowInfo(folder, ShowTitle, seconds);
     // A full disk or a read-only show: said once, not at every change of the fields.
     if (!written && !infoWriteFailed_)
-        platform::showError(QStringLiteral("Unable to write ") + folder + QStringLiteral("Quorbel.ini"));
+        tellFailure(how, QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(folder, platform::lastFileError()));
     infoWriteFailed_ = !written;
 }
 
@@ -345,5 +375,5 @@ void TMainForm::SecEditExit()
 {
     SecondsPerPicture = show::NormaliseSeconds(SecEdit->text());
     if (SecEdit->text() != SecondsPerPicture) SecEdit->setText(SecondsPerPicture);
-    storeShowInfo();
+    storeShowInfo(Telling::Notice);
 }

@@ -8,12 +8,22 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWindow>
 
 namespace platform {
 
 namespace {
+
+// Messages break lines with a carriage return alone ("...\r\rPlease restart"), which a
+// message box of the framework would not show as a line break.
+QString boxText(const QString& message)
+{
+    QString text = message;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
 
 class RealDialogs final : public DialogService {
 public:
@@ -23,6 +33,31 @@ public:
         const int answer = box->exec();
         if (kind != MessageKind::Confirmation) return mrOk;
         return answer == QMessageBox::Yes ? mrYes : mrNo;
+    }
+
+    void showNotice(MessageKind kind, const QString& message, const QString& caption) override
+    {
+        // One notice at a time: what is told while it is open is added to it, each text once.
+        if (notice_ && notice_->isVisible()) {
+            const QString text = boxText(message);
+            if (!notice_->text().contains(text)) notice_->setText(notice_->text() + QStringLiteral("\n\n") + text);
+            if (kind == MessageKind::Error) notice_->setIcon(QMessageBox::Critical);
+            return;
+        }
+        const QPointer<QWidget> typingIn = QApplication::activeWindow();
+        std::unique_ptr<QMessageBox> box = makeMessageBox(kind, message, caption, Qt::PlainText, typingIn);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // Neither on showing nor later does it take the keys: its button answers the mouse.
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        notice_ = box.release();
+        // A window manager (or platform) that gives it the focus all the same: the window the
+        // user was typing in gets it back, with its field.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, notice_, [notice = notice_.data(), typingIn](QWindow* focused) {
+            if (typingIn && focused && focused == notice->windowHandle()) typingIn->activateWindow();
+        });
+        notice_->show();
     }
 
     int showModal(QDialog& form) override
@@ -76,6 +111,9 @@ public:
         const QString host = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, toHostPath(initialDir));
         return host.isEmpty() ? QString() : toWindowsPath(host);
     }
+
+private:
+    QPointer<QMessageBox> notice_; // the notice shown last, while it lives
 };
 
 RealDialogs& realDialogs()
@@ -106,14 +144,12 @@ void showErrorCaptioned(const QString& text, const QString& caption)
 {
     dialogs().showMessage(MessageKind::Error, text, caption, Qt::PlainText);
 }
+void showNotice(MessageKind kind, const QString& text) { dialogs().showNotice(kind, text, messageCaption()); }
 
 std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, const QString& message, const QString& caption,
                                             Qt::TextFormat format, QWidget* parent)
 {
-    // Messages break lines with a carriage return alone ("...\r\rPlease restart"), which a
-    // message box of the framework would not show as a line break.
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString text = boxText(message);
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (kind) {

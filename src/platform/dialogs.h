@@ -55,6 +55,10 @@ public:
     // is shown in the given format; plain text shows every character as it stands, so that a
     // server's reply, a file name or a caption can never become a heading or load a picture.
     virtual int showMessage(MessageKind kind, const QString& text, const QString& caption, Qt::TextFormat format) = 0;
+    // A message that leaves the keyboard where it is: shown beside the active window without a
+    // modal loop and without taking the focus; the user closes it when read. For what is told
+    // while the user may be typing. Information and error kinds only.
+    virtual void showNotice(MessageKind kind, const QString& text, const QString& caption) = 0;
     // Shows a form modally and returns its modal result.
     virtual int showModal(QDialog& form) = 0;
     virtual FileDialogResult chooseFiles(const FileDialogRequest& request) = 0;
@@ -75,6 +79,8 @@ void showError(const QString& text);
 bool confirm(const QString& text);
 // An error box with a caption of its own, plain text too.
 void showErrorCaptioned(const QString& text, const QString& caption);
+// A notice (see DialogService::showNotice) of the given kind, plain text, the application's caption.
+void showNotice(MessageKind kind, const QString& text);
 
 // The message box the real service shows: line breaks made of carriage returns turned into
 // ones the box shows, the text in the format given.

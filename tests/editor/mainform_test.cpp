@@ -617,7 +617,7 @@ TEST_F(MainFormTest, AShowThatCannotBeWrittenIsReportedAndNotPlayed)
     EXPECT_FALSE(unwritable);
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused[0].kind, MessageKind::Error);
-    EXPECT_EQ(refused[0].text, "Unable to write D:\\Quorbel\\Settings.ini");
+    EXPECT_EQ(refused[0].text, "Unable to write D:\\Quorbel\\Settings.ini: Is a folder");
     EXPECT_TRUE(QFileInfo(hostD("Quorbel/Settings.ini")).isFile());
     EXPECT_EQ(dialogs.messageTexts(), QStringList({"Unable to start D:\\Quorbel\\" + editor::PlayerFileName(LanguageCode)}));
 }
@@ -680,4 +680,85 @@ TEST_F(MainFormTest, MenusAreDrawnFlatByTheMainWindowsPainter)
     EXPECT_EQ(controls::TXPMenuManager::instance()->activePainter(), painter);
     form.reset();
     EXPECT_EQ(controls::TXPMenuManager::instance(), nullptr);
+}
+
+// A setting changed is in "Generator.ini" soon after, without an exit: a kill or a crash loses
+// nothing of it. The changes are gathered (the settings timer), not written at every key.
+TEST_F(MainFormTest, AChangedSettingIsWrittenWithoutAnExitAndSurvivesAKill)
+{
+    QDir().mkpath(hostD("Bilder"));
+    writeAll(hostD("Bilder/x.txt"), "no picture");
+    create();
+    const QString generatorIni = world.programDir() + "Generator.ini";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        QString value;
+    } cases[] = {
+        {"full screen box", [&] { form->FullscreenCheckBox->click(); }, "Fullscreen", "FALSE"},
+        {"captions box", [&] { form->TextCheckBox->click(); }, "PictureTextVisible", "TRUE"},
+        {"effect mode", [&] { form->RNDRadioButton->click(); }, "EffectMode", "RANDOM"},
+        {"transition", [&] { form->SpinEdit1->setValue(7); }, "Effect", "7"},
+        {"text offset typed", [&] { form->SpinEdit2->selectAll(); QTest::keyClicks(form->SpinEdit2, "12"); }, "TextOffset", "12"},
+        {"seconds typed", [&] { form->SecEdit->selectAll(); QTest::keyClicks(form->SecEdit, "12"); }, "DefaultTime", "12"},
+        {"background colour", [&] {
+             dialogs.colorAnswers.push_back(platform::rgbColor(10, 20, 30));
+             form->BKGColorButtonClick();
+         }, "BKGColor", QString::number(0x1E140A)},
+        {"drive", [&] {
+             form->DriveComboBox1->setCurrentIndex(form->DriveComboBox1->findData("C"));
+             form->DriveComboBox1Change();
+         }, "Drive", "C"},
+        {"source folder", [&] {
+             dialogs.fileAnswers.push_back({true, {"D:\\Bilder\\x.jpg"}});
+             form->OpenBitBtnClick();
+         }, "SourcePicturesPath", "D:\\Bilder\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = readAll(hostProgram("Generator.ini"));
+        c.change();
+        // Gathered: the change itself writes nothing, the settings timer is on its way.
+        EXPECT_EQ(readAll(hostProgram("Generator.ini")), before);
+        ASSERT_TRUE(form->SettingsTimer->isActive());
+        form->SettingsTimerTimer();
+        EXPECT_FALSE(form->SettingsTimer->isActive());
+        EXPECT_EQ(platform::IniFile(generatorIni).readString("SETTINGS", c.key), c.value);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+
+    // Killed: the window goes without its closing. The next start finds every change.
+    form.reset();
+    create();
+    EXPECT_FALSE(form->FullscreenCheckBox->isChecked());
+    EXPECT_TRUE(form->TextCheckBox->isChecked());
+    EXPECT_TRUE(form->RNDRadioButton->isChecked());
+    EXPECT_EQ(form->Effect, 7);
+    EXPECT_EQ(form->TextOffset, 12);
+    EXPECT_EQ(form->SecondsPerPicture, "12");
+    EXPECT_EQ(form->BKGColor, platform::rgbColor(10, 20, 30));
+    EXPECT_EQ(form->DriveLetter, "C");
+    EXPECT_EQ(form->SourceFolder, "D:\\Bilder\\");
+    // Nothing changed since: the timer writes nothing.
+    form->TextCheckBox->click();
+    form->TextCheckBox->click();
+    const QByteArray stored = readAll(hostProgram("Generator.ini"));
+    QFile::remove(hostProgram("Generator.ini"));
+    form->SettingsTimerTimer();
+    EXPECT_FALSE(QFile::exists(hostProgram("Generator.ini")));
+    writeAll(hostProgram("Generator.ini"), stored);
+
+    // A gathered write that fails says so, naming the file and the cause, without a box that
+    // would take the keys of the field being typed in.
+    QFile::remove(hostProgram("Generator.ini"));
+    QDir().mkpath(hostProgram("Generator.ini"));
+    dialogs.clear();
+    QTest::keyClicks(form->SecEdit, "5");
+    form->SettingsTimerTimer();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.notices[0].text.startsWith("Unable to write " + generatorIni + ": ")) << dialogs.notices[0].text.toStdString();
+    EXPECT_GT(dialogs.notices[0].text.size(), ("Unable to write " + generatorIni + ": ").size());
 }

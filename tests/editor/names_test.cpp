@@ -203,16 +203,20 @@ TEST_F(NamesTest, AShowFolderRemovedFromOutsideIsReportedByEditAndCaption)
     } cases[] = {
         {"turn", [&] { form->SpeedButton5Click(); }, "Unable to open " + folder + "p1.jpg: the file is missing"},
         {"mirror", [&] { form->SpeedButton10Click(); }, "Unable to open " + folder + "p1.jpg: the file is missing"},
-        {"caption", [&] { form->TextEdit->setText("Strand"); form->TextEditChange(); }, "Unable to write " + folder + "Pictures.ini"},
+        // Typed: told without a box that would take the next keys.
+        {"caption", [&] { form->TextEdit->setText("Strand"); form->TextEditChange(); },
+         "Unable to write " + folder + "Pictures.ini: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.clear();
         clickShowItem(0);
         c.act();
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-        EXPECT_EQ(dialogs.messages[0].text, c.said);
+        const auto told = dialogs.messages + dialogs.notices;
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].kind, MessageKind::Error);
+        EXPECT_EQ(told[0].text, c.said);
+        EXPECT_EQ(dialogs.notices.size(), c.what == std::string("caption") ? 1 : 0);
     }
     // Nothing was written in the folder's place.
     EXPECT_FALSE(QFileInfo::exists(showHost()));

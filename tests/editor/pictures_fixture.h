@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 
 class PicturesTest : public EditorTest {
 protected:
@@ -98,4 +99,19 @@ protected:
         form->QuorbelListBoxClick();
     }
     static QByteArray sha256(const QString& host) { return QCryptographicHash::hash(readAll(host), QCryptographicHash::Sha256); }
+    // Types text key by key; a character beyond ASCII comes as the text of a key without a code,
+    // as a keyboard layout or an input method delivers it.
+    static void typeText(QWidget* edit, const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, char(c.unicode()));
+                continue;
+            }
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+            i += n - 1;
+        }
+    }
 };

@@ -507,12 +507,17 @@ TEST_F(PicturesTest, APicturesIniThatCannotBeWrittenIsReportedOnce)
     QDir().mkpath(showHost("Pictures.ini")); // a folder in the file's place
     clickShowItem(0);
     QTest::keyClicks(form->TextEdit, "abc");
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({"Unable to write D:\\Quorbel\\" + form->ShowFolder + "\\Pictures.ini"}));
+    // Told once, naming the file and the cause, and without a box that would take the keys
+    // typed after the first.
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialogs.notices[0].text, "Unable to write D:\\Quorbel\\" + form->ShowFolder + "\\Pictures.ini: Is a folder");
     EXPECT_EQ(showLines(), QStringList({"a.jpg | abc"}));
     QDir().rmdir(showHost("Pictures.ini"));
     QTest::keyClicks(form->TextEdit, "d");
     EXPECT_EQ(picturesIni(), QStringList({"a.jpg | abcd"}));
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.notices.size(), 1);
 }
 
 TEST_F(PicturesTest, TheSourceListOrdersNamesAsTheLanguageDoes)

@@ -6,6 +6,8 @@
 #include "support/smalldisk.h"
 
 #include <QFile>
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 #include <QTest>
@@ -26,6 +28,22 @@ protected:
             lines += p.toLatin1() + " | " + p.left(1).toLatin1() + "\r\n";
         }
         writeAll(dir + "/Pictures.ini", lines);
+    }
+    // A message that names file as not written because the disk is full: the host's reason, as
+    // the framework words it in the language of the user interface.
+    static void expectFullDiskNamed(const QString& text, const QString& file)
+    {
+        EXPECT_EQ(text.toStdString(), ("Unable to write " + file + ": " + qt_error_string(ENOSPC)).toStdString());
+    }
+    // Fills the file system that holds a host folder until no byte more fits.
+    static void fillDisk(const QString& hostFolder)
+    {
+        QFile filler(hostFolder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size()) {
+        }
+        ASSERT_TRUE(filler.write("x", 1) != 1);
     }
 };
 
@@ -111,12 +129,7 @@ TEST_F(ShowFolderTest, ATurnThatCannotBeWrittenLeavesThePictureAndTheUndoStoreAs
             readOnly.emplace(dir);
             if (!readOnly->ready()) GTEST_SKIP() << readOnly->why();
         } else {
-            QFile filler(dir + "/filler");
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray page(4096, 'x');
-            while (filler.write(page) == page.size()) {
-            }
-            ASSERT_TRUE(filler.write("x", 1) != 1); // nothing more fits
+            fillDisk(dir);
         }
         dialogs.clear();
         form->SpeedButton5Click();
@@ -238,4 +251,93 @@ TEST_F(ShowFolderTest, OpeningAShowKeepsEveryPictureItCanAndNamesEveryLineItLeav
                                          "carry a name that holds \"|\"",
                                          "\"..\\outside.jpg | out\": not a file name inside the show folder",
                                          "\"sub | folder\": a folder, not a picture"}));
+}
+
+// On a full show drive every write of the show's files that fails says so at once, naming the
+// file and the cause; what is typed is told without a box that would take the next keys.
+TEST_F(ShowFolderTest, AWriteOfTheShowsFilesOnAFullDiskNamesTheFileAndTheCause)
+{
+    if (!haveTools()) GTEST_SKIP();
+    const QString folder = "D:\\Quorbel\\Quorbel_0005\\";
+    const struct {
+        const char* what;
+        std::function<void(TMainForm&)> act;
+        QString file;
+        bool typed; // told as a notice
+    } cases[] = {
+        {"a caption typed", [](TMainForm& f) { f.TextEdit->setFocus(); QTest::keyClicks(f.TextEdit, "Strand"); }, "Pictures.ini", true},
+        {"the title typed and left", [](TMainForm& f) {
+             f.TitleEdit->setFocus();
+             QTest::keyClicks(f.TitleEdit, " am Meer");
+             f.QuorbelListBox->setFocus();
+         }, "Quorbel.ini", true},
+        {"the seconds typed and left", [](TMainForm& f) {
+             f.SecEdit->setText("7");
+             f.SecEditExit();
+         }, "Quorbel.ini", true},
+        {"a picture moved", [](TMainForm& f) {
+             f.DragIndex = 0;
+             const QRect row1 = f.QuorbelListBox->ItemRect(1);
+             f.QuorbelListBoxDragDrop(f.QuorbelListBox, row1.center().x(), row1.center().y());
+         }, "Pictures.ini", false},
+        {"the show saved for the player", [](TMainForm& f) { f.SaveShow(false); }, "Pictures.ini", false},
+    };
+    const QString dir = hostD("Quorbel/Quorbel_0005");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::SmallDisk disk(dir, "256k");
+        if (!disk.ready()) GTEST_SKIP() << disk.why();
+        makeStoredShow({"a.jpg", "b.jpg"});
+        createWithNewShow();
+        form->OpenShow("Quorbel_0005");
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        clickShowItem(0);
+        const auto before = snapshot(dir);
+        fillDisk(dir);
+        dialogs.clear();
+        c.act(*form);
+        const auto told = c.typed ? dialogs.notices : dialogs.messages;
+        EXPECT_EQ((c.typed ? dialogs.messages : dialogs.notices).size(), 0);
+        ASSERT_EQ(told.size(), 1) << dialogs.messageTexts().join('|').toStdString();
+        EXPECT_EQ(told[0].kind, platform::MessageKind::Error);
+        expectFullDiskNamed(told[0].text, folder + c.file);
+        // The files stay as they were, with nothing half written beside them.
+        QFile::remove(dir + "/filler");
+        EXPECT_EQ(snapshot(dir), before);
+        form.reset();
+    }
+}
+
+// A caption typed while the show's drive was full is not lost at the end: the exit writes it
+// when there is room again, and says that it could not when there is none.
+TEST_F(ShowFolderTest, ACaptionTypedOnAFullDiskIsWrittenAtExitOrTheExitSaysItIsNot)
+{
+    if (!haveTools()) GTEST_SKIP();
+    const QString dir = hostD("Quorbel/Quorbel_0005");
+    for (const bool roomAgain : {true, false}) {
+        SCOPED_TRACE(roomAgain ? "room again before the exit" : "still full at the exit");
+        const testsupport::SmallDisk disk(dir, "256k");
+        if (!disk.ready()) GTEST_SKIP() << disk.why();
+        makeStoredShow({"a.jpg", "b.jpg"});
+        createWithNewShow();
+        form->OpenShow("Quorbel_0005");
+        clickShowItem(0);
+        fillDisk(dir);
+        QTest::keyClicks(form->TextEdit, "Strand");
+        ASSERT_EQ(dialogs.notices.size(), 1);
+        if (roomAgain) QFile::remove(dir + "/filler");
+        dialogs.clear();
+        form->close();
+        if (roomAgain) {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+            EXPECT_EQ(readAll(dir + "/Pictures.ini"), "a.jpg | aStrand\r\nb.jpg | b\r\n");
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
+            expectFullDiskNamed(dialogs.messages[0].text, "D:\\Quorbel\\Quorbel_0005\\Pictures.ini");
+            EXPECT_EQ(readAll(dir + "/Pictures.ini"), "a.jpg | a\r\nb.jpg | b\r\n");
+        }
+        form.reset();
+    }
 }

@@ -55,22 +55,6 @@ QString differingPixels(const QString& a, const QString& b)
     return testsupport::runHost("compare -metric AE " + quoted(a) + " " + quoted(b) + " null: 2>&1");
 }
 
-// Types text key by key; a character beyond ASCII comes as the text of a key without a code, as a
-// keyboard layout or an input method delivers it.
-void typeText(QWidget* edit, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(edit, char(c.unicode()));
-            continue;
-        }
-        const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-        i += n - 1;
-    }
-}
-
 } // namespace
 
 TEST_F(PicturesTest, FourRightTurnsOfAPhotoLoseNothingAndUndoGivesTheBytesBack)
@@ -333,31 +317,6 @@ TEST_F(PicturesTest, ARemovedPictureLeavesThePreview)
     QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
     EXPECT_TRUE(form->PixImage2->isVisible());
     EXPECT_EQ(form->PixImage2->FileName(), "D:\\src\\b.jpg");
-}
-
-TEST_F(PicturesTest, ACaptionCharacterWindows1252LacksIsShownAsStoredAndTold)
-{
-    if (!haveTools()) GTEST_SKIP();
-    makeJpeg(srcHost("a.jpg"), 40, 30);
-    createWithNewShow();
-    form->AddPictureToShow(srcWin("a.jpg"), -1);
-    clickShowItem(0);
-    typeText(form->TextEdit, QString::fromUtf8("Café → See"));
-    // Told once, at the character, and naming it; the edit shows what is stored.
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QString::fromUtf8(": →"))) << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(form->TextEdit->text(), QString::fromUtf8("Café ? See"));
-    EXPECT_EQ(showLines(), QStringList({QString::fromUtf8("a.jpg | Café ? See")}));
-    EXPECT_EQ(readAll(showHost("Pictures.ini")), platform::toWindows1252(QString::fromUtf8("a.jpg | Café ? See\r\n")));
-
-    // A pasted text with several such characters: one message naming each once.
-    dialogs.clear();
-    form->TextEdit->clear();
-    form->TextEdit->insert(QString::fromUtf8("Ω→Ω 😀 €"));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QString::fromUtf8(": Ω → 😀"))) << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(form->TextEdit->text(), QString::fromUtf8("??? ? €"));
-    EXPECT_EQ(readAll(showHost("Pictures.ini")), platform::toWindows1252(QString::fromUtf8("a.jpg | ??? ? €\r\n")));
 }
 
 TEST_F(PicturesTest, EffectAndColourPreviewsKeepThePicturesShape)

@@ -8,12 +8,15 @@
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <tuple>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -170,4 +173,46 @@ TEST(Dialogs, FiltersAndTheScriptedService)
     EXPECT_EQ(dialogs().showModal(form), mrOk);
     EXPECT_EQ(form.windowTitle(), "filled");
     EXPECT_EQ(script.modalForms, QStringList{"NewForm"});
+}
+
+// A notice leaves the keyboard where it was: no modal loop, the window being typed in stays
+// active with its field; what is told while it is open is added to it, each text once.
+TEST(Dialogs, ANoticeTakesNeitherTheKeyboardNorAModalLoop)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    showNotice(MessageKind::Information, "A caption can hold only ...: \u5317");
+    showNotice(MessageKind::Error, "Unable to write D:\\x\\Pictures.ini: Disk full");
+    showNotice(MessageKind::Information, "A caption can hold only ...: \u5317");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Nord Sued");
+    EXPECT_EQ(field->text(), "Nord Sued");
+
+    auto openNotices = [&] {
+        QList<QMessageBox*> open;
+        for (QMessageBox* box : window.findChildren<QMessageBox*>())
+            if (box->isVisible()) open.append(box);
+        return open;
+    };
+    const QList<QMessageBox*> notices = openNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0]->text(), QString("A caption can hold only ...: \u5317\n\nUnable to write D:\\x\\Pictures.ini: Disk full"));
+    EXPECT_EQ(notices[0]->icon(), QMessageBox::Critical);
+    // Closed, the next notice is a box of its own.
+    notices[0]->close();
+    QCoreApplication::processEvents();
+    showNotice(MessageKind::Information, "Later");
+    const QList<QMessageBox*> later = openNotices();
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_EQ(later[0]->text(), "Later");
+    later[0]->close();
 }

@@ -21,6 +21,7 @@ QStringList ScriptedDialogs::messageTexts() const
 void ScriptedDialogs::clear()
 {
     messages.clear();
+    notices.clear();
     modalForms.clear();
     fileRequests.clear();
 }
@@ -37,6 +38,11 @@ int ScriptedDialogs::showMessage(platform::MessageKind kind, const QString& text
     const int a = confirmAnswers.front();
     confirmAnswers.pop_front();
     return a;
+}
+
+void ScriptedDialogs::showNotice(platform::MessageKind kind, const QString& text, const QString& caption)
+{
+    notices.append({kind, text, caption, Qt::PlainText});
 }
 
 int ScriptedDialogs::showModal(QDialog& form)

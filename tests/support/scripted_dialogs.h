@@ -35,6 +35,8 @@ public:
     std::deque<QString> folderAnswers;
 
     QList<ShownMessage> messages;
+    // Notices, which take no answer and no keys (their format is always plain text).
+    QList<ShownMessage> notices;
     QStringList modalForms;              // objectName (or class name) of every form shown
     QList<platform::FileDialogRequest> fileRequests;
 
@@ -42,6 +44,7 @@ public:
     void clear();
 
     int showMessage(platform::MessageKind kind, const QString& text, const QString& caption, Qt::TextFormat format) override;
+    void showNotice(platform::MessageKind kind, const QString& text, const QString& caption) override;
     int showModal(QDialog& form) override;
     platform::FileDialogResult chooseFiles(const platform::FileDialogRequest& request) override;
     std::optional<platform::ColorRef> chooseColor(platform::ColorRef initial) override;
