@@ -40,7 +40,7 @@ sanitize:
 # The tools that draw the program's pictures and sample shows at build time run checked as well.
 TSAN_TESTS = tests/platform/workpool_tests tests/util/util_tests tests/editor/editor_pictures_tests tests/output/video/video_run_tests \
     tests/encoder/encoder_tests tests/effects/effectsui_tests tests/effects/effects_tests tests/player/player_tests \
-    tests/sdk/sdk_tests
+    tests/sdk/sdk_tests tests/controls/metafile_tests
 TSAN_RUN = TSAN_OPTIONS=ignore_noninstrumented_modules=1:halt_on_error=1:exitcode=66
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DQUORBEL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null

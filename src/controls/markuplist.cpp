@@ -37,7 +37,12 @@ QStringList MarkupListItems::toStringList() const
     return out;
 }
 
-MarkupListLook::MarkupListLook() : selectionColors_(std::make_unique<TGradientStyle>()) {}
+MarkupListLook::MarkupListLook() : selectionColors_(std::make_unique<TGradientStyle>())
+{
+    // The items' metafiles are drawn on the worker pool while the list goes on; each is shown
+    // as it comes, and the items are measured again when it came with another size.
+    cache_.drawInBackground([this](bool sizeChanged) { lookChanged(sizeChanged ? Change::Layout : Change::Paint); });
+}
 
 MarkupListLook::~MarkupListLook() = default;
 

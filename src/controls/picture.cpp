@@ -10,7 +10,11 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QResource>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
+
+#include <mutex>
 
 namespace controls {
 
@@ -46,6 +50,32 @@ quint64 currentTurn()
 
 } // namespace
 
+QThreadPool& metafileDrawingPool()
+{
+    // Persistent, and apart from Qt's global pool: Qt's own conversions on the window's thread
+    // hand their parts to that one and wait for them, which must never queue behind a drawing.
+    // The drawings under way end before the application does: it waits for them as it closes.
+    static QThreadPool pool;
+    static const bool prepared = [] {
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
+    }();
+    (void)prepared;
+    return pool;
+}
+
+// A metafile drawn on the worker pool for a picture: what the job reads and what it hands back,
+// each under the lock (so that a thread checker sees the hand-over, which the pool's own locking
+// hides from it). The picture lets go of it by clearing owner; the job then stops at its next
+// record and hands nothing back.
+struct MetafileDrawing {
+    std::mutex mutex;
+    THTMLPicture* owner = nullptr;
+    QByteArray data;
+    platform::MetafileImage result;
+};
+
 namespace gif {
 
 bool isGif(const QByteArray& data) { return data.size() >= 5 && data.startsWith("GIF8"); }
@@ -79,6 +109,82 @@ FrameInfo frameInfo(const QByteArray& data, int frame)
 
 THTMLPicture::THTMLPicture(QObject* parent) : QObject(parent) {}
 
+THTMLPicture::~THTMLPicture() { dropDrawing(); }
+
+void THTMLPicture::drawInBackground(std::weak_ptr<PictureArrived> arrived)
+{
+    background_ = true;
+    arrived_ = std::move(arrived);
+}
+
+void THTMLPicture::dropDrawing()
+{
+    if (!drawing_) return;
+    {
+        std::lock_guard lock(drawing_->mutex);
+        drawing_->owner = nullptr;
+    }
+    drawing_.reset();
+}
+
+void THTMLPicture::startDrawing(const QByteArray& metafile)
+{
+    dropDrawing();
+    auto drawing = std::make_shared<MetafileDrawing>();
+    {
+        std::lock_guard lock(drawing->mutex);
+        drawing->owner = this;
+        drawing->data = metafile;
+    }
+    drawing_ = drawing;
+    metafileDrawingPool().start([drawing] {
+        QByteArray data;
+        {
+            std::lock_guard lock(drawing->mutex);
+            if (!drawing->owner) return;
+            data = drawing->data;
+        }
+        const auto unwanted = [&drawing] {
+            std::lock_guard lock(drawing->mutex);
+            return drawing->owner == nullptr;
+        };
+        platform::MetafileImage drawn = platform::renderMetafile(data, kMaxPixels, unwanted);
+        std::lock_guard lock(drawing->mutex);
+        if (!drawing->owner) return;
+        drawing->result = std::move(drawn);
+        // Posted while the owner cannot go (it takes the lock to let go); should it go before
+        // the call is delivered, the call goes with it.
+        THTMLPicture* owner = drawing->owner;
+        QMetaObject::invokeMethod(owner, [owner, drawing] { owner->metafileArrived(drawing); }, Qt::QueuedConnection);
+    });
+}
+
+void THTMLPicture::metafileArrived(const std::shared_ptr<MetafileDrawing>& drawing)
+{
+    if (drawing != drawing_) return;
+    platform::MetafileImage drawn;
+    {
+        std::lock_guard lock(drawing->mutex);
+        drawn = std::move(drawing->result);
+        drawing->owner = nullptr;
+    }
+    drawing_.reset();
+    const QSize before = size_;
+    if (drawn.image.isNull()) {
+        error_ = drawn.error;
+        data_.clear();
+        empty_ = true;
+        decoded_ = QImage();
+        size_ = QSize();
+    } else {
+        decoded_ = std::move(drawn.image);
+        decoded_.setDevicePixelRatio(1.0);
+        size_ = drawn.size;
+    }
+    emit OnChange();
+    if (const auto arrived = arrived_.lock()) (*arrived)(size_ != before);
+}
+
 void THTMLPicture::resetAnimation()
 {
     frameCount_ = -1;
@@ -89,6 +195,7 @@ void THTMLPicture::resetAnimation()
 
 void THTMLPicture::Clear()
 {
+    dropDrawing();
     data_.clear();
     decoded_ = QImage();
     size_ = QSize();
@@ -231,12 +338,22 @@ void THTMLPicture::decode()
     if (qint64(screenW) * screenH > kMaxPixels) throw EPictureError("Could not allocate memory for image");
 
     if (platform::metafileKind(image) != platform::MetafileKind::None) {
-        // Windows metafiles: drawn once, at their own size, when they are loaded.
+        // Windows metafiles: drawn once, when they are loaded (within the bounds of the
+        // drawing, scaled down when the page is large), here or on the worker pool.
+        if (background_) {
+            // The header's size is laid out meanwhile; a plain WMF tells it only when drawn.
+            const QSize page = platform::metafileSize(image);
+            if (page.isValid() && qint64(page.width()) * page.height() > kMaxPixels)
+                throw EPictureError("Could not allocate memory for image");
+            if (page.isValid() && !page.isEmpty()) size_ = page;
+            startDrawing(image);
+            return;
+        }
         platform::MetafileImage drawn = platform::renderMetafile(image, kMaxPixels);
         if (drawn.image.isNull()) throw EPictureError(drawn.error.toStdString());
         decoded_ = std::move(drawn.image);
         decoded_.setDevicePixelRatio(1.0);
-        size_ = decoded_.size();
+        size_ = drawn.size;
         return;
     }
 
@@ -300,11 +417,13 @@ void THTMLPicture::Draw(QPainter& canvas, const QRect& rect) const
     const QPaintDevice* dev = canvas.device();
     const int dpiX = dev ? dev->logicalDpiX() : 96;
     const int dpiY = dev ? dev->logicalDpiY() : 96;
-    if (dpiX == 96 && dpiY == 96) {
+    // In the picture's own size: a metafile's drawing may be smaller (a large page is drawn
+    // scaled down) and is stretched to it.
+    if (dpiX == 96 && dpiY == 96 && decoded_.size() == size_) {
         canvas.drawImage(rect.topLeft(), decoded_);
     } else {
-        canvas.drawImage(QRect(rect.left(), rect.top(), platform::roundHalfEven(decoded_.width() * dpiX / 96.0),
-                               platform::roundHalfEven(decoded_.height() * dpiY / 96.0)),
+        canvas.drawImage(QRect(rect.left(), rect.top(), platform::roundHalfEven(size_.width() * dpiX / 96.0),
+                               platform::roundHalfEven(size_.height() * dpiY / 96.0)),
                          decoded_);
     }
 }
@@ -378,10 +497,16 @@ TDownLoadThread::TDownLoadThread(THTMLPicture* picture) : picture_(picture)
     });
 }
 
+void THTMLPictureCache::drawInBackground(PictureArrived arrived)
+{
+    arrived_ = std::make_shared<PictureArrived>(std::move(arrived));
+}
+
 PicturePtr THTMLPictureCache::AddPicture(const QString& source)
 {
     auto p = std::make_shared<THTMLPicture>();
     p->cacheKey = source;
+    if (arrived_) p->drawInBackground(arrived_);
     items_.push_back(p);
     bySource_.insert(source, p.get());
     return p;

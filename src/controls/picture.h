@@ -19,8 +19,16 @@
 
 class QIODevice;
 class QPainter;
+class QThreadPool;
 
 namespace controls {
+
+struct MetafileDrawing;
+// Told on the window's thread when a metafile drawn in the background has come; true when the
+// picture's size changed with it (it could not be drawn, or its size was not known before).
+using PictureArrived = std::function<void(bool sizeChanged)>;
+// The workers that the lists' metafiles are drawn on, one pool for the whole program.
+QThreadPool& metafileDrawingPool();
 
 // A picture that cannot be decoded; the text is one of the decoder's messages.
 class EPictureError : public std::runtime_error {
@@ -48,6 +56,7 @@ class THTMLPicture : public QObject, public std::enable_shared_from_this<THTMLPi
     Q_OBJECT
 public:
     explicit THTMLPicture(QObject* parent = nullptr);
+    ~THTMLPicture() override;
 
     // "RES://name", "FILE://path" or a web address (which never yields a picture).
     void LoadFromSource(const QString& source);
@@ -117,6 +126,13 @@ public:
     // The last decoding failure ("" after a good load).
     QString lastError() const { return error_; }
 
+    // From now on a metafile is drawn on the worker pool: a load reads its header only and the
+    // picture shows nothing until the drawing has come; then arrived is called (when it still
+    // lives). The other formats decode as before.
+    void drawInBackground(std::weak_ptr<PictureArrived> arrived);
+    // True while a metafile of this picture is being drawn in the background.
+    bool drawing() const { return drawing_ != nullptr; }
+
 signals:
     void OnChange();
     void OnFrameChange();
@@ -125,6 +141,9 @@ private:
     friend class TDownLoadThread;
     void decode(); // throws EPictureError
     void resetAnimation();
+    void startDrawing(const QByteArray& metafile);
+    void dropDrawing();
+    void metafileArrived(const std::shared_ptr<MetafileDrawing>& drawing);
 
     QByteArray data_;
     bool empty_ = true;
@@ -141,6 +160,9 @@ private:
     bool transparent_ = false;
     int disposal_ = 0;
     bool busy_ = false;
+    bool background_ = false;
+    std::weak_ptr<PictureArrived> arrived_;
+    std::shared_ptr<MetafileDrawing> drawing_; // the metafile being drawn for this picture
 };
 
 // The background load of a web source into a picture. Web sources are not fetched: its work is
@@ -164,6 +186,9 @@ using PicturePtr = std::shared_ptr<THTMLPicture>;
 class THTMLPictureCache {
 public:
     PicturePtr AddPicture(const QString& source);
+    // The pictures added from now on draw their metafiles in the background (a list's, so that
+    // the list goes on meanwhile); arrived is called for each as it comes.
+    void drawInBackground(PictureArrived arrived);
     PicturePtr FindPicture(const QString& source) const; // none when absent
     int Count() const { return int(items_.size()); }
     PicturePtr Items(int index) const;
@@ -180,6 +205,7 @@ private:
     std::vector<PicturePtr> items_;
     QHash<QString, THTMLPicture*> bySource_;
     int reloads_ = 0;
+    std::shared_ptr<PictureArrived> arrived_;
 };
 
 class TPictureItem {

@@ -144,15 +144,15 @@ const char* qtFormatName(int format)
     }
 }
 
-void allowLargeImages()
-{
-    // Qt's own limit is far below what the engine accepts; the engine checks sizes itself.
-    static const bool once = [] {
-        QImageReader::setAllocationLimit(static_cast<int>(maxPixels * 4 / (1024 * 1024) + 64));
-        return true;
-    }();
-    (void)once;
-}
+// Qt's own limit is far below what the engine accepts; the engine checks sizes itself. It is
+// set when the program starts, not at the first picture read, so that every reader of the
+// process works under one limit whatever it read before.
+const bool largeImagesAllowed = [] {
+    QImageReader::setAllocationLimit(static_cast<int>(maxPixels * 4 / (1024 * 1024) + 64));
+    return true;
+}();
+
+void allowLargeImages() { (void)largeImagesAllowed; }
 
 // Moves at past a run of GIF sub-blocks and its terminator; false when the bytes end first.
 bool skipGifSubBlocks(const unsigned char* p, qsizetype n, qsizetype& at)
