@@ -3,6 +3,7 @@
 // be held is named. The peak resident memory of this process is read from /proc.
 #include "editor/thumbnails.h"
 #include "pictures_fixture.h"
+#include "support/peakmemory.h"
 #include "util/memorybudget.h"
 
 #include <zlib.h>
@@ -11,24 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <QRegularExpression>
 
 namespace {
-
-// Resets the process's peak resident size to what it holds now.
-bool resetPeakRss()
-{
-    QFile f("/proc/self/clear_refs");
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-qint64 peakRssBytes()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QRegularExpressionMatch m = QRegularExpression(R"(VmHWM:\s+(\d+) kB)").match(QString::fromLatin1(f.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
-}
 
 void appendChunk(QByteArray& png, const char* type, const QByteArray& body)
 {
@@ -134,10 +119,10 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     }
 
     createWithNewShow();
-    ASSERT_TRUE(resetPeakRss());
-    const qint64 before = peakRssBytes();
+    ASSERT_TRUE(testsupport::resetPeakRss());
+    const qint64 before = testsupport::peakRssBytes();
     chooseSource("photo00.jpg");
-    const qint64 peak = peakRssBytes();
+    const qint64 peak = testsupport::peakRssBytes();
     std::printf("peak resident memory while the folder filled: %lld MB (%lld MB before)\n", peak / 1000000, before / 1000000);
     EXPECT_LE(peak, qint64(1500) * 1000 * 1000) << "peak resident bytes; " << before << " before";
     EXPECT_EQ(editor::ThumbnailMemory().inUse(), 0);
