@@ -172,6 +172,13 @@ TEST_F(FtpTest, AMissingServerFolderFailsPerFileAndIsNamedOnce)
     EXPECT_EQ(form->ProgressBar1->value(), 0); // a full bar would say the gallery is there
     EXPECT_EQ(dialogs.messageTexts(), QStringList{LangText(2812) + "\nfehlt (550 No such file or directory.)"});
     EXPECT_EQ(form->ProgressLabel->text(), LangText(2811));
+    if (const QString dir = qEnvironmentVariable("QUORBEL_SHOTS"); !dir.isEmpty() && !dialogs.messages.isEmpty()) {
+        form->grab().save(dir + "/ftp-missing-folder-window.png");
+        const auto& m = dialogs.messages[0];
+        const auto box = platform::makeMessageBox(m.kind, m.text, m.caption, m.format);
+        box->adjustSize();
+        box->grab().save(dir + "/ftp-missing-folder-message.png");
+    }
 }
 
 TEST_F(FtpTest, EachFailedConnectionSaysWhyAndTouchesNothing)
