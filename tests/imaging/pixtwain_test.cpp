@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <sane/sane.h>
 #include <link.h>
 #include <pthread.h>
 
@@ -435,4 +436,21 @@ TEST_F(PixTwainTest, ScannerActionsOneAfterAnotherWithTheSystemsOwnConfiguration
         EXPECT_EQ(twain.Bitmap(), nullptr);
     }
     select();
+}
+
+// A source held open elsewhere is busy: the acquisition fails, and the page of the scan before is
+// gone with it.
+TEST_F(PixTwainTest, AFailedAcquisitionLeavesNoPageOfTheScanBefore)
+{
+    SaneConfig sane;
+    ASSERT_EQ(twain.TwainAcquire(), 1);
+    ASSERT_NE(twain.Bitmap(), nullptr);
+    SANE_Handle held = nullptr;
+    ASSERT_EQ(sane_open(twain.SourceProps().SourceName.toLocal8Bit().constData(), &held), SANE_STATUS_GOOD);
+    twain.SetEnableMethodErrors(false);
+    EXPECT_EQ(twain.TwainAcquire(), -83);
+    EXPECT_EQ(twain.LastResult(), -83);
+    EXPECT_EQ(twain.Bitmap(), nullptr);
+    sane_close(held);
+    EXPECT_EQ(twain.TwainAcquire(), 1);
 }
