@@ -311,7 +311,14 @@ TEST_F(UrlLoading, AnEndlessBodyStopsAtWhatItsPictureCanTake)
     const qint64 before = testsupport::peakRssBytes();
     download(url);
     const qint64 peak = testsupport::peakRssBytes();
-    EXPECT_LT(peak - before, qint64(200) << 20) << "peak resident bytes; " << before << " before";
+    // The body, its copy as it grows and the pages: a fifth of the gigabyte the body took before it
+    // had a bound of its own. The address checker keeps freed blocks (256 MB of them) before it
+    // gives their memory again.
+    qint64 allowed = qint64(200) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    allowed += qint64(256) << 20;
+#endif
+    EXPECT_LT(peak - before, allowed) << "peak resident bytes; " << before << " before";
     EXPECT_EQ(pix->LastResult(), sdk::PXERR_NOMEMORY);
     EXPECT_FALSE(pix->HasImage());
     ASSERT_EQ(dialogs.messages.size(), 1);
