@@ -2,10 +2,12 @@
 # The first start of the real program against a later start, in a real window under Xvfb:
 #   bench/app/start_bench.sh <build folder> [runs]
 # A first start runs with a new home and show drive and no language chosen yet ("LanguageIsSet.ini"
-# absent): the bench answers the language dialog with a click on the first flag, and the time
-# the dialog stood waiting for it is not counted. A later start (the anchor) runs after one, with
-# the language set. Both are timed from the program's start until its main window is mapped; each
-# figure is the least of the runs (3 by default). With BENCH_CPUS set (for example 0-3) the whole
+# absent): the bench answers the language dialog with a click on the first flag as soon as the
+# dialog is mapped, and the whole time is counted, the dialog's short wait for the click included:
+# the program builds its main window while the dialog stands, so leaving the wait out would leave
+# that work out too. A later start (the anchor) runs after one, with the language set. Both are
+# timed from the program's start until its main window is mapped; each figure is the least of the
+# runs (3 by default). With BENCH_CPUS set (for example 0-3) the whole
 # run is pinned to those cores.
 set -euo pipefail
 build=$(realpath "$1")
@@ -52,7 +54,8 @@ await() {
   echo "$w"
 }
 
-# One start: prints the nanoseconds to the main window, without the dialog's wait on a first start.
+# One start: prints the nanoseconds to the main window (on a first start the dialog's wait for the
+# click included); the click's own delay goes to $work/click as nanoseconds.
 start() {
   local first=$1
   if [ "$first" = 1 ]; then
@@ -60,7 +63,7 @@ start() {
     rm -f "$work/program/LanguageIsSet.ini" "$work/program/Generator.ini"
   fi
   mkdir -p "$work/c" "$work/d" "$work/home"
-  local begin answered=0 waited=0
+  local begin
   begin=$(now)
   HOME="$work/home" QUORBEL_DRIVES="C=$work/c;D=$work/d;Z=/" "$work/program/quorbel_pro" >/dev/null 2>&1 &
   local pid=$!
@@ -69,8 +72,7 @@ start() {
     dialog=$(await "$pid" Language)
     shown=$(now)
     xdotool mousemove --window "$dialog" 78 167 click 1
-    answered=$(now)
-    waited=$((answered - shown))
+    echo $(($(now) - shown)) >>"$work/click"
   fi
   await "$pid" "" >/dev/null
   local end
@@ -81,7 +83,7 @@ start() {
     echo "the language choice was not stored" >&2
     return 1
   fi
-  echo $((end - begin - waited))
+  echo $((end - begin))
 }
 
 best() { sort -n | head -1; }
@@ -93,6 +95,7 @@ done
 first=$(printf '%s\n' "${firsts[@]}" | best)
 later=$(printf '%s\n' "${laters[@]}" | best)
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "first start, from the language choice to the main window  $(ms "$first") ms"
-echo "later start, to the main window (anchor)                  $(ms "$later") ms"
+click=$(best <"$work/click")
+echo "first start, to the main window, the dialog answered at once  $(ms "$first") ms (of it the click, at least $(ms "$click") ms)"
+echo "later start, to the main window (anchor)                      $(ms "$later") ms"
 echo "ratio $(echo "scale=2; $first / $later" | bc)   (limit: first start 600 ms)"

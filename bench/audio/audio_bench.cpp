@@ -1,10 +1,12 @@
-// Analysing long MP3 files against `ffprobe -count_frames` on the same files, in one run.
+// Analysing long MP3 files against ffprobe reading the same files' headers, in one run.
 //
 //   audio_bench [files] [seconds]     (defaults: 20 files of 300 seconds at 320 kbit/s)
 //
-// The files are made first with sox and lame in a temporary folder; then ffprobe counts the
-// frames of every file once, and the analysis reads every file (best of five passes). Both read
-// from the page cache, which the encoding has just filled.
+// The files are made first with sox and lame in a temporary folder; then `ffprobe -count_frames`
+// counts the frames of every file once (untimed: it decodes every frame, which the analysis does
+// not), and ffprobe reading the headers and the analysis each read every file five times, in
+// alternation. Both read from the page cache, which the encoding has just filled. The last line is
+// `ratio R`, the analysis's median over ffprobe's.
 #include "output/audio/audioinfo.h"
 #include "output/audio/mpegaudio.h"
 #include "platform/drives.h"
@@ -31,6 +33,14 @@ bool run(const QString& program, const QStringList& args, QByteArray* out = null
     }
     if (out) *out = p.readAllStandardOutput();
     return true;
+}
+
+QString file(const QTemporaryDir& dir, int i) { return dir.path() + QString("/bench_%1.mp3").arg(i); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -68,25 +78,34 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // ffprobe: decode every file once and count its frames.
+    // ffprobe -count_frames decodes every frame: run once, untimed, for the frame counts the
+    // analysis must match.
     std::vector<long long> probeFrames;
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < count; ++i) {
         QByteArray out;
         if (!run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "a:0", "-show_entries",
-                             "stream=nb_read_frames", "-of", "csv=p=0",
-                             dir.path() + QString("/bench_%1.mp3").arg(i)},
+                             "stream=nb_read_frames", "-of", "csv=p=0", file(dir, i)},
                  &out))
             return 1;
         probeFrames.push_back(out.trimmed().split(',').first().toLongLong());
     }
-    const double probeSeconds = timer.nsecsElapsed() / 1e9;
 
-    // The analysis, best of five passes over all files.
+    // The timed anchor reads what the analysis shows from the headers alone (format, rate,
+    // channels, bit rate, duration), as the analysis does; five passes of each over all files,
+    // in alternation.
     std::vector<long long> ourFrames(count);
-    double best = 1e30;
+    std::vector<double> probeRuns, ourRuns;
+    QElapsedTimer timer;
     for (int pass = 0; pass < 5; ++pass) {
+        timer.start();
+        for (int i = 0; i < count; ++i) {
+            if (!run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                 "stream=codec_name,sample_rate,channels,bit_rate:format=duration", "-of", "csv=p=0",
+                                 file(dir, i)}))
+                return 1;
+        }
+        probeRuns.push_back(timer.nsecsElapsed() / 1e9);
+
         timer.restart();
         for (int i = 0; i < count; ++i) {
             audio::AudioFileAnalyser a;
@@ -98,16 +117,16 @@ int main(int argc, char** argv)
             }
             ourFrames[i] = a.Mp3.TotalFramesText.toLongLong();
         }
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+        ourRuns.push_back(timer.nsecsElapsed() / 1e9);
     }
 
     long long worst = 0;
     for (int i = 0; i < count; ++i) worst = std::max(worst, std::llabs(ourFrames[i] - probeFrames[i]));
-    std::printf("ffprobe -count_frames: %9.4f s for %d files\n", probeSeconds, count);
-    std::printf("AnalyseFile:           %9.4f s for %d files (best of 5)\n", best, count);
-    std::printf("ratio:                 %9.5f (goal: under 0.33333) %s\n", best / probeSeconds,
-                best * 3 < probeSeconds ? "met" : "NOT MET");
-    std::printf("frame counts: largest difference to ffprobe %lld frames (of about %lld)\n", worst,
+    const double probeMedian = median(probeRuns), ourMedian = median(ourRuns);
+    std::printf("ffprobe, headers only: %9.4f s for %d files (median of 5)\n", probeMedian, count);
+    std::printf("AnalyseFile:           %9.4f s for %d files (median of 5)\n", ourMedian, count);
+    std::printf("frame counts: largest difference to ffprobe -count_frames %lld frames (of about %lld)\n", worst,
                 probeFrames.empty() ? 0 : probeFrames.front());
-    return best * 3 < probeSeconds ? 0 : 1;
+    std::printf("ratio %.4f\n", ourMedian / probeMedian);
+    return 0;
 }

@@ -205,12 +205,17 @@ int main(int argc, char** argv)
 
     std::printf("\nBlur, emboss (target: faster than ImageMagick)\n");
     {
-        // One pass of the four-point blur at distance 3 has a spread of 3 pixels; four passes, 6.
-        const double b3 = magick("-blur 0x3"), b6 = magick("-blur 0x6");
+        // The same filter on both sides: each pass averages the four pixels at (+-3, +-3), which
+        // ImageMagick runs as a convolution with those four taps alone ("-" leaves a tap out).
+        const std::string fourPoint = "'7x7: 0.25,-,-,-,-,-,0.25 "
+                                      "-,-,-,-,-,-,- -,-,-,-,-,-,- -,-,-,-,-,-,- -,-,-,-,-,-,- -,-,-,-,-,-,- "
+                                      "0.25,-,-,-,-,-,0.25'";
+        const std::string pass1 = "-morphology Convolve:1 " + fourPoint, pass4 = "-morphology Convolve:4 " + fourPoint;
+        const double b1 = magick(pass1), b4 = magick(pass4);
         double t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::GaussianBlur(b, 0); });
-        add("GaussianBlur 0 (1 pass)", t, "-blur 0x3", b3, "faster", !useMagick || t < b3);
+        add("GaussianBlur 0 (1 pass)", t, "four-point convolve, 1 pass", b1, "faster", !useMagick || t < b1);
         t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::GaussianBlur(b, 3); });
-        add("GaussianBlur 3 (4 passes)", t, "-blur 0x6", b6, "faster", !useMagick || t < b6);
+        add("GaussianBlur 3 (4 passes)", t, "four-point convolve, 4 passes", b4, "faster", !useMagick || t < b4);
         const double em = magick("-emboss 1");
         t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Emboss(b); });
         add("Emboss", t, "-emboss 1", em, "faster", !useMagick || t < em);

@@ -117,10 +117,14 @@ void THTMLPicture::LoadFromSource(const QString& source)
     } else if (upper.startsWith(QLatin1String("FILE://"))) {
         source_ = source;
         LoadFromFile(source.mid(7));
-    } else {
+    } else if (!Asynch) {
         // Web sources: the address is recorded and nothing is fetched.
         requested_ = source;
         source_ = source;
+    } else if (!busy_) {
+        requested_ = source;
+        busy_ = true;
+        (new TDownLoadThread(this))->start();
     }
 }
 
@@ -351,6 +355,27 @@ bool THTMLPicture::AnimationTick()
     }
     ++ticks_;
     return changed;
+}
+
+void THTMLPicture::ReadData(QIODevice& stream)
+{
+    const QByteArray bytes = stream.readAll();
+    if (bytes.isEmpty()) {
+        Clear();
+        emit OnChange();
+        return;
+    }
+    LoadFromStream(&bytes);
+}
+
+bool THTMLPicture::SaveToStream(QIODevice& stream) const { return stream.write(data_) == data_.size(); }
+
+TDownLoadThread::TDownLoadThread(THTMLPicture* picture) : picture_(picture)
+{
+    connect(this, &QThread::finished, this, [this] {
+        if (picture_) picture_->busy_ = false;
+        deleteLater();
+    });
 }
 
 PicturePtr THTMLPictureCache::AddPicture(const QString& source)

@@ -8,12 +8,16 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 
 namespace controls {
@@ -89,6 +93,23 @@ public:
     // One 100 ms step of an animation; true when the frame changed.
     bool AnimationTick();
 
+    // Form streaming: the picture is its file's bytes, exactly as loaded. ReadData takes the rest
+    // of the stream as the data and decodes it (a decoding failure throws EPictureError; no bytes
+    // give an empty picture); WriteData and SaveToStream write the data, false when the write
+    // does not reach its end.
+    void ReadData(QIODevice& stream);
+    [[nodiscard]] bool WriteData(QIODevice& stream) const { return SaveToStream(stream); }
+    [[nodiscard]] bool SaveToStream(QIODevice& stream) const;
+
+    // A web source loads in the background (TDownLoadThread) while Asynch is set; the markup
+    // clears it before loading, so none starts there. Busy while a background load runs.
+    bool busy() const { return busy_; }
+    // The events of a background load. No web source is ever fetched, so none is fired.
+    std::function<void(THTMLPicture* Sender, int err)> OnDownLoadError;
+    std::function<void(THTMLPicture* Sender)> OnDownLoadComplete;
+    std::function<void(THTMLPicture* Sender, bool& Cancel)> OnDownLoadCancel;
+    std::function<void(THTMLPicture* Sender, quint32 dwSize, quint32 dwTotSize)> OnDownLoadProgress;
+
     // For a file source: when the file's size or time differs from what was loaded, the file is
     // loaded again (a thumbnail made anew under the same name). A file that has gone is kept.
     // The file is looked at once per event-loop turn at most (never in the turn it was loaded).
@@ -101,6 +122,7 @@ signals:
     void OnFrameChange();
 
 private:
+    friend class TDownLoadThread;
     void decode(); // throws EPictureError
     void resetAnimation();
 
@@ -118,6 +140,22 @@ private:
     int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0, screenWidth_ = 0, screenHeight_ = 0;
     bool transparent_ = false;
     int disposal_ = 0;
+    bool busy_ = false;
+};
+
+// The background load of a web source into a picture. Web sources are not fetched: its work is
+// empty, it ends at once and leaves the picture empty, clears the picture's busy flag and frees
+// itself.
+class TDownLoadThread : public QThread {
+    Q_OBJECT
+public:
+    explicit TDownLoadThread(THTMLPicture* picture);
+
+protected:
+    void run() override {}
+
+private:
+    QPointer<THTMLPicture> picture_;
 };
 
 using PicturePtr = std::shared_ptr<THTMLPicture>;

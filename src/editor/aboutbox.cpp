@@ -75,15 +75,27 @@ void TAboutBox::FormCreate()
     MailLabel->setText(ProductInfo.MailAddress);
 }
 
-void TAboutBox::openLink(const QString& target)
+void TAboutBox::openLink(const QString& target, const QString& failure)
 {
-    if (!platform::shellOpen(target))
-        platform::showInformation(QStringLiteral("Unable to start mail client. Make sure you have it properly set-up on your system."));
+    // The opener's answer counts too: one that finds no program fails after it has started.
+    if (!platform::shellOpenAndCheck(target)) platform::showInformation(failure);
 }
 
-void TAboutBox::URLLabelClick() { openLink(ProductInfo.WebAddress); }
-void TAboutBox::MailLabelClick() { openLink(QStringLiteral("mailto:") + ProductInfo.MailAddress); }
-void TAboutBox::UpdateButtonClick() { openLink(ProductInfo.WebAddress); }
+void TAboutBox::openWebPage()
+{
+    openLink(ProductInfo.WebAddress,
+             QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!\n"
+                            "The page could not be opened. Its address is ")
+                 + ProductInfo.WebAddress);
+}
+
+void TAboutBox::URLLabelClick() { openWebPage(); }
+void TAboutBox::MailLabelClick()
+{
+    openLink(QStringLiteral("mailto:") + ProductInfo.MailAddress,
+             QStringLiteral("Unable to start mail client. Make sure you have it properly set-up on your system."));
+}
+void TAboutBox::UpdateButtonClick() { openWebPage(); }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
 {

@@ -32,6 +32,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void openLink(const QString& target);
+    // Opens the maker's web page or a mail to the maker; when the desktop's opener does not start
+    // or finds no program for it, says so with failure.
+    void openLink(const QString& target, const QString& failure);
+    void openWebPage();
     const util::TextTable& texts_; // the texts this window shows
 };

@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+namespace effects {
+class Bitmap24;
+}
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -415,6 +419,8 @@ public:
     bool PrepareArtPreview();
     // The selected picture at full size into Art; false (reported) when it cannot be read.
     bool LoadPictureIntoArt();
+    // The same with the picture already decoded from the selected picture's file as it stands.
+    bool PutPictureIntoArt(effects::Bitmap24 picture);
     // Art's range bitmap as JPEG quality 80 over the selected picture, then a fresh thumbnail;
     // false (reported) when the picture could not be written.
     bool SaveArtToPicture();
@@ -561,6 +567,9 @@ private:
     void savePictureListIfStored();
     // One error box naming the pictures "<" or "<<" could not delete.
     void reportUndeletedPictures(const QStringList& failures);
+    // Deletes the files the program made beside the show's pictures (thumbnails, print copies);
+    // every other file of the show folder stays.
+    void deleteOwnPictureFiles();
     // Names the pictures that got no thumbnail because decoding one would take more memory than
     // all thumbnails together may hold.
     void reportTooLargeForThumbnails(const QStringList& pictures);

@@ -11,7 +11,6 @@
 #include "imaging/piximage.h"
 #include "platform/files.h"
 #include "platform/hourglass.h"
-#include "platform/rounding.h"
 #include "sdk/errors.h"
 
 #include <QApplication>
@@ -44,6 +43,7 @@ public:
     QString SelectedPicture() const override { return form_.SelectedPicture; }
     bool SelectPicture(const QString& picture) override { return form_.ReselectPicture(picture); }
     bool LoadPictureIntoArt() override { return form_.LoadPictureIntoArt(); }
+    bool PutPictureIntoArt(effects::Bitmap24 picture) override { return form_.PutPictureIntoArt(std::move(picture)); }
     bool PushUndo() override
     {
         if (form_.PushUndo()) return true;
@@ -89,17 +89,15 @@ void TMainForm::connectArtHandlers()
 bool TMainForm::PrepareArtPreview()
 {
     if (!selectedShowPictureReady()) return false;
-    effects::Bitmap24 picture;
-    const int loaded = effectsui::LoadBitmapFile(SelectedPicture, picture);
-    if (loaded != 1) {
-        reportEditError(effectsui::BitmapFileErrorText(loaded));
+    // The small copy takes the picture's shape from its header; the effects dialog fills it from
+    // the one decode of the picture it makes (see TvelDrawImage::BeginPreview).
+    int height = 0;
+    const int read = effectsui::PictureHeightAtWidth(SelectedPicture, ArtPreviewWidth, &height);
+    if (read != 1) {
+        reportEditError(effectsui::BitmapFileErrorText(read));
         return false;
     }
-    const int height =
-        std::max(1, platform::roundHalfEven(double(picture.height()) * ArtPreviewWidth / picture.width()));
-    effects::Bitmap24 small(ArtPreviewWidth, height);
-    effects::StretchDraw(picture, small, effects::Rect{0, 0, ArtPreviewWidth, height});
-    Art->SetPicture(std::move(small));
+    Art->SetPicture(effects::Bitmap24(ArtPreviewWidth, height, effects::bgrOf(effects::clWhite)));
     return true;
 }
 
@@ -112,6 +110,18 @@ bool TMainForm::LoadPictureIntoArt()
     if (loaded != 1) {
         // Art keeps the small copy: nothing may be written from it over the full picture.
         reportEditError(effectsui::BitmapFileErrorText(loaded));
+        return false;
+    }
+    Art->SetPicture(std::move(picture));
+    return true;
+}
+
+bool TMainForm::PutPictureIntoArt(effects::Bitmap24 picture)
+{
+    RememberedIndex = QuorbelListBox->ItemIndex();
+    SelectedPicturePath();
+    if (SelectedPicture.isEmpty()) {
+        reportEditError(effectsui::BitmapFileErrorText(-10));
         return false;
     }
     Art->SetPicture(std::move(picture));

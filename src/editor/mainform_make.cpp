@@ -125,7 +125,7 @@ void TMainForm::runMakeStep()
             platform::dialogs().showModal(*gallery);
             instructed = gallery->property(PagesWrittenProperty).toBool();
         }
-        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(target));
+        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(target, ProgramDir + QStringLiteral("gallery\\")));
         break;
     }
     case MakeTarget::Screensaver:

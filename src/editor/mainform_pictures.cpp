@@ -292,7 +292,7 @@ void TMainForm::SpeedButton2Click()
 void TMainForm::SpeedButton3Click()
 {
     if (QuorbelListBox->Count() == 0) {
-        if (!ShowFolder.isEmpty() && platform::directoryExists(ShowFolderPath())) DeleteFiles(ShowFolderPath() + QStringLiteral("*.jpg"));
+        deleteOwnPictureFiles();
         return;
     }
     if (QuorbelListBox->SelCount() == 0) {
@@ -316,7 +316,15 @@ void TMainForm::SpeedButton4Click()
         if (!RemovePicture(i, &failures)) ++i; // it stays; the next one moves up otherwise
     reportUndeletedPictures(failures);
     if (!failures.isEmpty()) return;
-    if (!ShowFolder.isEmpty() && platform::directoryExists(ShowFolderPath())) DeleteFiles(ShowFolderPath() + QStringLiteral("*.jpg"));
+    deleteOwnPictureFiles();
+}
+
+void TMainForm::deleteOwnPictureFiles()
+{
+    // A file the show does not list (one the user put there, one whose name the list cannot
+    // carry) is not the program's to delete.
+    if (ShowFolder.isEmpty() || !platform::directoryExists(ShowFolderPath())) return;
+    for (const QString& own : {ThumbPrefix, QStringLiteral("_PRINT_")}) DeleteFiles(ShowFolderPath() + own + u'*');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -972,14 +980,17 @@ void TMainForm::DisableEditButtons()
 // ---------------------------------------------------------------------------------------------
 // print pop-up
 
-// The print menu on an empty show: page 1 (the music page, as the print menu has it; no page
-// change handler runs) and text 10010.
+// The print menu on an empty show: page 1 (the music page, as the print menu has it; the page
+// change handler, which refuses an empty show, does not run) and text 10010. The page shows the
+// current show's tracks, as when the user selects it.
 void TMainForm::selectPrintEmptyShowPage()
 {
     {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(editor::MusicPage);
     }
+    MusicTabVisited = true;
+    LoadAudioList();
     platform::showInformation(texts_.text(10010));
 }
 

@@ -67,6 +67,20 @@ struct ResolvedLines {
     bool renamed = false; // a picture got a new name, or a line is to be stored anew
 };
 
+// The file of the folder that a line names when its name holds "|" (the line "b|c.jpg" reads as
+// the file "b" with the caption "c.jpg"): the line up to a later "|" than the first, trimmed.
+// Empty when there is none.
+QString barredNameOnDisk(const QString& folder, const QString& line)
+{
+    const QStringList parts = line.split(u'|');
+    QString name = parts.value(0);
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        name += u'|' + parts[k];
+        if (platform::fileExists(folder + name.trimmed())) return name.trimmed();
+    }
+    return {};
+}
+
 // Resolves each line to a picture of the folder. A name that a list item or "Pictures.ini"
 // cannot carry, or that the program's own files begin with, gets a safe one as when adding:
 // first, so that no thumbnail is made over a picture.
@@ -101,7 +115,11 @@ ResolvedLines resolvePictureLines(const QString& folder, const QStringList& line
             continue;
         }
         if (!platform::fileExists(folder + e.file)) {
-            leave(QStringLiteral("no such file in the show folder"));
+            const QString barred = barredNameOnDisk(folder, line);
+            leave(barred.isEmpty() ? QStringLiteral("no such file in the show folder")
+                                   : QStringLiteral("the file %1 is in the show folder, but a show cannot carry a name that "
+                                                    "holds \"|\"")
+                                         .arg(barred));
             continue;
         }
         if (!platform::isRegularFile(folder + e.file)) { // pipes and devices: never opened
@@ -126,6 +144,20 @@ ResolvedLines resolvePictureLines(const QString& folder, const QStringList& line
         r.entries.append(e);
     }
     return r;
+}
+
+// What a delete of a show folder left, each entry as this machine knows it, to be found; a file
+// whose name no Windows path can carry is never the program's to delete, and is said to be so.
+QString whatStayed(const QString& folder)
+{
+    QStringList lines;
+    for (const QString& host : platform::entriesLeftIn(folder)) {
+        const QString name = host.mid(host.lastIndexOf(u'/') + 1);
+        lines.append(name.isEmpty() || platform::isWindowsName(name)
+                         ? host
+                         : host + QStringLiteral(" (a name that no Windows path can carry: the program does not delete it)"));
+    }
+    return lines.isEmpty() ? QString() : u'\n' + HeadedList(QStringLiteral("These stayed:"), lines);
 }
 
 } // namespace
@@ -243,6 +275,7 @@ void TMainForm::NewQuorbel1Click()
         SaveGeneratorSettings();
         QuorbelListBox->Items().Clear();
         TextEdit->clear();
+        DisableEditButtons(); // no picture of the new show is chosen
         updateQuorbelLabel();
         setMainCaption();
         SecondsPerPicture = show::NormaliseSeconds(SecondsPerPicture);
@@ -274,7 +307,8 @@ void TMainForm::DeleteQuorbel1Click()
         QuorbelListBox->Items().Clear();
         updateQuorbelLabel();
         const QString folder = show::ShowFolderToDelete(ShowRoot, dialog.ChosenFolder);
-        if (folder.isEmpty() || !DeleteDirectory(folder)) platform::showInformation(texts_.text(10009));
+        if (folder.isEmpty()) platform::showInformation(texts_.text(10009));
+        else if (!DeleteDirectory(folder)) platform::showInformation(texts_.text(10009) + whatStayed(folder));
     }
     SelectFirstPage();
 }

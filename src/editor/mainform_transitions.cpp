@@ -4,7 +4,8 @@
 
 #include "imaging/piximage.h"
 #include "platform/files.h"
-#include "show/transitionpreview.h"
+#include "imaging/pixtransition.h"
+#include "show/effectlist.h"
 
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -15,7 +16,7 @@ void TMainForm::ShowEffectPreview(int n)
     const std::optional<show::Transition> transition = show::TransitionAt(EffectList, n);
     if (!transition) return;
     PixImage1->SetBackErase(true);
-    const bool known = show::ApplyTransition(PixImage1, *transition);
+    const bool known = imaging::ApplyTransition(PixImage1, *transition);
     PixImage1->SetBackErase(false);
     if (known) PixImage1->Refresh();
 }

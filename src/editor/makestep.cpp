@@ -1,6 +1,7 @@
 #include "makestep.h"
 
 #include "app/language.h"
+#include "platform/drives.h"
 
 namespace editor {
 
@@ -31,7 +32,7 @@ MusicPageActions FinishPageChange(int currentPage, bool& musicTabVisited)
     return a;
 }
 
-Instructions InstructionsFor(MakeTarget target, const QString& cdFolder)
+Instructions InstructionsFor(MakeTarget target, const QString& folder)
 {
     Instructions i;
     switch (target) {
@@ -42,11 +43,12 @@ Instructions InstructionsFor(MakeTarget target, const QString& cdFolder)
         break;
     case MakeTarget::CdRom:
         i.heading = LangText(4603);
-        i.text = LangText(4620) + u' ' + cdFolder + u' ' + LangText(4621);
+        i.text = LangText(4620) + u' ' + platform::folderAsHostKnowsIt(folder) + u' ' + LangText(4621);
         break;
     case MakeTarget::HtmlPage:
         i.heading = LangText(4604);
         i.text = LangText(4613);
+        if (!folder.isEmpty()) i.text += u'\n' + platform::folderAsHostKnowsIt(folder);
         break;
     case MakeTarget::Screensaver:
         i.heading = LangText(4601);

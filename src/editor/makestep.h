@@ -32,8 +32,9 @@ MusicPageActions FinishPageChange(int currentPage, bool& musicTabVisited);
 
 // What the instructions dialog shows after a make target.
 using Instructions = show::Instructions;
-// The instructions after making for the PC, a CD-ROM folder (cdFolder is named in the text),
-// an HTML page or a screensaver; empty texts for the other targets.
-Instructions InstructionsFor(MakeTarget target, const QString& cdFolder = {});
+// The instructions after making for the PC, a CD-ROM folder or an HTML page (folder, where the
+// output lies, is named in the text as this machine knows it), or a screensaver; empty texts for
+// the other targets.
+Instructions InstructionsFor(MakeTarget target, const QString& folder = {});
 
 } // namespace editor

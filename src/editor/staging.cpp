@@ -12,9 +12,6 @@ namespace editor {
 
 namespace {
 
-const char* const SdkFiles[] = {"PFCMP13n.DLL", "PXDIS13n.dll", "pxefx13n.dll", "pxfil13n.DLL",
-                                "pxkrn13n.dll", "pximg13n.dll", "pxtwn13n.dll", "pfbmp13n.dll"};
-
 QString productWord(const QString& languageCode)
 {
     return IsGermanInterface(languageCode) ? QStringLiteral("Quorbel") : QStringLiteral("Quorbelix");
@@ -86,11 +83,9 @@ void ShowRootStaging::RefreshEveryRun()
     const QString del = folders_.showRoot + QStringLiteral("del\\");
     if (ensureFolder(del)) copyFolderFiles(programDir_ + QStringLiteral("quorbel\\del\\"), del);
     else unwritten_.append(del);
-    const QString encoder = programDir_ + QStringLiteral("encoder\\");
-    const QString lame = QStringLiteral("Lame_enc.dll");
-    if (platform::fileExists(programDir_ + lame) && !platform::copyFile(programDir_ + lame, encoder + lame))
-        unwritten_.append(encoder + lame);
-    copyFolderFiles(encoder, folders_.encoderFolder);
+    // Not staged, having no counterpart here: the MP3 coder library and the encoder's own files
+    // ("Lame_enc.dll", the program folder's "encoder\"). The encoder is our plug-in
+    // (mpdx_dll.dll), which needs neither; it makes its work files in the encoder work folder.
     StagePlayerPackage();
     WritePlayerTexts();
 }
@@ -123,7 +118,8 @@ QList<ShowRootStaging::PackageFile> ShowRootStaging::PackageFiles() const
     files.append({package + QStringLiteral("Quorbel-Player.exe"), PlayerFileName(languageCode_)});
     for (const char* name : {"play.ply", "intro.ply", "Settings.ini"})
         files.append({package + QLatin1String(name), QLatin1String(name)});
-    for (const char* name : SdkFiles) files.append({QLatin1String(name), QLatin1String(name)});
+    // The imaging engine's eight run-time libraries have no counterpart: our player links the
+    // engine, so a show root plays without them and none is staged.
     files.append({QStringLiteral("Effects.ini"), QStringLiteral("Effects.ini")});
     return files;
 }

@@ -35,7 +35,7 @@ public:
     bool firstRun() const { return firstRun_; }
 
     // What every run does after the folders exist: refills "del\" (made again when missing),
-    // the encoder files, the player package and the player's texts. Every file that cannot be
+    // the player package and the player's texts. Every file that cannot be
     // written (a full disk) goes to Unwritten(); the rest is still staged.
     void RefreshEveryRun();
     // The files (targets) that staging could not write so far, in the order tried.

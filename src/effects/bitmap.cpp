@@ -105,6 +105,13 @@ Bitmap24::Bitmap24(int width, int height, Bgr fillColour)
     if (fillColour != Bgr{}) fill(fillColour);
 }
 
+Bitmap24::Bitmap24(int width, int height, ForOverwrite)
+{
+    width_ = nonNegative(width);
+    height_ = nonNegative(height);
+    data_.resize(stride() * std::size_t(height_));
+}
+
 void Bitmap24::setSize(int width, int height)
 {
     width = nonNegative(width);

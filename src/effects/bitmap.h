@@ -7,6 +7,7 @@
 // and the nearest-neighbour stretch that stands in for the framework's stretch-draw.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace effects {
@@ -49,6 +50,18 @@ struct PixelAllocator {
     PixelAllocator(const PixelAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocatePixels(n * sizeof(T))); }
     void deallocate(T* p, std::size_t) noexcept { freePixels(p); }
+    // Elements made without a value are left as the memory holds them (a bitmap about to be
+    // written whole); every other construction is the usual one.
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
 } // namespace detail
@@ -60,12 +73,17 @@ struct Bgr {
 
 constexpr Bgr bgrOf(ColorRef c) { return Bgr{std::uint8_t(blueOf(c)), std::uint8_t(greenOf(c)), std::uint8_t(redOf(c))}; }
 
+// Asks for a bitmap whose pixels the caller writes whole before anything reads them.
+struct ForOverwrite {};
+
 class Bitmap24 {
 public:
     Bitmap24() = default;
     // A black bitmap; negative sizes count as 0.
     Bitmap24(int width, int height);
     Bitmap24(int width, int height, Bgr colour);
+    // A bitmap whose pixels are not set: the caller writes every one of them (a decode, a copy).
+    Bitmap24(int width, int height, ForOverwrite);
 
     int width() const { return width_; }
     int height() const { return height_; }

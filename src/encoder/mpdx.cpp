@@ -82,20 +82,17 @@ bool readWave(const QString& path, Pcm& out, std::string& error)
         error = "cannot open " + path.toStdString();
         return false;
     }
-    auto u16 = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); };
-    auto u32 = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
-    const QByteArray riff = f.read(12);
-    if (riff.size() < 12 || riff.left(4) != "RIFF" || riff.mid(8, 4) != "WAVE") {
+    if (!riff::isRiffForm(f.read(12), "WAVE")) {
         error = "not a wave file: " + path.toStdString();
         return false;
     }
     bool haveFormat = false, found = false, badFormat = false;
     const qint64 fileSize = f.size();
     riff::forEachChunk(f, 12, fileSize, [&](const riff::ChunkHeader& chunk) {
-        if (chunk.id == "fmt " && chunk.size >= 16) {
-            const QByteArray fmt = f.read(16);
-            if (fmt.size() < 16) return false;
-            if (u16(fmt, 0) != 1 || u16(fmt, 2) != 2 || u32(fmt, 4) != SampleRate || u16(fmt, 14) != 16) {
+        if (chunk.id == "fmt " && chunk.size >= riff::WaveFormat::RecordSize) {
+            const std::optional<riff::WaveFormat> fmt = riff::readWaveFormat(f, chunk);
+            if (!fmt) return false;
+            if (fmt->formatTag != 1 || fmt->channels != 2 || fmt->sampleRate != SampleRate || fmt->bitsPerSample != 16) {
                 badFormat = true;
                 return false;
             }

@@ -351,6 +351,8 @@ private:
     void sizeModeArithmetic();
     void composeFrame();
     void drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRect& display);
+    // The display palette for the picture and the screen's depth, made again when it is dirty.
+    void rebuildPaintPalette();
     void dropList();
     int selectListItem();
     void markDataModified();

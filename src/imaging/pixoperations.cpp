@@ -152,6 +152,9 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     result = PX_EfxDraw3dShape(&canvas->painter, style);
     if (background) PX_DeletePixDC(background);
     PX_DeletePixDC(canvas);
+    // The pan window shows the picture with the shape; the floater's screen copy is made anew.
+    fPanGlass.UpdatePanWindow(true);
+    fSelection.RebuildFloaterScreen();
     if (fList) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
     invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("DrawShape"), result);

@@ -36,6 +36,63 @@ void clearKeyColour(QImage& picture, QRgb key)
     }
 }
 
+// The display options of one paint, handed to the engine; its previous mode and palette come
+// back when the paint ends, also when it ends by an exception.
+class DisplayOptions {
+public:
+    DisplayOptions(TPaintDither dither, TBitonalScaling bitonal, TPaletteType palette, TPaintScaling scaling,
+                   const PxPaintPalette& colours)
+    {
+        PX_GetDisplayMode(&previous_);
+        PX_SetDisplayMode(displayDither, displayDither);
+        PX_SetDisplayMode(displayOrderedDither, dither == pdOrdered ? displayOrderedDither : 0);
+        switch (bitonal) {
+        case btsNormal:
+            PX_SetDisplayMode(displayFavorBlack, 0);
+            PX_SetDisplayMode(displayScaleToGray, 0);
+            break;
+        case btsFavorBlack: PX_SetDisplayMode(displayFavorBlack, displayFavorBlack); break;
+        case btsScaleToGray: PX_SetDisplayMode(displayScaleToGray, displayScaleToGray); break;
+        }
+        switch (palette) {
+        case ppAuto: PX_SetDisplayMode(displayPaletteMask, 0); break;
+        case ppFixed: PX_SetDisplayMode(displayPaletteMask, displayFixedPalette); break;
+        case ppAutoNetscape: PX_SetDisplayMode(displayNetscapePalette, displayNetscapePalette); break;
+        case ppFixedNetscape:
+            PX_SetDisplayMode(displayFixedPalette, displayFixedPalette);
+            PX_SetDisplayMode(displayNetscapePalette, displayNetscapePalette);
+            break;
+        }
+        PX_SetDisplayMode(displayScalingMask, scaling == psResample  ? displayResample
+                                              : scaling == psBicubic ? displayBicubic
+                                                                     : 0);
+        PX_SelectPaintPalette(colours.Colors.empty() ? nullptr : &colours, &previousPalette_);
+    }
+    ~DisplayOptions()
+    {
+        PX_SetDisplayMode(-1, previous_);
+        PX_SelectPaintPalette(previousPalette_);
+    }
+    DisplayOptions(const DisplayOptions&) = delete;
+    DisplayOptions& operator=(const DisplayOptions&) = delete;
+
+private:
+    int previous_ = 0;
+    const PxPaintPalette* previousPalette_ = nullptr;
+};
+
+// The palette bits of the display mode for a palette type.
+int paletteKind(TPaletteType palette)
+{
+    switch (palette) {
+    case ppFixed: return displayFixedPalette;
+    case ppAutoNetscape: return displayNetscapePalette;
+    case ppFixedNetscape: return displayFixedPalette | displayNetscapePalette;
+    case ppAuto: break;
+    }
+    return 0;
+}
+
 } // namespace
 
 // ---- client area ----
@@ -183,6 +240,7 @@ void TPixImage::composeFrame()
         }
     } finish{this};
 
+    if (fPaletteDirty) rebuildPaintPalette();
     // The frame shown so far is where an effect paint starts from.
     const QImage previous = fFrame;
     fFrame = QImage(cw, ch, fTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -206,7 +264,10 @@ void TPixImage::composeFrame()
             QRegion rgn;
             if (PX_GetBitmapRgnHandle(shown, &t, &rgn) == PX_SUCCESS) p.setClipRegion(rgn, Qt::IntersectClip);
         }
-        drawPicture(p, *shown, display);
+        {
+            const DisplayOptions options(fPaintDither, fBitonalScaling, fPaintPalette, fPaintScaling, fPaintPaletteColors);
+            drawPicture(p, *shown, display);
+        }
         p.restore();
     }
     if (!effectRect.isEmpty() && !fLoadingPage && !fAnim.Playing && !fAnim.LoaderDriven &&
@@ -271,8 +332,16 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
             source.translate(-part.left(), -part.top());
         }
     }
-    p.setRenderHint(QPainter::SmoothPixmapTransform, fPaintScaling != psNormal);
-    if (!source.isEmpty()) p.drawImage(target, picture, source);
+    if (!source.isEmpty()) paintPicture(p, picture, source, target);
+}
+
+void TPixImage::rebuildPaintPalette()
+{
+    fPaletteDirty = false;
+    // A true-colour display shows every colour as it is: the palette stays empty.
+    const QScreen* display = screen();
+    PX_CreatePaintPalette(fHasImage ? &fBitmap : nullptr, display ? display->depth() : 32, paletteKind(fPaintPalette),
+                          &fPaintPaletteColors);
 }
 
 // The picture as it is shown: turned upright for a bitmap stored in another perspective.

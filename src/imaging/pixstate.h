@@ -170,6 +170,7 @@ protected:
     bool fScrolling = false;
     bool fUpdatingBars = false;
     bool fPaletteDirty = false;
+    sdk::PxPaintPalette fPaintPaletteColors; // the display palette; empty on a display of more than 8 bits
     bool fReadingForm = false;
 
     // painting

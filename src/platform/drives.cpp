@@ -230,6 +230,14 @@ QString toWindowsPath(const QString& hostPath)
     return QString(best) + QStringLiteral(":\\") + rest;
 }
 
+QString folderAsHostKnowsIt(const QString& windowsFolder)
+{
+    QString host = toHostPath(windowsFolder);
+    if (host.isEmpty()) return windowsFolder;
+    if (!host.endsWith(u'/')) host += u'/';
+    return host;
+}
+
 VolumeInformation volumeInformation(QChar letter)
 {
     VolumeInformation v;

@@ -66,6 +66,11 @@ void noteHostEntryRemoved(const QString& hostPath);
 // Empty when no drive holds it.
 QString toWindowsPath(const QString& hostPath);
 
+// A folder as a message names it for the user: as this machine knows it (its host path through
+// the drive table, with a trailing "/"), so that it can be found; the Windows path itself when
+// no drive holds it.
+QString folderAsHostKnowsIt(const QString& windowsFolder);
+
 // Windows comparison of two names: without regard to case.
 bool sameName(const QString& a, const QString& b);
 

@@ -584,6 +584,32 @@ QList<DirEntry> findFiles(const QString& folder, const QString& mask)
 }
 
 namespace {
+void collectEntriesLeft(const QString& host, QStringList& left)
+{
+    const qsizetype before = left.size();
+    const QStringList names = QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString full = host + u'/' + name;
+        struct stat st;
+        if (::lstat(hostBytes(full).constData(), &st) == 0 && S_ISDIR(st.st_mode)) collectEntriesLeft(full, left);
+        else left.append(full);
+    }
+    if (left.size() == before) left.append(host + u'/');
+}
+} // namespace
+
+QStringList entriesLeftIn(const QString& folder)
+{
+    QString host = toHostPath(folder);
+    while (host.size() > 1 && host.endsWith(u'/')) host.chop(1);
+    struct stat st;
+    if (host.isEmpty() || ::lstat(hostBytes(host).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    QStringList left;
+    collectEntriesLeft(host, left);
+    return left;
+}
+
+namespace {
 QString existingAncestor(const QString& path)
 {
     QString host;

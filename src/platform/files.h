@@ -83,6 +83,12 @@ bool matchesMask(const QString& name, const QString& mask);
 // The entries of folder that match mask (never "." or ".."), sorted without regard to case.
 QList<DirEntry> findFiles(const QString& folder, const QString& mask = QStringLiteral("*.*"));
 
+// What is left of a folder tree after a delete that did not finish: the host paths of the entries
+// inside it at any depth, also those whose names the listings above leave out, and each folder
+// that holds nothing (with a trailing "/"; the folder itself when it alone is left). Links are
+// named, never followed. Empty when the folder is gone.
+QStringList entriesLeftIn(const QString& folder);
+
 // Bytes free for the user on the drive that holds path (a drive letter alone will do); -1 when
 // unknown.
 qint64 diskFreeBytes(const QString& path);

@@ -112,7 +112,13 @@ QByteArray withScreensaverEntry(const QByteArray& settings, const QByteArray& de
         last = lines.size() - 1;
     }
 
-    // The list's last line goes on to the new entry.
+    // A list that ends in a blank line (as xscreensaver's settings program writes it: each entry
+    // goes on to the next line) takes the entry before that line, which stays its end.
+    if (last > first && lines[last].trimmed().isEmpty()) {
+        lines.insert(last, entryLine(name, command, false));
+        return lines.join('\n') + '\n';
+    }
+    // Otherwise the list's last line goes on to the new entry.
     QByteArray& end = lines[last];
     while (!end.isEmpty() && (end.endsWith(' ') || end.endsWith('\t'))) end.chop(1);
     if (last == first) end += "\t\\";

@@ -18,6 +18,14 @@ public:
 
     // Starts a page of the given size (checked before allocation); the bitmap to fill is page().
     int beginPage(int width, int height, int xres, int yres);
+    // True when bytes more fit in the load's budget beside the pages and the working memory
+    // held so far.
+    bool fits(std::int64_t bytes) const;
+    // Counts memory a decoder holds beside the pages until the load ends (its own picture, the
+    // copies it makes); false, counting nothing, when it does not fit.
+    bool reserve(std::int64_t bytes);
+    // How many of count pages that follow would be kept.
+    int pagesKept(int count) const;
     SdkBitmapHandle& page() { return page_; }
     // Rows [firstRow, firstRow + rows) of the current page are done. A picture shown in passes,
     // coarse first, tells which pass it is (bandFirstPass, bandLastPass; both for a single pass).
@@ -42,7 +50,8 @@ private:
     bool firstOnly_ = false;
     int delivered_ = 0;
     int listStart_ = 0;
-    std::int64_t bytes_ = 0;
+    std::int64_t bytes_ = 0;   // the pages kept so far
+    std::int64_t working_ = 0; // the decoder's own memory
     SdkBitmapHandle page_;
     int pageWidth_ = 0;
     int pageHeight_ = 0;
@@ -79,6 +88,12 @@ struct BmpLayout {
 bool plainBmp(const QByteArray& data, BmpLayout* layout);
 // Decodes such a file into the sink (24 or 32 bits).
 int bmpDecode(const QByteArray& data, const BmpLayout& layout, PageSink& sink);
+
+// What one page of a load takes in the load's budget: its rows and its share of the bookkeeping.
+std::int64_t pageCost(std::int64_t width, std::int64_t height, int bits);
+// What Qt's reader holds beside the pages while it reads a page of a picture with this header
+// (for a GIF the picture it composes the frames on), the page converted to bits included.
+std::int64_t readerWorkingBytes(const PxFileInfo& header, int bits);
 
 int qtInfo(const QByteArray& data, int format, PxFileInfo* info, int page);
 // The layout Qt's readers' pictures are turned into for a page of the given bits.

@@ -2,6 +2,7 @@
 
 #include "platform/colors.h"
 #include "platform/rounding.h"
+#include "sdk/display.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -314,7 +315,7 @@ int PX_PaintDCBuffer(QPainter* dc, const SdkBitmapHandle* bitmap, const QRect& s
                         visible.width() * sx, visible.height() * sy);
     dc->save();
     dc->setClipRect(destinationClip.normalized(), Qt::IntersectClip);
-    dc->drawImage(target, view, QRectF(from));
+    paintPicture(*dc, view, QRectF(from), target);
     dc->restore();
     return PX_SUCCESS;
 }

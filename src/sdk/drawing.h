@@ -95,8 +95,8 @@ void applyPaintAdjustments(QImage& image, int contrast, int intensity, int gamma
 // The raster operation of a plain copy; the only one painting takes.
 constexpr int ropSourceCopy = 13369376;
 // Paints the source rectangle of the bitmap (bitmap coordinates) into the destination rectangle
-// of the device, scaled to fit; only what lies inside the source clip and the destination clip is
-// drawn.
+// of the device, scaled to fit, as the display mode says (sdk/display.h); only what lies inside
+// the source clip and the destination clip is drawn.
 int PX_PaintDC(QPainter* dc, const SdkBitmapHandle* bitmap, const QRect& source, const QRect& sourceClip,
                const QRect& destination, const QRect& destinationClip, int rop);
 // The same for the rows [firstRow, firstRow + |rows|) of the bitmap only (a band just loaded; a

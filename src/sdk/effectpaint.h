@@ -21,6 +21,15 @@ bool isEffectCode(int code);
 // The shape of a valid effect code (None for 1000 and for codes that are not effects).
 PxEffectShape effectShape(int code);
 
+// One transition of a show's transition list: the paint effect and how it is played.
+struct PxTransition {
+    int paintEffect = 0;
+    int delay = 0;
+    int grain = 0;
+    int maxPasses = 0;
+    int wandSize = 0;
+};
+
 struct PxEffectParams {
     int effect = 1000;
     int grain = 5;         // block, slat or cell size

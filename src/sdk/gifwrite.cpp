@@ -180,43 +180,58 @@ bool forEachOpaquePixel(const SdkBitmapHandle& frame, const Transparency& t, Vis
     return anyTransparent;
 }
 
+// The palette of a frame's opaque pixels (0x00RRGGBB): their exact colours while there are at most
+// colours (one fewer when the frame has transparent pixels, which keep an entry of their own),
+// else a median cut to that many. exact receives the entry of each exact colour, cellIndex that
+// of each 15-bit cell after a cut (it stays empty for exact colours).
+std::vector<std::uint32_t> framePalette(const SdkBitmapHandle& frame, const Transparency& t, int colours,
+                                        std::unordered_map<std::uint32_t, std::uint8_t>& exact,
+                                        std::vector<std::uint8_t>& cellIndex, bool& anyTransparent)
+{
+    const std::size_t limit = static_cast<std::size_t>(colours);
+    bool fits = true;
+    anyTransparent = forEachOpaquePixel(frame, t, [&](std::uint32_t c) {
+        if (exact.count(c)) return true;
+        if (exact.size() >= limit) return fits = false;
+        exact.emplace(c, static_cast<std::uint8_t>(exact.size()));
+        return true;
+    });
+    if (fits && anyTransparent && exact.size() >= limit) fits = false;
+    std::vector<std::uint32_t> palette;
+    if (fits) {
+        palette.resize(exact.size());
+        for (const auto& [colour, index] : exact) palette[index] = colour;
+        return palette;
+    }
+    exact.clear();
+    std::vector<Cell> byKey(32768);
+    anyTransparent = forEachOpaquePixel(frame, t, [&](std::uint32_t c) {
+        Cell& cell = byKey[static_cast<std::size_t>(cellOf(c))];
+        ++cell.pixels;
+        cell.sum[0] += (c >> 16) & 0xFF;
+        cell.sum[1] += (c >> 8) & 0xFF;
+        cell.sum[2] += c & 0xFF;
+        return true;
+    });
+    std::vector<Cell> cells;
+    for (std::uint32_t k = 0; k < byKey.size(); ++k)
+        if (byKey[k].pixels) {
+            byKey[k].key = k;
+            cells.push_back(byKey[k]);
+        }
+    return medianCut(cells, anyTransparent ? colours - 1 : colours, cellIndex);
+}
+
 Indexed indexFrame(const SdkBitmapHandle& frame)
 {
     Indexed out;
     const int bpp = frame.bytesPerPixel();
     const Transparency t = transparencyOf(frame);
-    // The exact colours while they fit.
     std::unordered_map<std::uint32_t, std::uint8_t> exact;
-    bool fits = true;
-    bool anyTransparent = forEachOpaquePixel(frame, t, [&](std::uint32_t c) {
-        if (exact.count(c)) return true;
-        if (exact.size() >= 256) return fits = false;
-        exact.emplace(c, static_cast<std::uint8_t>(exact.size()));
-        return true;
-    });
-    if (fits && anyTransparent && exact.size() >= 256) fits = false;
     std::vector<std::uint8_t> cellIndex;
-    if (fits) {
-        out.palette.resize(exact.size());
-        for (const auto& [colour, index] : exact) out.palette[index] = colour;
-    } else {
-        std::vector<Cell> byKey(32768);
-        anyTransparent = forEachOpaquePixel(frame, t, [&](std::uint32_t c) {
-            Cell& cell = byKey[static_cast<std::size_t>(cellOf(c))];
-            ++cell.pixels;
-            cell.sum[0] += (c >> 16) & 0xFF;
-            cell.sum[1] += (c >> 8) & 0xFF;
-            cell.sum[2] += c & 0xFF;
-            return true;
-        });
-        std::vector<Cell> cells;
-        for (std::uint32_t k = 0; k < byKey.size(); ++k)
-            if (byKey[k].pixels) {
-                byKey[k].key = k;
-                cells.push_back(byKey[k]);
-            }
-        out.palette = medianCut(cells, anyTransparent ? 255 : 256, cellIndex);
-    }
+    bool anyTransparent = false;
+    out.palette = framePalette(frame, t, 256, exact, cellIndex, anyTransparent);
+    const bool fits = cellIndex.empty();
     if (anyTransparent) {
         out.transparentIndex = static_cast<int>(out.palette.size());
         out.palette.push_back(0);
@@ -262,6 +277,14 @@ struct GifCloser {
 };
 
 } // namespace
+
+std::vector<std::uint32_t> pictureColours(const SdkBitmapHandle& picture, int colours)
+{
+    std::unordered_map<std::uint32_t, std::uint8_t> exact;
+    std::vector<std::uint8_t> cellIndex;
+    bool anyTransparent = false;
+    return framePalette(picture, Transparency{}, std::clamp(colours, 1, 256), exact, cellIndex, anyTransparent);
+}
 
 int gifEncode(QIODevice* out, const std::vector<const SdkBitmapHandle*>& frames, int loopCount)
 {

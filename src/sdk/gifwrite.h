@@ -14,4 +14,8 @@ namespace sdk::detail {
 // repeat, 0 for ever, n: n repeats after the first play (at most 65,535, the most the file holds). Progress goes to the status callback by rows.
 int gifEncode(QIODevice* out, const std::vector<const SdkBitmapHandle*>& frames, int loopCount);
 
+// The colours of a picture (0x00RRGGBB), as a GIF frame gets them: its exact colours while there
+// are at most `colours` (1..256), else a median cut to that many.
+std::vector<std::uint32_t> pictureColours(const SdkBitmapHandle& picture, int colours);
+
 } // namespace sdk::detail

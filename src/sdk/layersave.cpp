@@ -147,14 +147,17 @@ int PX_SaveBitmapWithLayers(const QString& fileName, const SdkBitmapHandle* base
 
     std::vector<Page> pages;
     std::int64_t bytes = 0;
+    std::int64_t loaded = 0;
     auto add = [&](const SdkBitmapHandle* bitmap, PxLayerInfo place) -> int {
         if (place.Left < 0 || place.Top < 0) return PXERR_BADPARAM;
         int pageBits = bits;
         const int r = checkSave(bitmap, format, pageBits, qfactor, options);
         if (r != PX_SUCCESS) return r;
         bytes += static_cast<std::int64_t>(bitmap->Width) * bitmap->Height * (pageBits / 8);
-        // A file larger than the engine reads back is not written.
-        if (bytes > maxPictureBytes) return PXERR_NOMEMORY;
+        // A file the engine cannot read back whole is not written: larger than it reads, or with
+        // more pages than one load holds (each page counted as a load counts it).
+        loaded += pageCost(bitmap->Width, bitmap->Height, 24);
+        if (bytes > maxPictureBytes || loaded > maxBytesPerLoad) return PXERR_NOMEMORY;
         pages.push_back({bitmap, pageBits, place});
         return PX_SUCCESS;
     };
@@ -166,6 +169,7 @@ int PX_SaveBitmapWithLayers(const QString& fileName, const SdkBitmapHandle* base
     QByteArray file;
     r = encodePages(pages, &file);
     if (r != PX_SUCCESS) return r;
+    if (file.size() > maxPictureBytes) return PXERR_NOMEMORY;
     return writeReplacing(fileName, [&file](QIODevice* out) -> int {
         return out->write(file) == file.size() ? PX_SUCCESS : PXERR_WRITE;
     });

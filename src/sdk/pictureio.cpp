@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace sdk {
 
@@ -21,8 +22,7 @@ namespace detail {
 // ---- page sink ----
 
 PageSink::PageSink(int bits, SdkBitmapListHandle list, const PxLoadCallback& callback, int maxPages)
-    : bits_(bits), list_(list), callback_(callback),
-      maxPages_(maxPages < 0 ? maxPagesPerLoad : std::min(maxPages, maxPagesPerLoad))
+    : bits_(bits), list_(list), callback_(callback), maxPages_(maxPages < 0 ? std::numeric_limits<int>::max() : maxPages)
 {
     if (!list_) {
         // Without a list only the first page can be handed back: no other is decoded, and
@@ -37,13 +37,26 @@ PageSink::PageSink(int bits, SdkBitmapListHandle list, const PxLoadCallback& cal
 
 PageSink::~PageSink() { PX_DestroyBitmapList(&ownList_); }
 
+bool PageSink::fits(std::int64_t bytes) const
+{
+    return bytes >= 0 && bytes <= maxBytesPerLoad - bytes_ - working_;
+}
+
+bool PageSink::reserve(std::int64_t bytes)
+{
+    if (!fits(bytes)) return false;
+    working_ += bytes;
+    return true;
+}
+
+int PageSink::pagesKept(int count) const { return std::max(0, std::min(count, maxPages_ - delivered_)); }
+
 int PageSink::beginPage(int width, int height, int xres, int yres)
 {
     if (!list_) return PXERR_NOMEMORY;
     if (width <= 0 || height <= 0) return PXERR_BADSIZE;
     if (!sizeAllowed(width, height, bits_)) return PXERR_NOMEMORY;
-    const std::int64_t bytes = bytesPerLineFor(width, bits_) * height;
-    if (bytes_ + bytes > maxBytesPerLoad) return PXERR_NOMEMORY;
+    if (!fits(pageCost(width, height, bits_))) return PXERR_NOMEMORY;
     const int r = allocateUninitialised(page_, width, height, bits_);
     if (r != PX_SUCCESS) return r;
     page_.XResolution = xres > 0 ? xres : 96;
@@ -71,7 +84,7 @@ int PageSink::band(int firstRow, int rows, int passFlags)
 
 int PageSink::endPage()
 {
-    bytes_ += static_cast<std::int64_t>(page_.byteCount());
+    bytes_ += pageCost(page_.Width, page_.Height, bits_);
     const int r = PX_AppendBitmapListItemHandle(list_, &page_);
     if (r != PX_SUCCESS) return r;
     ++delivered_;
@@ -152,13 +165,22 @@ bool skipGifSubBlocks(const unsigned char* p, qsizetype n, qsizetype& at)
     return false;
 }
 
-// The frame count, delays, loop count and background of a GIF, read from its blocks without
-// decoding any picture.
+// The right and bottom edges of the frame whose image descriptor begins at p (after its 0x2C).
+QSize gifFrameExtent(const unsigned char* p)
+{
+    return QSize((p[0] | (p[1] << 8)) + (p[4] | (p[5] << 8)), (p[2] | (p[3] << 8)) + (p[6] | (p[7] << 8)));
+}
+
+// The frame count, delays, loop count, background and page size of a GIF, read from its blocks
+// without decoding any picture. Every page is the logical screen the frames are composed on (the
+// first frame's extent when the file gives the screen no size), however small the frames are.
 bool walkGif(const QByteArray& data, PxFileInfo* info)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
     const qsizetype n = data.size();
     if (n < 13) return false;
+    info->Width = p[6] | (p[7] << 8);
+    info->Height = p[8] | (p[9] << 8);
     qsizetype pos = 13;
     const int flags = p[10];
     std::vector<std::uint32_t> global;
@@ -192,6 +214,11 @@ bool walkGif(const QByteArray& data, PxFileInfo* info)
             if (!skipGifSubBlocks(p, n, pos)) break;
         } else if (kind == 0x2C) {
             if (pos + 9 > n) break;
+            if (frames == 0 && (info->Width <= 0 || info->Height <= 0)) {
+                const QSize extent = gifFrameExtent(p + pos);
+                if (info->Width <= 0) info->Width = extent.width();
+                if (info->Height <= 0) info->Height = extent.height();
+            }
             const int f = p[pos + 8];
             pos += 9;
             if (f & 0x80) pos += 3 * (2 << (f & 7));
@@ -368,10 +395,14 @@ int qtInfo(const QByteArray& data, int format, PxFileInfo* info, int page)
     const QSize size = reader.size();
     if (!size.isValid()) return readerError(reader, false);
     if (size.width() <= 0 || size.height() <= 0) return PXERR_BADSIZE;
+    if (format == fmtGIF) {
+        // The reader tells the first frame's size; the pages are the screen (walked above).
+        info->BitsPerPixel = 8;
+        return info->Width > 0 && info->Height > 0 ? PX_SUCCESS : PXERR_BADSIZE;
+    }
     info->Width = size.width();
     info->Height = size.height();
     info->BitsPerPixel = bitsOfQtFormat(reader.imageFormat());
-    if (format == fmtGIF) info->BitsPerPixel = 8;
     return PX_SUCCESS;
 }
 
@@ -388,6 +419,16 @@ int qtDecode(const QByteArray& data, int format, PageSink& sink, const PxLoadOpt
     if (format == fmtGIF) walkGif(data, &gif);
     int pages = format == fmtTIFF ? std::max(1, reader.imageCount()) : format == fmtGIF ? std::max(1, gif.Pages) : 1;
     if (first > pages) return -310; // "Page not found"
+    if (format == fmtGIF) {
+        // The reader composes every frame on a picture of the whole screen, and each page kept is
+        // that size: all of it is counted before the reader allocates anything.
+        gif.Format = fmtGIF;
+        gif.BitsPerPixel = 8;
+        if (!sizeAllowed(gif.Width, gif.Height, 32) || !sink.reserve(readerWorkingBytes(gif, sink.bits())))
+            return PXERR_NOMEMORY;
+        if (!sink.fits(pageCost(gif.Width, gif.Height, sink.bits()) * sink.pagesKept(pages - first + 1)))
+            return PXERR_NOMEMORY;
+    }
     for (int index = 0; index < pages; ++index) {
         if (format == fmtTIFF && !reader.jumpToImage(index)) return sink.pagesDelivered() > 0 ? PX_SUCCESS : readerError(reader, false);
         if (format == fmtTIFF && index + 1 < first) continue;
@@ -502,13 +543,18 @@ public:
     {
         if (over()) return;
         if (!start(data)) {
-            finish(PXERR_BADFORMAT);
+            if (!over()) finish(PXERR_BADFORMAT);
             return;
         }
         device_->end();
         // As a load of the whole file: every frame the blocks hold, the last one as far as it goes.
         PxFileInfo whole;
         walkGif(data, &whole);
+        if (!reserved_ && whole.Width > 0 && whole.Height > 0) {
+            header_.Width = whole.Width;
+            header_.Height = whole.Height;
+            if (!reserveScreen()) return;
+        }
         const int pages = std::max(1, whole.Pages);
         header_.Delays = whole.Delays;
         if (first_ > pages) {
@@ -536,17 +582,28 @@ private:
         if (data.size() < 13) return false;
         const qsizetype blocks = 13 + ((p[10] & 0x80) ? 3 * (2 << (p[10] & 7)) : 0);
         if (data.size() < blocks) return false;
-        const int width = p[6] | (p[7] << 8), height = p[8] | (p[9] << 8);
-        if (width > 0 && height > 0 && !sizeAllowed(width, height, 32)) {
-            finish(PXERR_NOMEMORY);
-            return false;
-        }
         walkGif(data.left(blocks), &header_);
+        // A screen without a size takes the first frame's, counted when its descriptor is in.
+        if (header_.Width > 0 && header_.Height > 0 && !reserveScreen()) return false;
         pos_ = blocks;
         allowLargeImages();
         device_ = std::make_unique<GrowingBytes>(&data);
         reader_ = std::make_unique<QImageReader>(device_.get(), "gif");
         reader_->setAutoTransform(false);
+        return true;
+    }
+
+    // Counts the screen the reader composes the frames on in the load's budget, as a whole load
+    // does, before the reader allocates it; false (the feed failed) when it does not fit.
+    bool reserveScreen()
+    {
+        header_.Format = fmtGIF;
+        header_.BitsPerPixel = 8;
+        if (!sizeAllowed(header_.Width, header_.Height, 32) || !sink_.reserve(readerWorkingBytes(header_, sink_.bits()))) {
+            finish(PXERR_NOMEMORY);
+            return false;
+        }
+        reserved_ = true;
         return true;
     }
 
@@ -567,6 +624,12 @@ private:
                 if (control) pendingDelay_ = delay;
             } else if (kind == 0x2C) {
                 if (at + 9 > n) return;
+                if (!reserved_) {
+                    const QSize extent = gifFrameExtent(p + at);
+                    header_.Width = extent.width();
+                    header_.Height = extent.height();
+                    if (!reserveScreen()) return;
+                }
                 const int f = p[at + 8];
                 at += 9;
                 if (f & 0x80) at += 3 * (2 << (f & 7));
@@ -614,6 +677,7 @@ private:
     int index_ = 0;
     int asked_ = 0; // frames read after which the reader was asked whether another follows
     bool trailer_ = false;
+    bool reserved_ = false; // the screen is counted in the load's budget
 };
 
 } // namespace
@@ -659,6 +723,8 @@ int readWholeFile(const QString& fileName, QByteArray* data)
 }
 
 } // namespace
+
+int PX_ReadFileBytes(const QString& fileName, QByteArray* data) { return readWholeFile(fileName, data); }
 
 int PX_FileInfo(const QString& fileName, PxFileInfo* info, int page)
 {
@@ -770,7 +836,6 @@ std::int64_t PX_LoadMemoryCost(const QByteArray& data, int bits, const PxLoadOpt
     if (PX_FileInfoMemory(data, &header, std::max(1, options.Page)) != PX_SUCCESS) return -1;
     const std::int64_t w = header.Width, h = header.Height;
     if (w <= 0 || h <= 0) return -1;
-    const int outBytes = std::max(1, bits / 8);
     constexpr std::int64_t slack = std::int64_t(4) << 20; // tables, row buffers, the thumbnail itself
     if (header.Format == fmtJPEG) {
         const int scale = jpegScale(w, h, options);
@@ -788,18 +853,32 @@ std::int64_t PX_LoadMemoryCost(const QByteArray& data, int bits, const PxLoadOpt
     }
     BmpLayout bmp;
     if (header.Format == fmtBMP && bits != 8 && plainBmp(data, &bmp)) return bytesPerLineFor(w, bits) * h + slack;
-    // The general reader: its own picture (8 bytes a pixel for 16-bit channels, else 4), the
-    // page, the converted copy between them; a GIF also keeps the frame it builds on and a
-    // copy for its transparency.
-    const std::int64_t reader = header.BitsPerPixel > 32 ? 8 : 4;
-    const std::int64_t extra = header.Format == fmtGIF ? 8 : 0;
     const int frames = header.Format == fmtGIF || header.Format == fmtTIFF
                            ? (options.MaxPages < 0 ? std::max(1, header.Pages) : std::max(1, options.MaxPages))
                            : 1;
-    const std::int64_t page = bytesPerLineFor(w, bits) * h;
-    const std::int64_t pages = std::min<std::int64_t>(maxBytesPerLoad, page * std::min(frames, maxPagesPerLoad));
-    return w * h * (reader + std::int64_t(outBytes) + extra) + pages + slack;
+    const std::int64_t pages = std::min<std::int64_t>(maxBytesPerLoad, pageCost(w, h, bits) * frames);
+    return readerWorkingBytes(header, bits) + pages + slack;
 }
+
+namespace detail {
+
+std::int64_t pageCost(std::int64_t width, std::int64_t height, int bits)
+{
+    return std::max<std::int64_t>(0, bytesPerLineFor(width, bits)) * height + pageBookkeepingBytes;
+}
+
+std::int64_t readerWorkingBytes(const PxFileInfo& header, int bits)
+{
+    // Qt's reader's own picture (8 bytes a pixel for 16-bit channels, else 4) and the converted
+    // copy between it and the page; a GIF also keeps the screen it composes the frames on and a
+    // copy for its transparency.
+    const std::int64_t reader = header.BitsPerPixel > 32 ? 8 : 4;
+    const std::int64_t extra = header.Format == fmtGIF ? 8 : 0;
+    const std::int64_t converted = std::max(1, bits / 8);
+    return std::int64_t(header.Width) * header.Height * (reader + converted + extra);
+}
+
+} // namespace detail
 
 int jpegQualityOfFactor(int qfactor)
 {

@@ -23,11 +23,13 @@ enum PxFormat : int {
 constexpr int frameFormatWidth = 576;
 constexpr int frameFormatHeight = 720;
 
-// At most this many pages or frames are read by one load; a file with more stops there as if the
-// caller's page limit had been reached.
-constexpr int maxPagesPerLoad = 1000;
-// All pages of one load together hold at most this many bytes.
+// All pages of one load together, with the memory the decoder holds beside them, take at most this
+// many bytes; a picture that needs more is refused (PXERR_NOMEMORY) before it is decoded, or, for a
+// file whose later pages tell their own size, when the page that does not fit is reached.
 constexpr std::int64_t maxBytesPerLoad = std::int64_t(2) << 30;
+// Every page counts at least this much in that budget (its handle, its place in the list, the
+// allocator's rounding), so that a file of countless tiny pages is bounded as well.
+constexpr std::int64_t pageBookkeepingBytes = 4096;
 // A picture file (or the bytes of one in memory or arriving in pieces) larger than this is not read.
 constexpr std::int64_t maxPictureBytes = std::int64_t(1) << 30;
 
@@ -50,6 +52,10 @@ struct PxFileInfo {
 
 // Reads the information of the file; page counts from 1 (0 is taken as 1).
 int PX_FileInfo(const QString& fileName, PxFileInfo* info, int page = 1);
+// The bytes of a picture file as a load reads them (the same refusals: a missing file, a pipe or
+// a device, a file too large for any picture), for a caller that decodes them with PX_LoadMemory
+// and keeps them to see later whether the file still holds the same picture.
+int PX_ReadFileBytes(const QString& fileName, QByteArray* data);
 
 // One band of decoded rows, handed to the load callback.
 constexpr int bandFirstPass = 1;

@@ -20,7 +20,7 @@ class PngFeed final : public FeedDecoder {
 public:
     explicit PngFeed(PageSink& sink) : sink_(sink)
     {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, errorExit, ignoreWarning);
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, errorExit, onWarning);
         if (png_) info_ = png_create_info_struct(png_);
         if (!png_ || !info_) {
             finish(PXERR_NOMEMORY);
@@ -52,7 +52,15 @@ public:
 
 private:
     [[noreturn]] static void errorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-    static void ignoreWarning(png_structp, png_const_charp) {}
+    // Warnings are not shown, except one: a chunk declared longer than libpng takes for it (far
+    // beyond what the picture can hold) is refused there with a warning only, and libpng would go
+    // on taking its bytes to skip them. The feed stops at once, with the result a load of the
+    // bytes so far ends with.
+    static void onWarning(png_structp png, png_const_charp message)
+    {
+        if (message && std::strstr(message, "chunk data is too large"))
+            static_cast<PngFeed*>(png_get_error_ptr(png))->fail(PXERR_READ);
+    }
     static PngFeed* self(png_structp png) { return static_cast<PngFeed*>(png_get_progressive_ptr(png)); }
 
     void process(const QByteArray& data)

@@ -2,6 +2,7 @@
 // The imaging engine behind the image control and the scanner component: bitmaps and lists,
 // pixel operations, regions, drawing, picture files and the result codes with their messages.
 #include "sdk/bitmap.h"
+#include "sdk/display.h"
 #include "sdk/drawing.h"
 #include "sdk/errors.h"
 #include "sdk/feedload.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The transition list "Effects.ini": one transition per line, five integers separated by ";"
 // (paint effect, delay, grain, maximum passes, wand size). Transition n is line n.
+#include "sdk/effectpaint.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,13 +20,7 @@ int EffectCount(const QStringList& effectList);
 // A transition number brought into 1..EffectCount (1 when the list is empty).
 int ClampEffect(int effect, const QStringList& effectList);
 
-struct Transition {
-    int paintEffect = 0;
-    int delay = 0;
-    int grain = 0;
-    int maxPasses = 0;
-    int wandSize = 0;
-};
+using Transition = sdk::PxTransition;
 // Transition n of the list; nullopt when there is no such line or it does not hold five integers.
 std::optional<Transition> TransitionAt(const QStringList& effectList, int n);
 

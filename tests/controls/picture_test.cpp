@@ -3,6 +3,7 @@
 #include "helpers.h"
 #include "support/fixture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -318,4 +319,64 @@ TEST(PictureSources, ResourcesLoadByName)
     web.LoadFromSource("http://example.invalid/a.jpg");
     EXPECT_TRUE(web.GetEmpty());
     EXPECT_EQ(web.requestedAddress(), "http://example.invalid/a.jpg");
+    EXPECT_FALSE(web.busy());
+
+    // In the background: busy until the load ends, and it ends with no picture and no event.
+    THTMLPicture background;
+    int events = 0;
+    background.OnDownLoadError = [&](THTMLPicture*, int) { ++events; };
+    background.OnDownLoadComplete = [&](THTMLPicture*) { ++events; };
+    background.OnDownLoadCancel = [&](THTMLPicture*, bool&) { ++events; };
+    background.OnDownLoadProgress = [&](THTMLPicture*, quint32, quint32) { ++events; };
+    background.LoadFromSource("http://example.invalid/b.jpg");
+    EXPECT_TRUE(background.busy());
+    background.LoadFromSource("http://example.invalid/c.jpg"); // busy: not started again
+    EXPECT_EQ(background.requestedAddress(), "http://example.invalid/b.jpg");
+    QElapsedTimer waited;
+    waited.start();
+    while (background.busy() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(background.busy());
+    EXPECT_TRUE(background.GetEmpty());
+    EXPECT_EQ(events, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// In form streaming a picture is its file's bytes, exactly.
+TEST(PictureSources, StreamedAsTheFilesBytes)
+{
+    const QByteArray bytes = jpegBytes(12, 8);
+    THTMLPicture picture;
+    picture.LoadFromStream(&bytes);
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.WriteData(written));
+    EXPECT_EQ(written.data(), bytes);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.SaveToStream(saved));
+    EXPECT_EQ(saved.data(), bytes);
+
+    THTMLPicture read;
+    QBuffer in(&written.buffer());
+    in.open(QIODevice::ReadOnly);
+    read.ReadData(in);
+    EXPECT_EQ(read.data(), bytes);
+    EXPECT_EQ(read.GetWidth(), 12);
+
+    // Bytes that are no picture: the error reaches the reader, the picture stays empty.
+    QByteArray junk("not a picture");
+    QBuffer bad(&junk);
+    bad.open(QIODevice::ReadOnly);
+    EXPECT_THROW(read.ReadData(bad), EPictureError);
+    EXPECT_TRUE(read.GetEmpty());
+    // No bytes: an empty picture, written as no bytes.
+    QBuffer none;
+    none.open(QIODevice::ReadWrite);
+    read.ReadData(none);
+    EXPECT_TRUE(read.GetEmpty());
+    ASSERT_TRUE(read.SaveToStream(none));
+    EXPECT_EQ(none.size(), 0);
+    // A stream that takes no bytes.
+    QBuffer closed;
+    EXPECT_FALSE(picture.SaveToStream(closed));
 }

@@ -140,10 +140,23 @@ TEST_F(DialogsTest, TheAboutBoxShowsTheProductAndReportsALinkThatCannotOpen)
     EXPECT_FALSE(about.Image1->pixmap().isNull());
     EXPECT_EQ(about.URLLabel->text(), ProductInfo.WebAddress);
     EXPECT_EQ(about.MailLabel->text(), ProductInfo.MailAddress);
-    platform::ProgramTable::instance().set("open", "/nonexistent/opener");
-    about.MailLabelClick();
-    about.URLLabelClick();
-    platform::ProgramTable::instance().loadFromEnvironment();
-    const QString text = "Unable to start mail client. Make sure you have it properly set-up on your system.";
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({text, text}));
+    // An opener that cannot start, and one that starts and finds no program (xdg-open's exit 3):
+    // each link says so, Update (also from the Help menu) as the help does.
+    const QString noBrowser = world.writeHostFile("bin/no-browser", "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(noBrowser, QFile::permissions(noBrowser) | QFileDevice::ExeOwner);
+    const QString mail = "Unable to start mail client. Make sure you have it properly set-up on your system.";
+    const QString web = "Unable to start internet browser! Make sure you have it properly set-up on your system!\n"
+                        "The page could not be opened. Its address is " + ProductInfo.WebAddress;
+    TMainForm main(outputWindows());
+    for (const QString& opener : {QString("/nonexistent/opener"), noBrowser}) {
+        SCOPED_TRACE(opener.toStdString());
+        dialogs.clear();
+        platform::ProgramTable::instance().set("open", opener);
+        about.MailLabelClick();
+        about.URLLabelClick();
+        about.UpdateButtonClick();
+        main.Update1->trigger();
+        platform::ProgramTable::instance().loadFromEnvironment();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList({mail, web, web, web}));
+    }
 }

@@ -81,7 +81,8 @@ TEST_F(ExportTest, CdRomTargetBuildsAFolderThatBurnsToAnImage)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_EQ(dialogs.modalForms, QStringList({"MakeWizzard", "ExportForm", "AnweisungForm"}));
     EXPECT_EQ(instructionsSeen.heading, LangText(4603));
-    EXPECT_EQ(instructionsSeen.text, LangText(4620) + " D:\\CDROM-Quorbel\\ " + LangText(4621));
+    // The folder as this machine knows it, so that the user finds it.
+    EXPECT_EQ(instructionsSeen.text, LangText(4620) + " " + hostD("CDROM-Quorbel") + "/ " + LangText(4621));
     EXPECT_FALSE(instructionsSeen.icon);
 
     // The expected tree: the root's files at the top, each ticked show's files in its folder.

@@ -247,6 +247,26 @@ TEST_F(MainFormTest, ShowsAreOpenedAndDeletedByTheirExactFolderNames)
     EXPECT_TRUE(QFile::exists(hostD("Quorbel/My Show/x.jpg")));
 }
 
+// A delete of a show that leaves files names each, as this machine knows it, and says why a
+// name no Windows path can carry stays.
+TEST_F(MainFormTest, ADeleteThatLeavesFilesNamesWhatStayed)
+{
+    create();
+    makeShow("Quorbel_0002", "Bars", {"a.jpg"});
+    const QString folder = hostD("Quorbel/Quorbel_0002");
+    writeAll(folder + "/b|c.jpg", "the user's");
+    writeAll(folder + "/sub/x?y.txt", "the user's");
+    writeAll(folder + "/sub/z.txt", "deleted");
+    chooseShow("Quorbel_0002");
+    dialogs.confirmAnswers.push_back(platform::mrYes);
+    form->DeleteQuorbel1Click();
+    const QString why = " (a name that no Windows path can carry: the program does not delete it)";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10008), LangText(10009) + "\nThese stayed:\n" + folder + "/b|c.jpg" + why
+                                                                        + "\n" + folder + "/sub/x?y.txt" + why}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"b|c.jpg", "sub"}));
+    EXPECT_EQ(QDir(folder + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"x?y.txt"}));
+}
+
 TEST_F(MainFormTest, NothingOutsideAShowFolderIsEverDeleted)
 {
     create();

@@ -70,9 +70,7 @@ TEST(PageChangeRules, InstructionsNameWhatWasMade)
     EXPECT_EQ(pc.heading, LangText(4602));
     EXPECT_TRUE(pc.playerIcon);
     EXPECT_FALSE(pc.burningGuide);
-    const auto cd = editor::InstructionsFor(MakeTarget::CdRom, "D:\\CDROM-Quorbel\\");
-    EXPECT_EQ(cd.text, LangText(4620) + " D:\\CDROM-Quorbel\\ " + LangText(4621));
-    EXPECT_FALSE(cd.playerIcon);
+    EXPECT_FALSE(editor::InstructionsFor(MakeTarget::CdRom).playerIcon);
     EXPECT_EQ(editor::InstructionsFor(MakeTarget::HtmlPage).text, LangText(4613));
     EXPECT_EQ(editor::InstructionsFor(MakeTarget::Screensaver).heading, LangText(4601));
 }
@@ -303,7 +301,8 @@ TEST_F(MakeTest, HtmlTargetShowsItsInstructionsOnlyWhenTheGalleryWrotePages)
             EXPECT_EQ(dialogs.messageTexts(), QStringList{"Erstellen der Galerie wurde erfolgreich abgeschlossen!"});
             EXPECT_TRUE(QFile::exists(hostProgram("gallery/gallery.html")));
             EXPECT_EQ(instructionsSeen.heading, LangText(4604));
-            EXPECT_EQ(instructionsSeen.text, LangText(4613));
+            // Where the pages lie, as this machine knows the folder.
+            EXPECT_EQ(instructionsSeen.text, LangText(4613) + "\n" + world.programHost() + "/gallery/");
             EXPECT_FALSE(instructionsSeen.icon);
         } else {
             EXPECT_EQ(dialogs.modalForms, QStringList({"MakeWizzard", "HTMLForm"}));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QSignalBlocker>
@@ -17,6 +18,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using platform::MessageKind;
 
@@ -290,7 +293,7 @@ TEST_F(PicturesTest, RemovingPicturesByButtonsAndTheDeleteKey)
     EXPECT_TRUE(QFile::exists(srcHost("b.jpg")));
     EXPECT_EQ(sourceNames().size(), 4);
 
-    // "<<" asks first; Yes empties the show and its folder's pictures.
+    // "<<" asks first; Yes empties the show, its pictures and their thumbnails.
     dialogs.confirmAnswers.push_back(platform::mrNo);
     form->SpeedButton4Click();
     EXPECT_EQ(form->QuorbelListBox->Count(), 2);
@@ -299,11 +302,50 @@ TEST_F(PicturesTest, RemovingPicturesByButtonsAndTheDeleteKey)
     EXPECT_EQ(form->QuorbelListBox->Count(), 0);
     EXPECT_EQ(QDir(showHost()).entryList({"*.jpg"}, QDir::Files), QStringList());
     EXPECT_TRUE(picturesIni().isEmpty());
+}
 
-    // "<" on an empty list clears JPEGs left in the show folder.
-    makeJpeg(showHost("left.jpg"), 10, 10);
-    form->SpeedButton3Click();
-    EXPECT_FALSE(QFile::exists(showHost("left.jpg")));
+// "<<", and "<" on an empty list, delete what the show holds: its listed pictures and the files
+// the program made beside them. A picture the show does not list is the user's and stays.
+TEST_F(PicturesTest, TheRemoveAllButtonsDeleteOnlyWhatTheShowHolds)
+{
+    if (!haveTools()) GTEST_SKIP();
+    for (const char* n : {"a.jpg", "b.jpg"}) makeJpeg(srcHost(n), 30, 20);
+    const QStringList foreign = {"mine.jpg", "b|c.jpg", "notes.txt", "Holiday.JPG"};
+    const struct {
+        const char* what;
+        bool listed; // the show lists a.jpg and b.jpg when the button is pressed
+        std::function<void(TMainForm&)> press;
+    } cases[] = {
+        {"<<", true, [&](TMainForm& f) { dialogs.confirmAnswers.push_back(platform::mrYes); f.SpeedButton4Click(); }},
+        {"< on an empty list", false, [](TMainForm& f) { f.SpeedButton3Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        createWithNewShow();
+        for (const char* n : {"a.jpg", "b.jpg"}) form->AddPictureToShow(srcWin(n), -1);
+        if (!c.listed) {
+            // The list emptied, its thumbnails and a print copy left behind in the folder.
+            while (form->QuorbelListBox->Count() > 0) form->QuorbelListBox->Items().Delete(0);
+            QFile::remove(showHost("a.jpg"));
+            QFile::remove(showHost("b.jpg"));
+        }
+        writeAll(showHost("_PRINT_a.jpg"), "print copy");
+        for (const QString& name : foreign) writeAll(showHost(name), "the user's");
+        dialogs.clear();
+        c.press(*form);
+        // Nothing is said but the question of "<<".
+        EXPECT_EQ(dialogs.messageTexts(), c.listed ? QStringList{LangText(10007)} : QStringList());
+        EXPECT_EQ(form->QuorbelListBox->Count(), 0);
+        QStringList left = QDir(showHost()).entryList(QDir::Files);
+        left.removeOne("Pictures.ini");
+        left.removeOne("Quorbel.ini");
+        QStringList expected = foreign;
+        expected.sort(Qt::CaseInsensitive);
+        left.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(left, expected);
+        for (const QString& name : foreign) EXPECT_EQ(readAll(showHost(name)), "the user's") << name.toStdString();
+        form.reset();
+    }
 }
 
 TEST_F(PicturesTest, ASourceClickFollowedByEveryEditButtonChangesNoShowPicture)
@@ -554,4 +596,45 @@ TEST_F(PicturesTest, AFolderChosenWhileAnotherStillFillsTakesTheListWhole)
     QTest::qWait(300);
     EXPECT_EQ(QDir(cache).entryList(QDir::Files), made);
     EXPECT_LT(made.size(), 40 + 2);
+}
+
+// "New show" after a picture of the old show was chosen: nothing of the new, empty show is
+// chosen, so no edit button works on it; and the print menu's way to the music page shows the
+// new show's tracks, not those of the show before.
+TEST_F(PicturesTest, ANewShowStartsWithNoPictureChosenAndItsOwnMusic)
+{
+    if (!haveTools() || !testsupport::haveHostProgram("sox")) GTEST_SKIP();
+    makeJpeg(srcHost("a.jpg"), 30, 20);
+    createWithNewShow();
+    form->AddPictureToShow(srcWin("a.jpg"), -1);
+    clickShowItem(0);
+    const QList<QWidget*> editButtons = {form->FarbeBitBtn,  form->RGBBitBtn,    form->BildbearbeitungBitBtn,
+                                         form->PrintBitBtn,  form->SpeedButton5, form->SpeedButton6,
+                                         form->SpeedButton7, form->SpeedButton9, form->SpeedButton10};
+    for (QWidget* b : editButtons) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    int status = -1;
+    const QString track = showHost("Audio001.wav");
+    testsupport::runHost(QString("sox -n -r 44100 -c 2 -b 16 '%1' synth 1 sine 440").arg(track), &status);
+    ASSERT_EQ(status, 0);
+    form->LoadAudioList();
+    ASSERT_EQ(form->AudioListBox->count(), 1);
+
+    dialogs.modalScript.push_back([](QDialog& d) {
+        static_cast<TNewForm&>(d).Edit1->setText("Leer");
+        return int(platform::mrOk);
+    });
+    form->NewQuorbel1Click();
+    EXPECT_EQ(form->QuorbelListBox->Count(), 0);
+    for (QWidget* b : editButtons) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(form->UndoBitBtn->isEnabled());
+
+    dialogs.clear();
+    form->PrintBitBtnClick();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10010)}));
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form->AudioListBox->count(), 0);
+    // Back to the pictures: the music page is left as after a visit, without a word.
+    form->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10010)}));
+    EXPECT_TRUE(QFile::exists(track));
 }

@@ -279,7 +279,9 @@ TEST_F(RipperHandOverTest, TheMissingDriverDialogOpensTheDownloadPageOrSaysWhyNo
     EXPECT_EQ(dialog.AboartButton->text(), LangText(3704));
 
     const QString opened = world.root() + "/opened.txt";
-    ProgramTable::instance().set("open", script("opener.sh", "printf '%s' \"$1\" > '" + opened.toUtf8() + "'\n"));
+    // The address is written whole before the file appears under its name.
+    ProgramTable::instance().set("open", script("opener.sh", "printf '%s' \"$1\" > '" + opened.toUtf8() + ".part' && mv '" +
+                                                               opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n"));
     dialog.setResult(0);
     dialog.DownloadButtonClick();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

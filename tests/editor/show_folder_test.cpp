@@ -205,10 +205,11 @@ TEST_F(ShowFolderTest, OpeningAShowKeepsEveryPictureItCanAndNamesEveryLineItLeav
     makeJpeg(dir + "/" + longName, 60, 40);
     makeJpeg(dir + "/Case.jpg", 60, 40, "", "gradient:white-white");
     makeJpeg(dir + "/CASE.jpg", 60, 40, "", "gradient:black-black");
+    makeJpeg(dir + "/b|c.jpg", 60, 40); // a name that "Pictures.ini" cannot carry
     // Lines in Windows-1252 as this program writes them, and two in UTF-8 as others do.
     const QByteArray ini = "a.jpg | A\r\n" + QString::fromUtf8("Grüße.jpg | Süß").toUtf8() + "\r\n"
                            + QString::fromUtf8("日本.jpg | Japan").toUtf8() + "\r\n" + longName.toLatin1() + " | long\r\n"
-                           + tooLong.toLatin1() + " | longer\r\nCase.jpg | one\r\nCASE.jpg | two\r\nmissing.jpg | gone\r\n"
+                           + tooLong.toLatin1() + " | longer\r\nCase.jpg | one\r\nCASE.jpg | two\r\nmissing.jpg | gone\r\nb|c.jpg | bar\r\n"
                            + "..\\outside.jpg | out\r\nsub | folder\r\n\r\n";
     writeAll(dir + "/Pictures.ini", ini);
 
@@ -233,6 +234,8 @@ TEST_F(ShowFolderTest, OpeningAShowKeepsEveryPictureItCanAndNamesEveryLineItLeav
     EXPECT_EQ(lines.value(0), "These lines of D:\\Quorbel\\Quorbel_0005\\Pictures.ini are left out of the show:");
     EXPECT_EQ(lines.mid(1), QStringList({"\"" + tooLong + " | longer\": no such file in the show folder",
                                          "\"missing.jpg | gone\": no such file in the show folder",
+                                         "\"b|c.jpg | bar\": the file b|c.jpg is in the show folder, but a show cannot "
+                                         "carry a name that holds \"|\"",
                                          "\"..\\outside.jpg | out\": not a file name inside the show folder",
                                          "\"sub | folder\": a folder, not a picture"}));
 }

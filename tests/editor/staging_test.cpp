@@ -140,6 +140,23 @@ TEST_F(StagingTest, AMissingPackageFileIsLeftOut)
     EXPECT_TRUE(QFile::exists(hostD("Quorbel/intro.ply")));
 }
 
+// The imaging engine's run-time libraries, the MP3 coder library and the encoder's files have no
+// counterpart here (the player links the engine, the encoder is our plug-in): files of those
+// names beside the program are not staged.
+TEST_F(StagingTest, FilesWithoutACounterpartAreNotStaged)
+{
+    const QStringList foreign = {"PFCMP13n.DLL", "PXDIS13n.dll", "pxefx13n.dll", "pxfil13n.DLL", "pxkrn13n.dll",
+                                 "pximg13n.dll", "pxtwn13n.dll", "pfbmp13n.dll", "Lame_enc.dll"};
+    for (const QString& name : foreign) writeAll(hostProgram(name), "not ours");
+    QDir().mkpath(hostProgram("encoder"));
+    writeAll(hostProgram("encoder/mpdx.cfg"), "not ours");
+    ASSERT_EQ(stage(), "");
+    EXPECT_TRUE(QFileInfo(hostD("Quorbel/Quorbel-Player.exe")).isExecutable());
+    for (const QString& name : foreign) EXPECT_FALSE(QFile::exists(hostD("Quorbel/" + name))) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(hostProgram("encoder/Lame_enc.dll")));
+    EXPECT_TRUE(QDir(hostD("DVD-Quorbel/encoder")).isEmpty());
+}
+
 // A start on a drive too small for the player: every file that did not fit is named, once, and
 // what fits is staged all the same.
 TEST_F(StagingTest, AFullDiskNamesEveryFileItLeftOut)

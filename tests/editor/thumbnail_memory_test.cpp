@@ -3,6 +3,7 @@
 // be held is named. The peak resident memory of this process is read from /proc.
 #include "editor/thumbnails.h"
 #include "pictures_fixture.h"
+#include "support/gifbytes.h"
 #include "support/peakmemory.h"
 #include "util/memorybudget.h"
 
@@ -110,6 +111,14 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     writeAll(srcHost("interlaced.jpg"), interlaced);
     writeAll(srcHost("tiny.jpg"), gifBomb(16000));
     EXPECT_LT(readAll(srcHost("tiny.jpg")).size(), 100);
+    // GIFs whose frames are 4 x 4 on a screen of 164 megapixels, and one of 1,000 such frames on
+    // a screen of 268 megapixels: every page is the whole screen.
+    QStringList screens{"frames.jpg"};
+    writeAll(srcHost("frames.jpg"), testsupport::gifOnScreen(65535, 4096, 1000));
+    for (int i = 1; i <= 8; ++i) {
+        screens << QString("screen%1.jpg").arg(i);
+        writeAll(srcHost(screens.back()), testsupport::gifOnScreen(63996, 2564, 1));
+    }
     QStringList photos;
     for (int i = 0; i < 10; ++i) {
         const QString name = QString("photo%1.jpg").arg(i, 2, 10, QChar('0'));
@@ -128,7 +137,7 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     EXPECT_EQ(editor::ThumbnailMemory().inUse(), 0);
     EXPECT_LE(editor::ThumbnailMemory().peak(), editor::ThumbnailMemoryBytes);
 
-    ASSERT_EQ(form->FileListBox->Count(), 15);
+    ASSERT_EQ(form->FileListBox->Count(), 24);
     const QString programDir = world.programDir();
     for (const QString& name : photos) {
         const QString thumb = show::CacheThumbnailPath(programDir, srcWin(name));
@@ -142,9 +151,10 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
     EXPECT_TRUE(messages[0].contains("D:\\src\\interlaced.jpg")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("D:\\src\\tiny.jpg")) << messages[0].toStdString();
+    for (const QString& name : screens) EXPECT_TRUE(messages[0].contains("D:\\src\\" + name)) << name.toStdString();
     for (const QString& name : photos + QStringList{"bomb1.jpg"}) EXPECT_FALSE(messages[0].contains(name)) << name.toStdString();
-    for (const char* name : {"interlaced.jpg", "tiny.jpg"})
-        EXPECT_FALSE(QFile::exists(platform::toHostPath(show::CacheThumbnailPath(programDir, srcWin(name))))) << name;
+    for (const QString& name : screens + QStringList{"interlaced.jpg", "tiny.jpg"})
+        EXPECT_FALSE(QFile::exists(platform::toHostPath(show::CacheThumbnailPath(programDir, srcWin(name))))) << name.toStdString();
 }
 
 TEST(MemoryBudgetTest, SharesWaitForEachOtherAndOneLargerThanTheWholeIsRefused)

@@ -1,7 +1,8 @@
 // The transition preview of the settings page: a line of the list put into the preview control,
 // the number field, the two preview pictures in turn, and lists that are short or missing.
 #include "editor/mainform.h"
-#include "show/transitionpreview.h"
+#include "imaging/pixtransition.h"
+#include "show/effectlist.h"
 #include "editor_fixture.h"
 #include "imaging/piximage.h"
 

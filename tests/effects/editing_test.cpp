@@ -359,6 +359,29 @@ TEST_F(EditingTest, AReturnToTheDialogKeepsTheBarsAndSaveWritesWhatTheLabelsSay)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
+// The dialog keeps the picture it decoded for Save, but only while the file holds what it was
+// decoded from: a file changed behind the open dialog is read again, and Save writes the effect
+// on what the file holds now.
+TEST_F(EditingTest, SaveWritesTheEffectOnWhatTheFileHoldsWhenItChangedBehindTheDialog)
+{
+    if (!haveChecks()) GTEST_SKIP();
+    showWithPicture(300, 200);
+    form->ShowPaintEffects();
+    ASSERT_TRUE(dialog().SelectEffect("Emboss"));
+    dialog().EListClick();
+    form->Art->WaitForPreview();
+    makeJpeg(showHost("pic.jpg"), 300, 200, {}, "-seed 11 plasma:fractal");
+    effects::Bitmap24 now;
+    ASSERT_EQ(effectsui::LoadBitmapFile(form->SelectedPicture, now), 1);
+    dialog().SaveBitBtnClick();
+    effects::Bitmap24 expected = now;
+    effects::TvelPaintFX::Emboss(expected);
+    EXPECT_EQ(form->Art->RangeBitmap, expected);
+    ASSERT_EQ(effectsui::SaveBitmapAsJpeg(srcWin("reference.jpg"), expected, 20), 1);
+    EXPECT_EQ(readAll(showHost("pic.jpg")), readAll(srcHost("reference.jpg")));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+}
+
 // The bars at their start values (0, "0", 0) change no pixel: a save writes the picture as it
 // was, re-encoded.
 TEST_F(EditingTest, SaveAtTheStartValuesKeepsEveryPixel)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -200,9 +201,9 @@ TEST_F(ViewerTest, ACutWritesTheMarkedRectangleAndUndoRestoresTheOriginal)
 
         v.CutBitBtn->click();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
-        // The viewer shows the cut at 100 percent, with no floater and no region left.
+        // The viewer shows the cut, still fitted, with no floater and no region left.
         EXPECT_EQ(sizeOf(v.PixImage1), cut.size());
-        EXPECT_EQ(v.PixImage1->PaintSizeMode(), imaging::smNormal);
+        EXPECT_EQ(v.PixImage1->PaintSizeMode(), imaging::smFit);
         EXPECT_EQ(v.PixImage1->Floater(), nullptr);
         EXPECT_FALSE(v.PixImage1->HasRgn());
         EXPECT_EQ(v.PixImage1->RgnFrameType(), 2);
@@ -233,6 +234,49 @@ TEST_F(ViewerTest, ACutWritesTheMarkedRectangleAndUndoRestoresTheOriginal)
     EXPECT_EQ(form->UndoDepth, 0);
 }
 
+// A cut and an undo keep the size the user chose, fitted or 100 percent, and the picture stands
+// in the middle of the window, without scroll bars where it fits.
+TEST_F(ViewerTest, CutAndUndoKeepTheChosenSizeAndCentreThePicture)
+{
+    if (!haveChecks()) GTEST_SKIP();
+    showWithPicture(400, 300);
+    auto expectCentred = [](TFullsizeForm& v, imaging::TPaintSizeMode mode, const char* when) {
+        SCOPED_TRACE(when);
+        imaging::TPixImage* p = v.PixImage1;
+        EXPECT_EQ(p->PaintSizeMode(), mode);
+        EXPECT_NEAR(2 * p->DstLeft() + p->DstWidth(), p->ClientWidth(), 1);
+        EXPECT_NEAR(2 * p->DstTop() + p->DstHeight(), p->ClientHeight(), 1);
+        for (const QScrollBar* bar : p->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisibleTo(p));
+        if (mode == imaging::smNormal) {
+            EXPECT_EQ(p->DstWidth(), p->BitmapWidth());
+        } else {
+            const double scale = std::min(double(p->ClientWidth()) / p->BitmapWidth(), double(p->ClientHeight()) / p->BitmapHeight());
+            EXPECT_NEAR(p->DstWidth(), p->BitmapWidth() * scale, 1.0);
+        }
+    };
+    const struct {
+        const char* name;
+        imaging::TPaintSizeMode mode;
+    } cases[] = {{"fitted", imaging::smFit}, {"100 percent", imaging::smNormal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        inViewer([&](TFullsizeForm& v) {
+            (c.mode == imaging::smFit ? v.FitBitBtn : v.FullsizeBitBtn)->click();
+            expectCentred(v, c.mode, "shown");
+            mark(v, clientOf(v, 100, 80), clientOf(v, 260, 200));
+            ASSERT_FALSE(marked(v).isEmpty());
+            v.CutBitBtn->click();
+            ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+            ASSERT_NE(sizeOf(v.PixImage1), QSize(400, 300));
+            expectCentred(v, c.mode, "after the cut");
+            v.UndoBitBtn->click();
+            EXPECT_EQ(sizeOf(v.PixImage1), QSize(400, 300));
+            expectCentred(v, c.mode, "after undo");
+        });
+        EXPECT_EQ(readAll(showHost("pic.jpg")), readAll(original));
+    }
+}
+
 TEST_F(ViewerTest, ACutWithoutARectangleOrPastThePicture)
 {
     if (!haveChecks() || !testsupport::haveHostProgram("compare")) GTEST_SKIP();
@@ -252,7 +296,10 @@ TEST_F(ViewerTest, ACutWithoutARectangleOrPastThePicture)
         dialogs.messages.clear();
         inViewer([&](TFullsizeForm& v) {
             v.FullsizeBitBtn->click();
-            if (!c.region.isEmpty()) v.PixImage1->SetRgnRect(c.region.x(), c.region.y(), c.region.width(), c.region.height(), 1);
+            // The picture stands in the middle of the window: its top-left corner is the origin.
+            if (!c.region.isEmpty())
+                v.PixImage1->SetRgnRect(c.region.x() + v.PixImage1->DstLeft(), c.region.y() + v.PixImage1->DstTop(),
+                                        c.region.width(), c.region.height(), 1);
             v.CutBitBtn->click();
             const QString file = showHost("pic.jpg");
             if (c.cut.isEmpty()) {

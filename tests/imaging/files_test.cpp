@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "platform/files.h"
+#include "support/gifbytes.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -161,6 +162,25 @@ TEST_F(Files, InLayerModeSaveWritesTheBaseWithItsLayersAndKeepsTheList)
     pix->SetLayerMode(false);
     ASSERT_EQ(pix->Load(win("layered.tif")), 1);
     EXPECT_EQ(pix->BitmapListCount(), 3);
+}
+
+// Opening a file of many pages and saving it again in layer mode keeps every page; a file whose
+// pages one load cannot hold is refused as such, never shown as a picture cut short.
+TEST_F(Files, OpeningAndSavingAgainKeepsEveryPage)
+{
+    world.writeHostFile("c/many.gif", sdktest::gifOfFrames(10000));
+    ASSERT_EQ(pix->Load(win("many.gif")), 1);
+    EXPECT_EQ(pix->BitmapListCount(), 10000);
+    pix->SetLayerMode(true);
+    ASSERT_EQ(pix->Save(win("again.tif"), sdk::fmtTIFF, 0, 0, 0), 1);
+    pix->SetLayerMode(false);
+    ASSERT_EQ(pix->Load(win("again.tif")), 1);
+    EXPECT_EQ(pix->BitmapListCount(), 10000);
+
+    world.writeHostFile("c/huge.gif", testsupport::gifOnScreen(1000, 1000, 1000));
+    EXPECT_EQ(raisedBy([&] { pix->Load(win("huge.gif")); }),
+              "PixImage1 \nError code: -1\nLoad: " + sdk::ErrorCodeMessage(-1) + " ");
+    EXPECT_FALSE(pix->HasImage());
 }
 
 TEST_F(Files, AbortedSaveLeavesTheOldFileAndNothingLingers)
@@ -436,17 +456,6 @@ TEST_F(Files, LoadInformationGoesThroughOnLoadInfo)
     EXPECT_EQ(TPixImage::CurrentControl(), nullptr);
     pix->OnLoadInfo = nullptr;
     EXPECT_EQ(pix->Load(win("a.jpg")), 1);
-}
-
-// An animation of more frames than a load takes: its first 1,000 frames are there, and the
-// file's own count tells the caller that more followed.
-TEST_F(Files, AnAnimationOfMoreThanAThousandFramesLoadsItsFirstThousand)
-{
-    ASSERT_TRUE(platform::writeFileReplacing(win("many.gif"), sdktest::gifOfFrames(1001)));
-    ASSERT_EQ(pix->Load(win("many.gif")), 1);
-    EXPECT_TRUE(pix->HasImage());
-    EXPECT_EQ(pix->BitmapListCount(), 1000);
-    EXPECT_EQ(pix->FileInfo().Pages, 1001);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace imaging;
@@ -205,6 +206,40 @@ TEST_F(ControlTest, DisplayAdjustmentsChangeOnlyWhatIsShown)
         EXPECT_EQ(rgbAt(pix->grab().toImage(), 5, 5), smallest);
     }
     EXPECT_EQ(pix->LastResult(), 1);
+}
+
+// PaintScaling decides how a picture shown larger is scaled; the engine's display mode is the
+// control's for its paint and comes back afterwards.
+TEST_F(ControlTest, PaintScalingShowsThePictureAsItsModeSays)
+{
+    sdk::SdkBitmapHandle b = sdktest::makeBitmap(2, 1, [](int x, int) { return x == 0 ? 0x000000u : 0xFFFFFFu; });
+    pix->resize(64, 64);
+    pix->SetPaintSizeMode(smStretch);
+    pix->SetBitmap(&b);
+    int outside = 0;
+    sdk::PX_GetDisplayMode(&outside);
+    sdk::PX_SetDisplayMode(-1, sdk::displayFavorBlack);
+    // The grey levels along the middle row.
+    auto row = [&](TPaintScaling scaling) {
+        pix->SetPaintScaling(scaling);
+        const QImage shot = pix->grab().toImage();
+        std::vector<int> out;
+        for (int x = 0; x < pix->ClientWidth(); ++x) out.push_back(qGreen(shot.pixel(x, pix->ClientHeight() / 2)));
+        return out;
+    };
+    const std::vector<int> normal = row(psNormal), smooth = row(psResample), bicubic = row(psBicubic);
+    const auto greys = [](const std::vector<int>& r) {
+        return std::count_if(r.begin(), r.end(), [](int v) { return v > 0 && v < 255; });
+    };
+    EXPECT_EQ(greys(normal), 0); // two blocks
+    EXPECT_GT(greys(smooth), 8); // a ramp
+    EXPECT_GT(greys(bicubic), 8);
+    EXPECT_NE(smooth, bicubic); // each its own
+    EXPECT_TRUE(std::is_sorted(bicubic.begin(), bicubic.end()));
+    int after = 0;
+    sdk::PX_GetDisplayMode(&after);
+    EXPECT_EQ(after, sdk::displayFavorBlack);
+    sdk::PX_SetDisplayMode(-1, outside);
 }
 
 TEST_F(ControlTest, QuarterTurnedPerspectivesSwapTheDisplayedSides)

@@ -77,6 +77,28 @@ TEST_F(Periphery, ThePanWindowShowsWhatTheControlShows)
     EXPECT_EQ(pix->PanWindow(), nullptr);
 }
 
+// A shape drawn on the picture shows in the pan window at once.
+TEST_F(Periphery, ThePanWindowShowsAShapeDrawnOnThePicture)
+{
+    ASSERT_EQ(pix->ShowPanWin(true), 1);
+    TPanWindow* pan = pix->PanWindow();
+    ASSERT_NE(pan, nullptr);
+    // The middle of the white quarter, in the window.
+    const QImage before = pan->grab().toImage();
+    const QRect view = pan->ViewRect();
+    const QPoint white(view.left() + view.width() * 3 / 2, view.top() + view.height() * 3 / 2);
+    ASSERT_EQ(imagingtest::rgbAt(before, white.x(), white.y()), 0xFFFFFFu);
+    pix->SetShapeLeft(200);
+    pix->SetShapeTop(150);
+    pix->SetShapeWidth(200);
+    pix->SetShapeHeight(150);
+    pix->SetShapeBackgroundStyle(sbsOpaque);
+    pix->SetPatternStyle(epsTransparent);
+    pix->SetPatternBackColor(platform::clBlack);
+    ASSERT_EQ(pix->DrawShape(2000, nullptr), 1);
+    EXPECT_EQ(imagingtest::rgbAt(pan->grab().toImage(), white.x(), white.y()), 0x000000u);
+}
+
 TEST_F(Periphery, ANewPictureOrClosingTakesThePanWindowAway)
 {
     ASSERT_EQ(pix->ShowPanWin(true), 1);

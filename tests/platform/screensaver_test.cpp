@@ -70,6 +70,22 @@ QByteArray writtenSettings(const QByteArray& defaults)
            + list + "\n\npointerHysteresis:\t10\nauthWarningSlack:\t20\n";
 }
 
+// The same file as xscreensaver's own writer lays the list out: every entry goes on to the next
+// line, and a blank line closes the list.
+QByteArray writtenWithBlankEnd(const QByteArray& defaults)
+{
+    QList<QByteArray> lines = writtenSettings(defaults).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith("programs:")) continue;
+        qsizetype last = i;
+        while (lines[last].endsWith('\\')) ++last;
+        lines[last] += '\\';
+        lines.insert(last + 1, QByteArray());
+        break;
+    }
+    return lines.join('\n');
+}
+
 } // namespace
 
 TEST_F(WorldTest, TheScreensaverIsListedInTheUsersSettings)
@@ -91,12 +107,14 @@ TEST_F(WorldTest, TheScreensaverIsListedInTheUsersSettings)
     struct Case {
         const char* name;
         QByteArray before; // null: no settings file
+        bool entryAlone;   // the file afterwards is the file before with the entry's line added
     };
     const QByteArray written = writtenSettings(defaults);
     const Case cases[] = {
-        {"no settings file: the installed list and the entry", QByteArray()},
-        {"the settings program's file", written},
-        {"a file of other settings only", "timeout:\t0:05:00\nmode:\t\trandom\n"},
+        {"no settings file: the installed list and the entry", QByteArray(), false},
+        {"the settings program's file", written, false},
+        {"a list closed by a blank line", writtenWithBlankEnd(defaults), true},
+        {"a file of other settings only", "timeout:\t0:05:00\nmode:\t\trandom\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +132,13 @@ TEST_F(WorldTest, TheScreensaverIsListedInTheUsersSettings)
         // Every other line of the file stays.
         for (const QByteArray& line : c.before.split('\n'))
             if (!line.endsWith("\\n") && !line.isEmpty()) { EXPECT_TRUE(after.contains(line + '\n')) << line.toStdString(); }
+        if (c.entryAlone) {
+            QList<QByteArray> added = after.split('\n');
+            const QList<QByteArray> before = c.before.split('\n');
+            for (const QByteArray& line : before) added.removeOne(line);
+            ASSERT_EQ(added.size(), 1) << QByteArray(added.join("|")).toStdString();
+            EXPECT_TRUE(added[0].contains(entry.toUtf8())) << added[0].toStdString();
+        }
 
         // Once more: the entry is renewed in its place, not doubled.
         ASSERT_EQ(registerScreensaver(program, "Quorbel").status, ScreensaverRegistration::Registered);

@@ -3,6 +3,7 @@
 // gives, with the same result when the bytes are cut short or damaged.
 #include "helpers.h"
 #include "sdk/feedload.h"
+#include "support/gifbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -123,34 +124,42 @@ TEST_F(FeedLoad, PiecesAreDecodedAsTheyArriveIntoThePagesOfAWholeLoad)
         const char* name;
         const char* command; // makes the file, named at its end
         bool coarseFirst;    // shown in passes, coarse to fine
+        bool asItComes = true; // decoded as the bytes come (the other formats once all are in)
     };
     const Case cases[] = {
-        {"baseline.jpg", "convert -size 480x360 plasma:fractal -quality 90", false},
-        {"progressive.jpg", "convert -size 480x360 plasma:fractal -quality 90 -interlace Plane", true},
-        {"grey.jpg", "convert -size 300x300 plasma:fractal -colorspace Gray -quality 90", false},
-        {"cmyk.jpg", "convert -size 300x200 plasma:fractal -colorspace CMYK -quality 90", false},
-        {"plain.png", "convert -size 320x240 plasma:fractal PNG24:", false},
-        {"interlaced.png", "convert -size 320x240 plasma:fractal -interlace PNG PNG24:", true},
-        {"alpha.png", "convert -size 200x150 plasma:fractal -alpha set -channel A -fx 'i/w' +channel PNG32:", false},
-        {"deep.png", "convert -size 200x150 plasma:fractal -depth 16 PNG48:", false},
-        {"deep-alpha.png", "convert -size 200x150 plasma:fractal -alpha set -channel A -fx 'j/h' +channel -depth 16 PNG64:", false},
-        {"paletted.png", "convert -size 200x150 plasma:fractal -colors 40 -transparent-color black PNG8:", false},
-        {"grey.png", "convert -size 200x150 plasma:fractal -colorspace Gray -depth 8 PNG:", false},
-        {"grey16.png", "convert -size 200x150 plasma:fractal -colorspace Gray -depth 16 PNG:", false},
-        {"twobit.png", "convert -size 200x150 gradient: -colorspace Gray -depth 2 PNG:", false},
-        {"mono.png", "convert -size 200x150 plasma:fractal -monochrome PNG:", false},
-        {"grey-alpha.png", "convert -size 200x150 plasma:fractal -colorspace Gray -alpha set -channel A -fx 'i/w' +channel PNG:", false},
-        {"anim.gif", "convert -delay 12 -size 200x150 plasma:fractal plasma:fractal plasma:fractal plasma:fractal -loop 0", false},
-        {"holes.gif", "convert -size 120x90 xc:none -fill red -draw 'circle 60,45 60,10' xc:none -fill blue -draw 'rectangle 10,10 50,50' -dispose Background -loop 0", false},
+        {"baseline.jpg", "convert -seed 7 -size 480x360 plasma:fractal -quality 90", false},
+        {"progressive.jpg", "convert -seed 7 -size 480x360 plasma:fractal -quality 90 -interlace Plane", true},
+        {"grey.jpg", "convert -seed 7 -size 300x300 plasma:fractal -colorspace Gray -quality 90", false},
+        {"cmyk.jpg", "convert -seed 7 -size 300x200 plasma:fractal -colorspace CMYK -quality 90", false},
+        {"plain.png", "convert -seed 7 -size 320x240 plasma:fractal PNG24:", false},
+        {"interlaced.png", "convert -seed 7 -size 320x240 plasma:fractal -interlace PNG PNG24:", true},
+        {"alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -alpha set -channel A -fx 'i/w' +channel PNG32:", false},
+        {"deep.png", "convert -seed 7 -size 200x150 plasma:fractal -depth 16 PNG48:", false},
+        {"deep-alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -alpha set -channel A -fx 'j/h' +channel -depth 16 PNG64:", false},
+        {"paletted.png", "convert -seed 7 -size 200x150 plasma:fractal -colors 40 -transparent-color black PNG8:", false},
+        {"grey.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -depth 8 PNG:", false},
+        {"grey16.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -depth 16 PNG:", false},
+        {"twobit.png", "convert -seed 7 -size 200x150 gradient: -colorspace Gray -depth 2 PNG:", false},
+        {"mono.png", "convert -seed 7 -size 200x150 plasma:fractal -monochrome PNG:", false},
+        {"grey-alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -alpha set -channel A -fx 'i/w' +channel PNG:", false},
+        {"anim.gif", "convert -seed 7 -delay 12 -size 200x150 plasma:fractal plasma:fractal plasma:fractal plasma:fractal -loop 0", false},
+        {"small.gif", "convert -seed 7 -size 32x20 plasma:fractal", false},
+        {"holes.gif", "convert -seed 7 -size 120x90 xc:none -fill red -draw 'circle 60,45 60,10' xc:none -fill blue -draw 'rectangle 10,10 50,50' -dispose Background -loop 0", false},
+        {"plain.bmp", "convert -seed 7 -size 120x90 plasma:fractal BMP3:", false, false},
+        {"pages.tif", "convert -seed 7 -size 120x90 plasma:fractal -size 60x40 plasma:fractal -compress lzw", false, false},
     };
     for (const Case& c : cases) {
         const QByteArray data = make(c.name, c.command);
         ASSERT_GT(data.size(), 0) << c.name;
-        for (int bits : {24, 8, 32}) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, " + std::to_string(data.size()) + " bytes");
+        for (int bits : {24, 8, 32})
+        for (qsizetype piece : {qsizetype(1), qsizetype(7), kPiece}) {
+            // One byte at a time is slow to decode; the colour depths need it once.
+            if (piece == 1 && bits != 24) continue;
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, " + std::to_string(data.size()) +
+                         " bytes in pieces of " + std::to_string(piece));
             const Loaded whole = wholeLoad(data, bits);
             ASSERT_EQ(whole.result, PX_SUCCESS);
-            const Loaded fed = fedLoad(data, bits);
+            const Loaded fed = fedLoad(data, bits, piece);
             ASSERT_EQ(fed.result, PX_SUCCESS);
             EXPECT_EQ(fed.failedAt, -1);
             expectSamePages(fed, whole);
@@ -161,7 +170,10 @@ TEST_F(FeedLoad, PiecesAreDecodedAsTheyArriveIntoThePagesOfAWholeLoad)
             int ends = 0;
             for (const Band& b : fed.bands) ends += (b.flags & bandLastRow) && (b.flags & bandLastPass);
             EXPECT_EQ(ends, static_cast<int>(whole.pages.size()));
-            if (data.size() <= 2 * kPiece) continue;
+            if (data.size() <= 2 * piece || !c.asItComes) continue;
+            // A frame of a GIF is decoded once all of its bytes are in: a one-frame file in pieces
+            // that end with the frame shows its rows only with the last one.
+            if (whole.info.Format == fmtGIF && whole.pages.size() == 1) continue;
             // Rows are shown before the last piece is in.
             ASSERT_FALSE(fed.bands.empty());
             EXPECT_LT(fed.bands.front().fed, data.size());
@@ -271,4 +283,22 @@ TEST_F(FeedLoad, ADamagedGifFrameEndsTheAnimationAsInAWholeLoad)
         EXPECT_EQ(fed.result, whole.result);
         expectSamePages(fed, whole);
     }
+}
+
+// Picture data declared far larger than the picture can hold is refused by the decoder as soon as
+// its chunk's header is in, and the feed takes no more bytes after that (a download of such a
+// file went on to a gigabyte before).
+TEST_F(FeedLoad, PictureDataDeclaredFarLargerThanThePictureStopsTheFeedAtOnce)
+{
+    const QByteArray png = make("small.png", "convert -seed 7 -size 32x20 plasma:fractal PNG24:");
+    const qsizetype at = png.indexOf("IDAT") - 4;
+    ASSERT_GT(at, 8);
+    // The same file, its data chunk declaring 1 GB, followed by 8 MB of zeros.
+    const QByteArray claim = png.left(at) + QByteArray("\x40\x00\x00\x00", 4) + png.mid(at + 4) + QByteArray(8 << 20, '\0');
+    const Loaded whole = wholeLoad(claim, 24);
+    const Loaded fed = fedLoad(claim, 24);
+    EXPECT_EQ(fed.failedAt, 0);
+    EXPECT_EQ(fed.result, PXERR_READ);
+    EXPECT_EQ(whole.result, PXERR_READ);
+    EXPECT_TRUE(fed.pages.empty());
 }

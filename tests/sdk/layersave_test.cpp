@@ -139,3 +139,42 @@ TEST_F(LayerSave, AStopFromTheStatusCallbackLeavesTheOldFile)
 }
 
 } // namespace
+
+// What the layer save writes, the load reads back: every page of a picture with 10,000 layers,
+// each at its place. A save whose pages a load could not hold is refused and leaves the old file.
+TEST_F(LayerSave, EveryLayerSavedIsReadBackAndWhatALoadCouldNotHoldIsNotWritten)
+{
+    constexpr int count = 10000;
+    SdkBitmapListHandle many = nullptr;
+    PX_CreateBitmapList(&many);
+    std::vector<PxLayerInfo> at;
+    for (int i = 0; i < count; ++i) {
+        SdkBitmapHandle layer = sdktest::makeBitmap(3, 2, [i](int x, int y) { return std::uint32_t(i * 2654435761u + x * 77 + y * 191) & 0xFFFFFF; });
+        PX_AppendBitmapListItemHandle(many, &layer);
+        at.push_back({i % 61, i % 45});
+    }
+    ASSERT_EQ(PX_SaveBitmapWithLayers(win("many.tif"), &base, fmtTIFF, 24, 0, many, at.data(), count), PX_SUCCESS);
+    SdkBitmapListHandle loaded = nullptr;
+    PX_CreateBitmapList(&loaded);
+    PxFileInfo info;
+    ASSERT_EQ(PX_LoadFile(win("many.tif"), nullptr, 0, loaded, {}, {}, &info), PX_SUCCESS);
+    EXPECT_EQ(info.Pages, count + 1);
+    ASSERT_EQ(loaded->items.size(), std::size_t(count + 1));
+    EXPECT_TRUE(sdktest::samePixels(loaded->items[0], base));
+    for (int i : {0, 999, 1000, count - 1}) EXPECT_TRUE(sdktest::samePixels(loaded->items[std::size_t(i) + 1], many->items[std::size_t(i)])) << i;
+    PX_DestroyBitmapList(&loaded);
+    PX_DestroyBitmapList(&many);
+
+    // So many layers that their pages do not fit in one load's memory, however small each is.
+    PX_CreateBitmapList(&many);
+    const int tooMany = int(maxBytesPerLoad / pageBookkeepingBytes) + 1;
+    for (int i = 0; i < tooMany; ++i) {
+        SdkBitmapHandle dot;
+        PX_InitBitmap(&dot, 1, 1, 24);
+        PX_AppendBitmapListItemHandle(many, &dot);
+    }
+    world.writeHostFile("c/old.tif", "before");
+    EXPECT_EQ(PX_SaveBitmapWithLayers(win("old.tif"), &base, fmtTIFF, 24, 0, many, nullptr, tooMany), PXERR_NOMEMORY);
+    EXPECT_EQ(world.readHostFile("c/old.tif"), "before");
+    PX_DestroyBitmapList(&many);
+}

@@ -1,5 +1,8 @@
 #include "helpers.h"
 #include "platform/rounding.h"
+#include "sdk/feedload.h"
+#include "support/childpeak.h"
+#include "support/gifbytes.h"
 #include "support/jpegbytes.h"
 
 #include <QBuffer>
@@ -11,11 +14,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern "C" {
@@ -614,19 +613,28 @@ TEST(PictureMemory, OddHeadersAreRefused)
     EXPECT_EQ(PX_LoadMemory(QByteArray("II*\x00garbage", 11), &b, 0, nullptr), PXERR_BADFORMAT);
 }
 
-// A file of more frames than one load takes: a load into a list keeps the first 1,000 and says
-// it stopped, with the file's own count in the information; a load of one bitmap decodes only
-// the first frame and succeeds, so that converting such a file works.
-TEST_F(PictureFiles, AnAnimationLongerThanTheFrameLimit)
+// Every page a file holds is read, as many as fit in the load's memory: a long animation is not
+// cut short, and only the caller's own page limit ends a load early; a load of one bitmap decodes
+// only the first frame and succeeds, so that converting such a file works.
+TEST_F(PictureFiles, EveryFrameOfALongAnimationIsRead)
 {
-    write("many.gif", sdktest::gifOfFrames(1001));
+    write("many.gif", sdktest::gifOfFrames(10000));
     SdkBitmapListHandle list = nullptr;
     PX_CreateBitmapList(&list);
     SdkBitmapHandle b;
     PxFileInfo info;
-    EXPECT_EQ(PX_LoadFile(win("many.gif"), &b, 0, list, {}, {}, &info), PXERR_STOPPED);
-    EXPECT_EQ(list->items.size(), 1000u);
-    EXPECT_EQ(info.Pages, 1001);
+    EXPECT_EQ(PX_LoadFile(win("many.gif"), &b, 0, list, {}, {}, &info), PX_SUCCESS);
+    ASSERT_EQ(list->items.size(), 10000u);
+    EXPECT_EQ(info.Pages, 10000);
+    EXPECT_EQ(pixel(list->items[9998], 0, 0), 0x000000u);
+    EXPECT_EQ(pixel(list->items[9999], 0, 0), 0xFFFFFFu);
+    PX_DestroyBitmapList(&list);
+
+    PX_CreateBitmapList(&list);
+    PxLoadOptions three;
+    three.MaxPages = 3;
+    EXPECT_EQ(PX_LoadFile(win("many.gif"), nullptr, 0, list, three), PXERR_STOPPED);
+    EXPECT_EQ(list->items.size(), 3u);
     PX_DestroyBitmapList(&list);
 
     int bands = 0;
@@ -641,6 +649,87 @@ TEST_F(PictureFiles, AnAnimationLongerThanTheFrameLimit)
         QString("%1 convert %2 %3 2>&1").arg(PXTOOL_PATH, quoted(host("many.gif")), quoted(host("first.png"))), &status);
     EXPECT_EQ(status, 0) << text.toStdString();
     EXPECT_EQ(testsupport::runHost("identify -format '%w %h' " + quoted(host("first.png"))), "1 1");
+}
+
+// A GIF's pages are its logical screen, however small its frames are: the screen the reader
+// composes them on and every page kept count in the load's memory before anything is allocated,
+// and a file that does not fit is refused. Each load runs in a child process of its own, which
+// measures its peak memory.
+TEST_F(PictureFiles, AGifsScreenAndEveryPageCountBeforeAnythingIsAllocated)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int width, height;
+        int all, first; // the load of every page, of the first page only
+        bool fed;       // also fed in pieces (a feed learns the count of the pages only as they come)
+    };
+    using testsupport::gifOnScreen;
+    const Case cases[] = {
+        {"a 4 x 4 frame on a 63,996 x 2,564 screen", gifOnScreen(63996, 2564, 1), 63996, 2564, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
+        {"1,000 frames on a 65,535 x 4,096 screen", gifOnScreen(65535, 4096, 1000), 65535, 4096, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
+        {"1,000 frames on a 1,000 x 1,000 screen", gifOnScreen(1000, 1000, 1000), 1000, 1000, PXERR_NOMEMORY, PX_SUCCESS, false},
+        {"two 4 x 4 frames on a 64 x 48 screen", gifOnScreen(64, 48, 2), 64, 48, PX_SUCCESS, PX_SUCCESS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PxFileInfo info;
+        ASSERT_EQ(PX_FileInfoMemory(c.file, &info), PX_SUCCESS);
+        EXPECT_EQ(info.Width, c.width);
+        EXPECT_EQ(info.Height, c.height);
+        const QByteArray& file = c.file;
+        // As the image control loads a file (every page into a list), as a thumbnail or a
+        // conversion loads it (the first page), and fed in pieces as a download arrives.
+        auto all = [&file] {
+            SdkBitmapListHandle list = nullptr;
+            PX_CreateBitmapList(&list);
+            const int r = PX_LoadMemory(file, nullptr, 0, list);
+            PX_DestroyBitmapList(&list);
+            return r;
+        };
+        auto first = [&file] {
+            SdkBitmapHandle b;
+            return PX_LoadMemory(file, &b, 0, nullptr);
+        };
+        auto fed = [&file] {
+            SdkBitmapListHandle list = nullptr;
+            PX_CreateBitmapList(&list);
+            SdkFeedLoadHandle feed = nullptr;
+            int r = PX_StartFeedLoad(&feed, 0, list, {}, {});
+            for (qsizetype at = 0; r == PX_SUCCESS && at < file.size(); at += 4096)
+                r = PX_FeedLoad(feed, file.constData() + at, std::min<qsizetype>(4096, file.size() - at));
+            const int stopped = PX_StopFeedLoad(&feed);
+            PX_DestroyBitmapList(&list);
+            return r == PX_SUCCESS ? stopped : r;
+        };
+        const struct {
+            const char* how;
+            std::function<int()> load;
+            int result;
+            bool run;
+        } loads[] = {{"every page", all, c.all, true}, {"the first page", first, c.first, true}, {"fed", fed, c.all, c.fed}};
+        for (const auto& l : loads) {
+            SCOPED_TRACE(l.how);
+            if (!l.run) continue;
+            const testsupport::ChildRun run = testsupport::runInChild(l.load);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.result, l.result);
+            EXPECT_GE(run.peakMb, 0);
+            EXPECT_LE(run.peakMb, 400);
+            EXPECT_LE(run.seconds, 10.0);
+        }
+    }
+    // The pages of a small screen are the screen, the frames drawn at their place on it.
+    SdkBitmapListHandle list = nullptr;
+    PX_CreateBitmapList(&list);
+    ASSERT_EQ(PX_LoadMemory(gifOnScreen(64, 48, 2), nullptr, 24, list), PX_SUCCESS);
+    ASSERT_EQ(list->items.size(), 2u);
+    for (const SdkBitmapHandle& page : list->items) {
+        EXPECT_EQ(page.Width, 64);
+        EXPECT_EQ(page.Height, 48);
+        EXPECT_EQ(pixel(page, 3, 3), 0xFFFFFFu);
+    }
+    PX_DestroyBitmapList(&list);
 }
 
 namespace {
@@ -663,32 +752,19 @@ QByteArray bmpBytes(int width, int height, int bits, int compression, const QByt
     return b + QByteArray(palette, '\x40') + body;
 }
 
-// Peak memory of `pxtool info` and `pxtool convert` on a file, in MB, the largest of the two
-// (-1 when a run could not be started). Each runs as a process of its own, so that nothing this
-// test process did before counts.
-long pxtoolPeakMb(const QString& hostFile, const QString& hostOut)
+// Peak memory of reading a file's information and converting it to PNG (what `pxtool info` and
+// `pxtool convert` do), in MB: the growth of the peak of a child process that does it, so that
+// nothing this test process did before counts (-1 when the child did not finish).
+long conversionPeakMb(const QString& file, const QString& out)
 {
-    long peak = -1;
-    for (const QStringList& args : {QStringList{"info", hostFile}, QStringList{"convert", hostFile, hostOut}}) {
-        std::vector<QByteArray> bytes{QByteArray(PXTOOL_PATH)};
-        for (const QString& a : args) bytes.push_back(QFile::encodeName(a));
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes) argv.push_back(b.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, PXTOOL_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        rusage usage{};
-        if (::wait4(child, &status, 0, &usage) != child) return -1;
-        peak = std::max(peak, usage.ru_maxrss / 1024);
-    }
-    return peak;
+    const testsupport::ChildRun run = testsupport::runInChild([&] {
+        PxFileInfo info;
+        PX_FileInfo(file, &info);
+        SdkBitmapHandle b;
+        const int r = PX_LoadFile(file, &b, 24, nullptr);
+        return r == PX_SUCCESS ? PX_SaveBitmap(out, &b, fmtPNG, 24, 4) : r;
+    });
+    return run.finished ? run.peakMb : -1;
 }
 
 } // namespace
@@ -720,10 +796,10 @@ TEST_F(PictureFiles, HeadersClaimingMorePixelsThanTheFileHoldsAreRefused)
         SdkBitmapHandle b;
         EXPECT_EQ(PX_LoadMemory(c.file, &b, 0, nullptr), c.result);
         EXPECT_EQ(b.allocated(), c.result == PX_SUCCESS);
-        // What listing a folder or converting the file costs: the engine's own memory
-        // (some 40 MB, more in the sanitizer build), not the claimed picture's.
+        // What listing a folder or converting the file costs: the engine's own memory, not the
+        // claimed picture's.
         write("claim.bmp", c.file);
-        const long peak = pxtoolPeakMb(host("claim.bmp"), host("claim.png"));
+        const long peak = conversionPeakMb(win("claim.bmp"), win("claim.png"));
         EXPECT_GE(peak, 0);
         EXPECT_LT(peak, 250) << "MB taken for a file of " << c.file.size() << " bytes";
     }

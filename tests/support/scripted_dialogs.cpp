@@ -1,6 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include <QDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ bool PdfPrinterDialogs::choosePrinter(QPrinter& printer)
     if (!ScriptedDialogs::choosePrinter(printer)) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
+    // QPrinter takes only installed printers' names; the engine keeps any.
+    if (!this->printer.isEmpty()) printer.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, this->printer);
     return true;
 }
 

@@ -50,10 +50,12 @@ public:
 };
 
 // The same, with a printer dialog that chooses a PDF file (as a user picking "print to file"
-// does): when the scripted answer accepts, the printer writes `file`.
+// does): when the scripted answer accepts, the printer writes `file`, under the name `printer`
+// when one is given (the printer the user picked in the dialog).
 class PdfPrinterDialogs : public ScriptedDialogs {
 public:
     QString file;
+    QString printer;
     bool choosePrinter(QPrinter& printer) override;
 };
 

@@ -5,6 +5,8 @@
 #include "sdk/operations.h"
 #include "sdk/pictureio.h"
 
+#include "platform/rounding.h"
+
 #include "util/orderedwork.h"
 
 #include <QThread>
@@ -28,19 +30,14 @@ int toHandle(const effects::Bitmap24& bitmap, sdk::SdkBitmapHandle& handle)
 // The pixels of a 24-bit engine bitmap.
 effects::Bitmap24 fromHandle(const sdk::SdkBitmapHandle& handle)
 {
-    effects::Bitmap24 out(handle.Width, handle.Height);
+    effects::Bitmap24 out(handle.Width, handle.Height, effects::ForOverwrite{});
     for (int y = 0; y < handle.Height; ++y) std::memcpy(out.row(y), handle.row(y), out.stride());
     return out;
 }
 
-} // namespace
-
-int LoadBitmapFile(const QString& fileName, effects::Bitmap24& bitmap)
+// The first page of a load (from a file or from bytes) as a 24-bit bitmap.
+int firstPageAs24(int result, sdk::SdkBitmapHandle& page, effects::Bitmap24& bitmap)
 {
-    sdk::SdkBitmapHandle page;
-    sdk::PxLoadOptions options;
-    options.MaxPages = 1;
-    int result = sdk::PX_LoadFile(fileName, &page, 24, nullptr, options);
     if (result == sdk::PXERR_STOPPED && page.allocated()) result = sdk::PX_SUCCESS;
     if (result != sdk::PX_SUCCESS) return result;
     if (!page.allocated() || page.Width <= 0 || page.Height <= 0) return sdk::PXERR_BADBITMAP;
@@ -49,6 +46,37 @@ int LoadBitmapFile(const QString& fileName, effects::Bitmap24& bitmap)
         if (result != sdk::PX_SUCCESS) return result;
     }
     bitmap = fromHandle(page);
+    return sdk::PX_SUCCESS;
+}
+
+sdk::PxLoadOptions firstPage()
+{
+    sdk::PxLoadOptions options;
+    options.MaxPages = 1;
+    return options;
+}
+
+} // namespace
+
+int LoadBitmapFile(const QString& fileName, effects::Bitmap24& bitmap)
+{
+    sdk::SdkBitmapHandle page;
+    return firstPageAs24(sdk::PX_LoadFile(fileName, &page, 24, nullptr, firstPage()), page, bitmap);
+}
+
+int LoadBitmapMemory(const QByteArray& data, effects::Bitmap24& bitmap)
+{
+    sdk::SdkBitmapHandle page;
+    return firstPageAs24(sdk::PX_LoadMemory(data, &page, 24, nullptr, firstPage()), page, bitmap);
+}
+
+int PictureHeightAtWidth(const QString& fileName, int width, int* height)
+{
+    sdk::PxFileInfo header;
+    const int result = sdk::PX_FileInfo(fileName, &header);
+    if (result != sdk::PX_SUCCESS) return result;
+    if (header.Width <= 0 || header.Height <= 0 || width <= 0) return sdk::PXERR_BADBITMAP;
+    *height = std::max(1, platform::roundHalfEven(double(header.Height) * width / header.Width));
     return sdk::PX_SUCCESS;
 }
 

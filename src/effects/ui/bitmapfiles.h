@@ -15,6 +15,11 @@ namespace effectsui {
 // Decodes the first page of a picture file at full size. Gives the engine's result (1 for
 // success, a negative error code otherwise); on failure the bitmap is left as it was.
 int LoadBitmapFile(const QString& fileName, effects::Bitmap24& bitmap);
+// The same from the file's bytes (sdk::PX_ReadFileBytes).
+int LoadBitmapMemory(const QByteArray& data, effects::Bitmap24& bitmap);
+// The height of the file's picture shown `width` pixels wide (in proportion, at least 1), from
+// its header alone. The engine's result (a file that is no picture, or none, is refused).
+int PictureHeightAtWidth(const QString& fileName, int width, int* height);
 // Writes the bitmap as a JFIF file with the engine's quality factor (libjpeg quality
 // max(5, 100 - factor)). Gives the engine's result; an empty bitmap is refused.
 int SaveBitmapAsJpeg(const QString& fileName, const effects::Bitmap24& bitmap, int qualityFactor);

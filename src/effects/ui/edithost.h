@@ -4,6 +4,8 @@
 // for the full-size viewer the main window's preview image and its picture operations. The main
 // window installs itself (through an adapter) while it lives; the editors ask for it here, so
 // this library needs nothing of the editor's.
+#include "effects/bitmap.h"
+
 #include <QString>
 
 class TPixEffectsForm;
@@ -25,6 +27,9 @@ public:
     // Decodes the selected picture at full size into the drawing control; false (reported) when
     // it cannot be read.
     virtual bool LoadPictureIntoArt() = 0;
+    // The same with the picture the caller has already decoded from the selected picture's file
+    // as it stands now: no decode; false (reported) when there is no selected picture.
+    virtual bool PutPictureIntoArt(effects::Bitmap24 picture) = 0;
     // Copies the selected picture to the next undo file; false when the copy cannot be made.
     virtual bool PushUndo() = 0;
     // Drops the undo copy just taken, without copying it back: the write it was taken for

@@ -112,7 +112,8 @@ TFullsizeForm::TFullsizeForm(QWidget* parent, const util::TextTable& texts) : QD
     PixImage1 = new TPixImage(this);
     PixImage1->setObjectName(QStringLiteral("PixImage1"));
     PixImage1->SetBackColor(platform::clBlack);
-    PixImage1->SetCenterImage(false);
+    // Centred: a picture smaller than the window (fitted, or at 100 percent) stands in its middle.
+    PixImage1->SetCenterImage(true);
     PixImage1->SetAutoAnimate(true);
     PixImage1->SetPaintSizeMode(imaging::smFit);
 
@@ -328,9 +329,9 @@ void TFullsizeForm::UndoBitBtnClick()
     effectsui::PictureEditHost* host = effectsui::editHost();
     if (!host) return;
     host->UndoLastEdit();
+    // The size the user chose (fitted or 100 percent) stays.
     guarded([&] {
         resetCropState();
-        PixImage1->SetPaintSizeMode(imaging::smNormal);
         DropCropFloater();
     });
     TakeOverMainPicture();
@@ -541,11 +542,11 @@ void TFullsizeForm::CutBitBtnClick()
     host->RefreshThumbnail();
     copyUndoState();
     guarded([&] {
-        // The floater is not put back: the picture is the cut now.
+        // The floater is not put back: the picture is the cut now, shown at the size the user
+        // chose.
         PixImage1->SetFloater(nullptr);
         if (PixImage1->HasRgn()) PixImage1->FreeRgn();
         DropCropFloater();
-        PixImage1->SetPaintSizeMode(imaging::smNormal);
         PixImage1->ForceRepaint();
     });
 }

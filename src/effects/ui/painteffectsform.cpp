@@ -8,6 +8,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/hourglass.h"
+#include "sdk/pictureio.h"
 #include "util/texttable.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -50,6 +52,18 @@ void showFitted(QLabel* box, const QImage& image)
     }
     const QSize room = box->contentsRect().size();
     box->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// The same for a picture at full size: a large one is averaged down on the worker threads
+// instead of being copied whole into an image first.
+void showFitted(QLabel* box, const effects::Bitmap24& picture)
+{
+    const QSize size = QSize(picture.width(), picture.height()).scaled(box->contentsRect().size(), Qt::KeepAspectRatio);
+    if (size.isEmpty() || size.width() > picture.width() || size.height() > picture.height()) {
+        showFitted(box, effectsui::ToImage(picture));
+        return;
+    }
+    box->setPixmap(QPixmap::fromImage(effectsui::ToImage(effectsui::ScaledDown(picture, size.width(), size.height()))));
 }
 
 } // namespace
@@ -217,6 +231,9 @@ void TPainterEffectsF::writeTrackLabels()
 
 void TPainterEffectsF::ShowPreview(const QImage& image)
 {
+    // While a save runs the effect on the whole picture, the preview keeps what it shows: the
+    // same effect on the small copy, which the dialog goes on showing when the save fails.
+    if (saving_) return;
     preview_ = image;
     showFitted(Image, image);
     Image->repaint();
@@ -246,26 +263,42 @@ void TPainterEffectsF::belongToModalWindow()
 bool TPainterEffectsF::loadOriginal()
 {
     const QString file = picture_;
-    effects::Bitmap24 picture;
-    const int loaded = file.isEmpty() ? -10 : effectsui::LoadBitmapFile(file, picture);
+    QByteArray bytes;
+    auto picture = std::make_shared<effects::Bitmap24>();
+    int loaded = file.isEmpty() ? -10 : sdk::PX_ReadFileBytes(file, &bytes);
+    if (loaded == 1) loaded = effectsui::LoadBitmapMemory(bytes, *picture);
     if (loaded != 1) {
-        original_ = QImage();
+        kept_.reset();
+        keptBytes_.clear();
         Image1->clear();
         Image->clear();
         preview_ = QImage();
         platform::showError(effectsui::BitmapFileErrorText(loaded) + QStringLiteral("\n") + file);
         return false;
     }
-    original_ = effectsui::ToImage(picture);
-    showFitted(Image1, original_);
+    // The picture is decoded once: the unchanged pane, the previews and a save all take it.
+    kept_ = picture;
+    keptBytes_ = std::move(bytes);
+    showFitted(Image1, *kept_);
     // The previews are made from the full picture, so that they show what a save writes.
     if (control_) {
-        control_->BeginPreview(std::move(picture));
+        control_->BeginPreview(kept_);
         ShowPreview(effectsui::ToImage(control_->Picture()));
     } else {
-        ShowPreview(original_);
+        ShowPreview(effectsui::ToImage(*kept_));
     }
     return true;
+}
+
+QImage TPainterEffectsF::OriginalImage() const { return kept_ ? effectsui::ToImage(*kept_) : QImage(); }
+
+bool TPainterEffectsF::putPictureIntoArt(effectsui::PictureEditHost& host)
+{
+    // The picture decoded when the dialog opened, while the file still holds what it was
+    // decoded from; otherwise (changed meanwhile) the file as it is now.
+    QByteArray now;
+    if (kept_ && sdk::PX_ReadFileBytes(picture_, &now) == 1 && now == keptBytes_) return host.PutPictureIntoArt(*kept_);
+    return host.LoadPictureIntoArt();
 }
 
 void TPainterEffectsF::openOnPicture()
@@ -373,7 +406,8 @@ void TPainterEffectsF::SaveBitBtnClick()
     }
     try {
         platform::HourglassCursor hourglass;
-        if (!host->LoadPictureIntoArt()) return;
+        const QScopedValueRollback<bool> saving(saving_, true);
+        if (!putPictureIntoArt(*host)) return;
         if (brightness) {
             Brightness = HelligkeitTrackBar->value();
             Colour = FarbeTrackBar->value();

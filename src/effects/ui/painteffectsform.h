@@ -6,7 +6,10 @@
 #include "returnactivation.h"
 #include "util/texttable.h"
 
+#include <QByteArray>
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +18,12 @@ class QSlider;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TvelDrawImage;
+namespace effects {
+class Bitmap24;
+}
+namespace effectsui {
+class PictureEditHost;
+}
 
 class TPainterEffectsF : public QDialog {
     Q_OBJECT
@@ -82,7 +91,8 @@ public:
     // The picture of the preview (what the last effect left in the range).
     void ShowPreview(const QImage& image);
     QImage PreviewImage() const { return preview_; }
-    QImage OriginalImage() const { return original_; }
+    // The picture the dialog was opened on, at full size.
+    QImage OriginalImage() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -100,12 +110,19 @@ private:
     // A return to the dialog: the picture read again, the bars as the user left them.
     void returnToPicture();
     void belongToModalWindow();
+    // The picture into the drawing control for a save: the kept one when the file is unchanged.
+    bool putPictureIntoArt(effectsui::PictureEditHost& host);
 
     TvelDrawImage* control_ = nullptr;
     // The picture the dialog was opened for.
     QString picture_;
     QImage preview_;
-    QImage original_;
+    // The picture as decoded when the dialog opened or was returned to, and the file's bytes it
+    // was decoded from.
+    std::shared_ptr<const effects::Bitmap24> kept_;
+    QByteArray keptBytes_;
+    // A save is running the effect on the whole picture (the preview is not replaced).
+    bool saving_ = false;
     effectsui::ReturnActivation activation_;
     const util::TextTable& texts_; // the texts this window shows
 };

@@ -69,13 +69,15 @@ void TvelDrawImage::SetPicture(Bitmap24 picture)
     update();
 }
 
-void TvelDrawImage::BeginPreview(Bitmap24 full)
+void TvelDrawImage::BeginPreview(Bitmap24 full) { BeginPreview(std::make_shared<const Bitmap24>(std::move(full))); }
+
+void TvelDrawImage::BeginPreview(std::shared_ptr<const Bitmap24> full)
 {
-    if (full.empty()) return;
-    const int width = picture_.empty() ? full.width() : picture_.width();
-    const int height = picture_.empty() ? full.height() : picture_.height();
-    SetPicture(effectsui::ScaledDown(full, width, height));
-    previewSource_ = std::make_shared<const Bitmap24>(std::move(full));
+    if (!full || full->empty()) return;
+    const int width = picture_.empty() ? full->width() : picture_.width();
+    const int height = picture_.empty() ? full->height() : picture_.height();
+    SetPicture(effectsui::ScaledDown(*full, width, height));
+    previewSource_ = std::move(full);
 }
 
 bool TvelDrawImage::ScalesWithPicture(int fxId)

@@ -130,6 +130,8 @@ public:
     // the GUI thread and is scaled down into the range and the preview, the latest request
     // winning. SetPicture ends it. An empty `full` changes nothing.
     void BeginPreview(effects::Bitmap24 full);
+    // The same with a picture the caller keeps as well (shared, never changed).
+    void BeginPreview(std::shared_ptr<const effects::Bitmap24> full);
     bool Previewing() const { return previewSource_ != nullptr; }
     // True while a preview computed off the GUI thread has not arrived yet.
     bool PreviewPending() const;

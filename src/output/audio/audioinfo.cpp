@@ -22,18 +22,9 @@ const QString cannotReadText = QStringLiteral("Can not read data from the file: 
 
 QString yesNo(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-std::uint32_t le32(const QByteArray& b, int i) { return qFromLittleEndian<quint32>(b.constData() + i); }
-int le16(const QByteArray& b, int i) { return qFromLittleEndian<quint16>(b.constData() + i); }
-
-// What the WAV panel shows of a RIFF WAVE file.
-struct WaveHeader {
+// What the WAV panel shows of a RIFF WAVE file: its format record and the data it holds.
+struct WaveHeader : riff::WaveFormat {
     std::uint32_t riffSize = 0;
-    int formatTag = 0;
-    int channels = 0;
-    std::uint32_t sampleRate = 0;
-    std::uint32_t bytesPerSecond = 0; // the format's average
-    int blockAlign = 0;
-    int bitsPerSample = 0;
     std::int64_t dataSize = 0; // the bytes of the data chunk that the file really holds
 };
 
@@ -42,24 +33,19 @@ std::optional<WaveHeader> readWaveHeader(QIODevice& file)
 {
     const std::int64_t length = file.size();
     const QByteArray head = file.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return std::nullopt;
+    if (!riff::isRiffForm(head, "WAVE")) return std::nullopt;
     WaveHeader h;
-    h.riffSize = le32(head, 4);
+    h.riffSize = riff::le32(head, 4);
 
     bool haveFormat = false, haveData = false, bad = false;
     const bool read = riff::forEachChunk(file, 12, length, [&](const riff::ChunkHeader& chunk) {
         if (chunk.id == "fmt " && !haveFormat) {
-            const QByteArray fmt = chunk.size < 16 || !file.seek(chunk.dataOffset) ? QByteArray() : file.read(16);
-            if (fmt.size() < 16) {
+            const std::optional<riff::WaveFormat> format = riff::readWaveFormat(file, chunk);
+            if (!format) {
                 bad = true;
                 return false;
             }
-            h.formatTag = le16(fmt, 0);
-            h.channels = le16(fmt, 2);
-            h.sampleRate = le32(fmt, 4);
-            h.bytesPerSecond = le32(fmt, 8);
-            h.blockAlign = le16(fmt, 12);
-            h.bitsPerSample = le16(fmt, 14);
+            static_cast<riff::WaveFormat&>(h) = *format;
             haveFormat = true;
         } else if (chunk.id == "data" && !haveData) {
             h.dataSize = std::min<std::int64_t>(chunk.size, length - chunk.dataOffset);

@@ -153,7 +153,9 @@ bool TID3v2::ReadFromFile(const QString& fileName)
     constexpr int idCount = 7;
     QString texts[idCount];
 
-    constexpr qint64 textLimit = 250; // a text frame contributes at most this many bytes
+    // A text frame contributes its first 250 bytes at most: a longer title is cut there, so a
+    // title of 300 bytes keeps 250 of them (never the 50 left over past 250).
+    constexpr qint64 textLimit = 250;
     qint64 pos = 10;
     while (pos < size_) {
         if (!file->seek(pos)) break;

@@ -29,8 +29,8 @@ constexpr quint32 WaveId = fourCC("WAVE");
 constexpr quint32 FmtId = fourCC("fmt ");
 constexpr quint32 DataId = fourCC("data");
 
-quint16 le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+using riff::le16;
+using riff::le32;
 template <typename T>
 void putLittleEndian(QByteArray& b, T v)
 {
@@ -120,15 +120,15 @@ void TWaveStream::readHeaders()
     if (!fmt) fail("Couldn't find 'fmt' chunk!");
     currentChunk_ = *fmt;
     if (fmt->size < 16) fail("Abnormal 'fmt' size!");
-    const QByteArray record = readAt(device_, fmt->dataOffset, 16);
-    if (record.size() < 16) fail("Error reading 'fmt' chunk!");
+    const std::optional<riff::WaveFormat> record = riff::readWaveFormat(*device_, fmt->dataOffset, fmt->size);
+    if (!record) fail("Error reading 'fmt' chunk!");
     format_ = TWaveFormat();
-    format_.formatTag = le16(record, 0);
-    format_.channels = le16(record, 2);
-    format_.samplesPerSec = le32(record, 4);
-    format_.avgBytesPerSec = le32(record, 8);
-    format_.blockAlign = le16(record, 12);
-    format_.bitsPerSample = le16(record, 14);
+    format_.formatTag = record->formatTag;
+    format_.channels = record->channels;
+    format_.samplesPerSec = record->sampleRate;
+    format_.avgBytesPerSec = record->bytesPerSecond;
+    format_.blockAlign = record->blockAlign;
+    format_.bitsPerSample = record->bitsPerSample;
 
     if (format_.formatTag != TWaveFormat::PCM && fmt->size >= 18) {
         // A record of 16 bytes has no extra size: it counts as no extra bytes.

@@ -264,6 +264,7 @@ void TQRListForm::Preview()
     TReportPreview preview(printer, this);
     preview.setWindowTitle(QuickRep1.ReportTitle);
     errorShown_ = false;
+    connect(this, &TQRListForm::PrinterProgress, &preview, &TReportPreview::ShowProgress);
     connect(&preview, &TReportPreview::paintRequested, this, [this, &preview](QPrinter* target) {
         const bool printed = PrintReport(*target);
         if (errorShown_) return;

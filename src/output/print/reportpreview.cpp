@@ -2,11 +2,13 @@
 
 #include "app/language.h"
 #include "platform/dialogs.h"
+#include "printers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,11 +31,16 @@ TReportPreview::TReportPreview(QPrinter& printer, QWidget* parent) : QDialog(par
     FitButton = button(QStringLiteral("\u2194"), "FitButton");
     CloseButton = button(QStringLiteral("\u2715"), "CloseButton");
     PageLabel = new QLabel(this);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->reset();
     auto* bar = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(PrintButton), static_cast<QWidget*>(PriorButton), static_cast<QWidget*>(PageLabel),
                        static_cast<QWidget*>(NextButton), static_cast<QWidget*>(FitButton)})
         bar->addWidget(w);
     bar->addStretch();
+    bar->addWidget(ProgressBar);
     bar->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -57,10 +64,15 @@ TReportPreview::TReportPreview(QPrinter& printer, QWidget* parent) : QDialog(par
 bool TReportPreview::PrintButtonClick()
 {
     if (!platform::dialogs().choosePrinter(printer_)) return false;
+    // The printer chosen becomes the current one, which the next print checks first.
+    const int chosen = int(Printers().names.indexOf(printer_.printerName()));
+    if (chosen >= 0) setPrinterIndex(chosen);
     emit paintRequested(&printer_);
     done(platform::mrOk);
     return true;
 }
+
+void TReportPreview::ShowProgress(int percent) { ProgressBar->setValue(percent); }
 
 void TReportPreview::updatePageLabel()
 {

@@ -7,7 +7,7 @@
 #include "platform/rounding.h"
 #include "show/effectlist.h"
 #include "show/showhost.h"
-#include "show/transitionpreview.h"
+#include "imaging/pixtransition.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -100,7 +100,7 @@ void TCaptureForm::ApplyTransitionLine(int lineIndex)
     // A missing line, one that is not five integers or an effect the control does not know
     // leaves the picture to be painted at once, without transition frames.
     const std::optional<show::Transition> transition = show::TransitionAt(lines, index + 1);
-    if (transition) show::ApplyTransition(Pix1, *transition);
+    if (transition) imaging::ApplyTransition(Pix1, *transition);
     // The step delay paces the effect on the screen; the frames are taken at the steps, so the
     // capture does not wait on the clock (the frames are the same).
     Pix1->SetEffectDelay(0);

@@ -78,8 +78,10 @@ TDVDWizardForm::TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util
     buttons->addWidget(AbortBitBtn);
     layout->addLayout(buttons);
 
-    for (QRadioButton* b : {VCDRadioButton, SVCDRadioButton, NanoVCDRadioButton, NanoSVCDRadioButton})
-        connect(b, &QRadioButton::clicked, this, [this] { EstimateShowSize(); });
+    connect(VCDRadioButton, &QRadioButton::clicked, this, &TDVDWizardForm::VCDRadioButtonClick);
+    connect(SVCDRadioButton, &QRadioButton::clicked, this, &TDVDWizardForm::SVCDRadioButtonClick);
+    connect(NanoVCDRadioButton, &QRadioButton::clicked, this, &TDVDWizardForm::NanoVCDRadioButtonClick);
+    connect(NanoSVCDRadioButton, &QRadioButton::clicked, this, &TDVDWizardForm::NanoSVCDRadioButtonClick);
     connect(WeiterBitBtn, &QPushButton::clicked, this, [this] { WeiterBitBtnClick(); });
     connect(ZurueckBitBtn, &QPushButton::clicked, this, [this] { ZurueckBitBtnClick(); });
     connect(AbortBitBtn, &QPushButton::clicked, this, [this] { AbortBitBtnClick(); });
@@ -121,6 +123,11 @@ void TDVDWizardForm::showEvent(QShowEvent* event)
 }
 
 void TDVDWizardForm::FormActivate() { EstimateShowSize(); }
+
+void TDVDWizardForm::VCDRadioButtonClick() { EstimateShowSize(); }
+void TDVDWizardForm::SVCDRadioButtonClick() { EstimateShowSize(); }
+void TDVDWizardForm::NanoVCDRadioButtonClick() { EstimateShowSize(); }
+void TDVDWizardForm::NanoSVCDRadioButtonClick() { EstimateShowSize(); }
 
 void TDVDWizardForm::ReadDriveInfo(QChar letter) { video::ReadDriveInfo(letter, DriveInfo); }
 

@@ -59,6 +59,11 @@ public:
 
     void FormCreate();
     void FormActivate();
+    // A mode chosen: the estimate for it.
+    void VCDRadioButtonClick();
+    void SVCDRadioButtonClick();
+    void NanoVCDRadioButtonClick();
+    void NanoSVCDRadioButtonClick();
     bool EstimateShowSize();
     void ReadDriveInfo(QChar letter);
     void StartVideo(const QString& modeName);

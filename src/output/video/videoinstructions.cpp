@@ -1,6 +1,7 @@
 #include "videoinstructions.h"
 
 #include "app/language.h"
+#include "platform/drives.h"
 
 namespace video {
 
@@ -22,12 +23,12 @@ show::Instructions VideoInstructions(VideoOutcome outcome, const QString& videoF
         break;
     case VideoOutcome::MadeVCD:
         i.heading = LangText(4607);
-        i.text = LangText(4622) + u' ' + videoFolder + u' ' + LangText(4623);
+        i.text = LangText(4622) + u' ' + platform::folderAsHostKnowsIt(videoFolder) + u' ' + LangText(4623);
         i.burningGuide = true;
         break;
     case VideoOutcome::MadeSVCD:
         i.heading = LangText(4608);
-        i.text = LangText(4624) + u' ' + videoFolder + u' ' + LangText(4625);
+        i.text = LangText(4624) + u' ' + platform::folderAsHostKnowsIt(videoFolder) + u' ' + LangText(4625);
         i.burningGuide = true;
         break;
     }

@@ -17,7 +17,7 @@ enum class VideoOutcome {
 };
 
 // The heading, text, burning-guide button and player icon for an outcome; videoFolder is named
-// in the texts of a finished video. The player icon belongs to the show made for the PC and is
+// in the texts of a finished video as this machine knows it. The player icon belongs to the show made for the PC and is
 // hidden for every video.
 show::Instructions VideoInstructions(VideoOutcome outcome, const QString& videoFolder = {});
 

@@ -1,3 +1,4 @@
+#include "output/print/printers.h"
 #include "output/print/printlayout.h"
 #include "output/print/qrlistform.h"
 #include "output/print/reportpreview.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -338,6 +341,40 @@ TEST_F(ReportTest, ThePreviewCanBeLeftOrPrintedFrom)
     form.Preview();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
+}
+
+// The preview shows how far the pages are made (the print copies with them), for the preview and
+// for the print; the printer chosen to print on becomes the current printer.
+TEST_F(ReportTest, ThePreviewShowsTheProgressAndKeepsThePrinterChosen)
+{
+    if (!testsupport::haveHostProgram("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) addPicture(name, 400, 300, name);
+    print::setPrinterSource([] { return print::PrinterList{{"Desk", "Office", "Cellar"}, 0}; });
+    struct Restore {
+        ~Restore() { print::setPrinterSource(nullptr); }
+    } restore;
+    EXPECT_EQ(print::CurrentPrinterName(), ""); // the default printer, at index 0
+    testsupport::PdfPrinterDialogs dialogs;
+    dialogs.file = pdf();
+    dialogs.printer = "Cellar";
+    dialogs.printerAnswers = {true};
+    QList<int> previewed, printed;
+    dialogs.modalScript.push_back([&](QDialog& d) {
+        auto& preview = dynamic_cast<TReportPreview&>(d);
+        QList<int>* seen = &previewed;
+        QObject::connect(preview.ProgressBar, &QProgressBar::valueChanged, [&seen](int v) { seen->append(v); });
+        preview.Preview->updatePreview();
+        if (qEnvironmentVariableIsSet("PRINT_PREVIEW_PNG")) preview.grab().save(qEnvironmentVariable("PRINT_PREVIEW_PNG"));
+        seen = &printed;
+        preview.ProgressBar->reset();
+        EXPECT_TRUE(preview.PrintButtonClick());
+        return preview.result();
+    });
+    form.Preview();
+    EXPECT_EQ(previewed, QList<int>({0, 33, 66, 100}));
+    EXPECT_EQ(printed, QList<int>({0, 33, 66, 100}));
+    EXPECT_EQ(images().size(), 3);
+    EXPECT_EQ(print::CurrentPrinterName(), "Cellar");
 }
 
 } // namespace

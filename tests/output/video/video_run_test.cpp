@@ -91,7 +91,9 @@ TEST_F(VideoTest, PlainModesWriteAnAviOfOneFramePerPictureWithTheSoundtrack)
         ASSERT_EQ(instructionsSeen.size(), 1);
         const bool vcd = QString(c.mode) == "VCD";
         EXPECT_EQ(instructionsSeen[0].heading, LangText(vcd ? 4607 : 4608));
-        EXPECT_EQ(instructionsSeen[0].text, LangText(vcd ? 4622 : 4624) + " " + form->VideoFolder + " "
+        // The video folder as this machine knows it.
+        ASSERT_EQ(form->VideoFolder, "D:\\DVD-Quorbel\\");
+        EXPECT_EQ(instructionsSeen[0].text, LangText(vcd ? 4622 : 4624) + " " + hostD("DVD-Quorbel") + "/ "
                                                 + LangText(vcd ? 4623 : 4625));
         EXPECT_TRUE(instructionsSeen[0].burningGuide);
         EXPECT_FALSE(instructionsSeen[0].icon);

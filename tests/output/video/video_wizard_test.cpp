@@ -71,6 +71,21 @@ TEST_F(VideoWizardTest, EstimateAgainstTheFreeSpaceOfTheShowDrive)
     EXPECT_NEAR(shown.chopped(3).toLongLong(), freeMBOfD(), 256) << shown.toStdString();
     wizard->NanoSVCDRadioButton->click(); // 0.72 × 2 + 4 × 37 × 0.12 = 19.2
     EXPECT_EQ(wizard->QuorbelSizeEdit->text(), "19 MB");
+    // Each mode's own handler shows the estimate of the mode chosen.
+    struct Mode {
+        QRadioButton* button;
+        void (TDVDWizardForm::*click)();
+        const char* size;
+    };
+    for (const Mode& m : {Mode{wizard->SVCDRadioButton, &TDVDWizardForm::SVCDRadioButtonClick, "15 MB"}, // (0.72 + 4.424) × 3
+                          Mode{wizard->NanoVCDRadioButton, &TDVDWizardForm::NanoVCDRadioButtonClick, "9 MB"}, // 1.44 + 7.4
+                          Mode{wizard->NanoSVCDRadioButton, &TDVDWizardForm::NanoSVCDRadioButtonClick, "19 MB"},
+                          Mode{wizard->VCDRadioButton, &TDVDWizardForm::VCDRadioButtonClick, "7 MB"}}) {
+        m.button->setChecked(true);
+        wizard->QuorbelSizeEdit->clear();
+        (wizard.get()->*m.click)();
+        EXPECT_EQ(wizard->QuorbelSizeEdit->text(), m.size) << m.button->objectName().toStdString();
+    }
 
     // Seconds enough to pass any real drive: the estimate does not fit.
     const qint64 free = freeMBOfD();
@@ -244,7 +259,9 @@ TEST_F(VideoWizardTest, NextStartsTheRunOrExplainsWhyNot)
     EXPECT_EQ(dialogs.modalForms, QStringList({"AnweisungForm"}));
     ASSERT_EQ(instructionsSeen.size(), 2);
     EXPECT_EQ(instructionsSeen[1].heading, LangText(4608));
-    EXPECT_EQ(instructionsSeen[1].text, LangText(4624) + " " + form->VideoFolder + " " + LangText(4625));
+    // The video folder as this machine knows it.
+    ASSERT_EQ(form->VideoFolder, "D:\\DVD-Quorbel\\");
+    EXPECT_EQ(instructionsSeen[1].text, LangText(4624) + " " + hostD("DVD-Quorbel") + "/ " + LangText(4625));
     EXPECT_TRUE(instructionsSeen[1].burningGuide);
     EXPECT_FALSE(instructionsSeen[1].icon);
     EXPECT_FALSE(instructionsSeen[1].iconLabel);

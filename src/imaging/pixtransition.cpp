@@ -1,13 +1,12 @@
-#include "transitionpreview.h"
+#include "pixtransition.h"
 
-#include "imaging/piximage.h"
-#include "sdk/effectpaint.h"
+#include "piximage.h"
 
 #include <algorithm>
 
-namespace show {
+namespace imaging {
 
-bool ApplyTransition(imaging::TPixImage* control, const Transition& transition)
+bool ApplyTransition(TPixImage* control, const sdk::PxTransition& transition)
 {
     if (!control || !sdk::isEffectCode(transition.paintEffect)) return false;
     control->SetEffectDelay(static_cast<std::uint32_t>(std::max(0, transition.delay)));
@@ -19,4 +18,4 @@ bool ApplyTransition(imaging::TPixImage* control, const Transition& transition)
     return true;
 }
 
-} // namespace show
+} // namespace imaging

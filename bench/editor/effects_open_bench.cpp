@@ -1,0 +1,137 @@
+// Opening the effects dialog on a 14.7 MP progressive photo of a show, and saving an effect from
+// it, in the main window, against the work they cannot do without, in one run:
+//  - opening ("Effects" on the pictures page until the dialog shows the picture and its preview),
+//    against one decode of the same file by the engine;
+//  - Save of the chosen effect (the effect on the whole picture, the undo copy, the file written,
+//    the thumbnail), against the effect on the whole picture plus one encode of the result.
+// Each figure is the median of seven runs; the last line is `ratio R`, the opening over the decode.
+//   effects_open_bench [program folder of the build]
+// Run it offscreen or under Xvfb; pin it with taskset -c 0-3.
+#include "benchworld.h"
+#include "editor/mainform.h"
+#include "effects/ui/bitmapfiles.h"
+#include "effects/ui/effecttable.h"
+#include "effects/ui/painteffectsform.h"
+#include "effects/ui/veldrawimage.h"
+#include "output/audio/audiowindows.h"
+#include "output/print/printwindows.h"
+#include "sdk/pictureio.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+double median(int runs, const std::function<void()>& step, const std::function<void()>& setUp = {})
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        if (setUp) setUp();
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir work;
+    const QString root = work.path();
+    bench::prepareEnvironment(root);
+    QApplication app(argc, argv);
+    const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
+    if (!bench::prepareProgram(root, built)) return 1;
+
+    // A photo-like progressive JPEG of 4704 x 3136 (14.75 MP): plasma enlarged, with grain.
+    const QString photo = root + "/d/src/photo.jpg";
+    std::printf("making the picture...\n");
+    if (!run("convert", {"-seed", "3", "-size", "1176x784", "plasma:", "-resize", "4704x3136!", "-attenuate", "0.3", "+noise",
+                         "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
+        return 1;
+
+    print::ReportWindows printWindows;
+    AudioInformation audioWindows;
+    TMainForm form(show::OutputWindows{printWindows, audioWindows});
+    form.resize(1280, 1000);
+    form.show();
+    QCoreApplication::processEvents();
+    form.AddPictureToShow("D:\\src\\photo.jpg", 0);
+    form.SelectShowItem(0);
+    form.QuorbelListBoxClick();
+    const QString picture = form.SelectedPicture;
+    constexpr int runs = 7;
+
+    const double decode = median(runs, [&] {
+        sdk::SdkBitmapHandle b;
+        sdk::PX_LoadFile(picture, &b, 24, nullptr);
+    });
+    TPainterEffectsF* dialog = form.Art->EffectsDialog();
+    const double open = median(runs, [&] {
+        form.ShowPaintEffects();
+        QCoreApplication::processEvents();
+        dialog->hide();
+    });
+
+    // Save with Emboss chosen, against Emboss on the whole picture and one encode of the result.
+    const char* effectName = "Emboss";
+    form.ShowPaintEffects();
+    if (!dialog->SelectEffect(effectName)) return 1;
+    form.Art->WaitForPreview();
+    const int fx = dialog->SelectedFxId();
+    effects::Bitmap24 full;
+    if (effectsui::LoadBitmapFile(picture, full) != 1) return 1;
+    const effectsui::EffectEntry* effect = effectsui::FindEffect(fx);
+    const double effectAndEncode = median(runs, [&] {
+        effects::Bitmap24 result = full;
+        effectsui::EffectArgs args;
+        args.amount = dialog->EBar->value();
+        args.extra = dialog->extrabar->value();
+        args.cx = dialog->cxbar->value();
+        args.cy = dialog->cybar->value();
+        effect->run(result, args);
+        if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
+    });
+    const double saveAlone = median(
+        runs,
+        [&] {
+            dialog->SaveBitBtnClick();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            form.ShowPaintEffects();
+            dialog->SelectEffect(effectName);
+            form.Art->WaitForPreview();
+        });
+
+    std::printf("\n14.7 MP progressive JPEG, %lld bytes\n", static_cast<long long>(QFileInfo(photo).size()));
+    std::printf("one decode by the engine (anchor)              %8.1f ms\n", decode);
+    std::printf("opening the effects dialog                     %8.1f ms   %.2f of the decode (goal 1.2)\n", open, open / decode);
+    std::printf("%s on the whole picture plus one encode     %8.1f ms\n", effectName, effectAndEncode);
+    std::printf("Save of %s                                  %8.1f ms   %.2f of the effect and encode (goal 1.0)\n", effectName,
+                saveAlone, saveAlone / effectAndEncode);
+    std::printf("ratio %.2f\n", open / decode);
+    return 0;
+}
