@@ -118,11 +118,14 @@ qint64 PixUrlSource::BodyBound(const PxFileInfo& info)
     // A page stored raw at 64 bits a pixel (four samples of 16 bits) is more than any coder the
     // engine reads needs for it; GIF's codes take at most 12 bits a pixel, with the block lengths.
     const qint64 pageBytes = info.Format == fmtGIF ? 2 * pixels : 8 * pixels;
-    // Formats with several pages: as many as one load reads within its bound of decoded bytes.
+    // Formats with several pages: as many as one load holds within its bound of decoded bytes, and
+    // no more than an animation or a document of a thousand pages, which no show takes from the web.
+    constexpr qint64 mostPages = 1000;
     qint64 pages = 1;
-    if (info.Format == fmtGIF || info.Format == fmtTIFF)
-        pages = std::clamp<qint64>(maxBytesPerLoad / std::max<qint64>(1, bytesPerLineFor(info.Width, 24) * info.Height), 1,
-                                   maxPagesPerLoad);
+    if (info.Format == fmtGIF || info.Format == fmtTIFF) {
+        const qint64 pageBytes24 = std::max<qint64>(pageBookkeepingBytes, bytesPerLineFor(info.Width, 24) * info.Height);
+        pages = std::clamp<qint64>(maxBytesPerLoad / pageBytes24, 1, mostPages);
+    }
     // Headers, colour profiles, metadata and embedded previews.
     constexpr qint64 allowance = qint64(16) << 20;
     return std::min<qint64>(maxPictureBytes, allowance + pages * pageBytes);

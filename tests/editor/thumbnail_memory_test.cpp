@@ -4,7 +4,6 @@
 #include "editor/thumbnails.h"
 #include "pictures_fixture.h"
 #include "support/gifbytes.h"
-#include "support/peakmemory.h"
 #include "util/memorybudget.h"
 
 #include <zlib.h>
@@ -13,8 +12,24 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <QRegularExpression>
 
 namespace {
+
+// Resets the process's peak resident size to what it holds now.
+bool resetPeakRss()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+qint64 peakRssBytes()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpressionMatch m = QRegularExpression(R"(VmHWM:\s+(\d+) kB)").match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
 
 void appendChunk(QByteArray& png, const char* type, const QByteArray& body)
 {
@@ -128,10 +143,10 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     }
 
     createWithNewShow();
-    ASSERT_TRUE(testsupport::resetPeakRss());
-    const qint64 before = testsupport::peakRssBytes();
+    ASSERT_TRUE(resetPeakRss());
+    const qint64 before = peakRssBytes();
     chooseSource("photo00.jpg");
-    const qint64 peak = testsupport::peakRssBytes();
+    const qint64 peak = peakRssBytes();
     std::printf("peak resident memory while the folder filled: %lld MB (%lld MB before)\n", peak / 1000000, before / 1000000);
     EXPECT_LE(peak, qint64(1500) * 1000 * 1000) << "peak resident bytes; " << before << " before";
     EXPECT_EQ(editor::ThumbnailMemory().inUse(), 0);

@@ -5,7 +5,7 @@
 #include "platform/colors.h"
 #include "platform/urldownload.h"
 #include "imaging/pixsources.h"
-#include "support/peakmemory.h"
+#include "support/childpeak.h"
 #include "support/scripted_dialogs.h"
 #include "support/webserver.h"
 
@@ -307,10 +307,10 @@ TEST_F(UrlLoading, AnEndlessBodyStopsAtWhatItsPictureCanTake)
         return info;
     }());
     ASSERT_LT(bound, qint64(64) << 20);
-    ASSERT_TRUE(testsupport::resetPeakRss());
-    const qint64 before = testsupport::peakRssBytes();
+    ASSERT_TRUE(testsupport::childpeak::resetPeak());
+    const qint64 before = qint64(testsupport::childpeak::statusKb("VmHWM")) * 1024;
     download(url);
-    const qint64 peak = testsupport::peakRssBytes();
+    const qint64 peak = qint64(testsupport::childpeak::statusKb("VmHWM")) * 1024;
     // The body, its copy as it grows and the pages: a fifth of the gigabyte the body took before it
     // had a bound of its own. The address checker keeps freed blocks (256 MB of them) before it
     // gives their memory again.
