@@ -86,13 +86,18 @@ private:
 };
 
 // A download of an http or https address. The control feeds the pieces it brings into a feed
-// load and is told when it ends.
+// load and is told when it ends. Once its first bytes tell the picture's size, the body may be no
+// larger than a picture of that size can take (BodyBound): a body beyond is refused before it
+// fills the memory.
 class PixUrlSource {
 public:
     using Result = platform::UrlDownload::Result;
     // The engine result a download's end leaves: 0 for an address that is not http or https,
     // the network errors by what went wrong, a missing page as a missing file.
     static int FailureResult(Result result, int httpStatus);
+    // The most bytes a picture with this information can sensibly take (headers and every page
+    // one load reads included).
+    static qint64 BodyBound(const sdk::PxFileInfo& info);
 
     PixUrlSource() = default;
     PixUrlSource(const PixUrlSource&) = delete;
@@ -111,7 +116,14 @@ public:
     void Release() { download_.reset(); }
 
 private:
+    // Reads the picture's size from the first bytes and bounds the body by it.
+    void boundBody(const QByteArray& piece);
+
     std::unique_ptr<platform::UrlDownload> download_;
+    QByteArray head_;      // the first bytes, until they tell the size
+    bool sized_ = false;
+    int width_ = 0, height_ = 0;
+    qint64 sizeBound_ = 0; // BodyBound of that size
 };
 
 } // namespace imaging

@@ -8,22 +8,36 @@
 #include <QUrl>
 #include <curl/curl.h>
 
+#include <cctype>
+
 namespace platform {
 
 struct FtpClient::Session {
+    // The transfers run one at a time through a multi handle of their own, which keeps the
+    // connection from one to the next.
+    CURLM* multi = nullptr;
     CURL* easy = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     curl_slist* quote = nullptr;
     QIODevice* source = nullptr;  // upload
     QIODevice* target = nullptr;  // download
     bool writeFailed = false;
+    bool storeAccepted = false;   // the server took the STOR of the running upload (125 or 150)
     qint64 lastNow = -1;
-    QByteArray lastReply; // the server's last reply line while connecting
+    QByteArray lastReply; // the server's last reply line
 
+    // Closes the connection.
+    void close()
+    {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        easy = nullptr;
+        multi = nullptr;
+    }
     ~Session()
     {
         if (quote) curl_slist_free_all(quote);
-        if (easy) curl_easy_cleanup(easy);
+        close();
     }
 };
 
@@ -47,11 +61,18 @@ struct FtpTransferHooks {
         return static_cast<size_t>(want);
     }
     static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+    // The server's replies, and the header lines the library makes up for a file's size.
     static size_t reply(char* buffer, size_t size, size_t count, void* data)
     {
         auto* c = static_cast<FtpClient*>(data);
         const QByteArray line = QByteArray(buffer, static_cast<qsizetype>(size * count)).trimmed();
-        if (!line.isEmpty()) c->s_->lastReply = line;
+        const bool numbered = line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                              std::isdigit(static_cast<unsigned char>(line[1])) &&
+                              std::isdigit(static_cast<unsigned char>(line[2]));
+        if (!numbered) return size * count;
+        c->s_->lastReply = line;
+        // The data of an upload is on its way: the server has begun to write the file.
+        if (c->s_->source && (line.startsWith("125") || line.startsWith("150"))) c->s_->storeAccepted = true;
         return size * count;
     }
     static int progress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow)
@@ -104,9 +125,17 @@ QByteArray FtpClient::urlOf(const QString& absolutePath, bool folder) const
 
 namespace {
 
+// How long one wait for the connections may last. The library forgets now and then to wait for the
+// data connection it has just asked for (after the server's 227 or 229 reply came in with the
+// reply before it) and then sleeps for a second per transfer; short waits take the transfer up
+// again at once.
+constexpr int longestWaitMs = 5;
+
 void commonOptions(CURL* easy, const FtpClient& c, char* error, void* self, bool ascii)
 {
     curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FtpTransferHooks::reply);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, self);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -126,29 +155,50 @@ void commonOptions(CURL* easy, const FtpClient& c, char* error, void* self, bool
 
 } // namespace
 
+int FtpClient::perform()
+{
+    s_->lastReply.clear();
+    if (curl_multi_add_handle(s_->multi, s_->easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_FAILED_INIT;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(s_->multi, &running) != CURLM_OK) break;
+        int left = 0;
+        bool done = false;
+        while (CURLMsg* message = curl_multi_info_read(s_->multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            result = message->data.result;
+            done = true;
+        }
+        if (done || running == 0) break;
+        if (curl_multi_poll(s_->multi, nullptr, 0, longestWaitMs, nullptr) != CURLM_OK) break;
+    }
+    curl_multi_remove_handle(s_->multi, s_->easy);
+    return result;
+}
+
 bool FtpClient::Connect()
 {
     if (busy_) return false;
     if (connected_) Disconnect();
+    if (!s_->multi) s_->multi = curl_multi_init();
     if (!s_->easy) s_->easy = curl_easy_init();
     connectError_ = FtpConnectError::Failed;
-    if (!s_->easy) {
+    if (!s_->easy || !s_->multi) {
         emit OnConnectionFailed();
         return false;
     }
     aborted_ = false;
     commonOptions(s_->easy, *this, s_->error, this, mode_ == MODE_ASCII);
-    s_->lastReply.clear();
-    curl_easy_setopt(s_->easy, CURLOPT_HEADERFUNCTION, &FtpTransferHooks::reply);
-    curl_easy_setopt(s_->easy, CURLOPT_HEADERDATA, this);
     const QByteArray url = "ftp://" +
         (Host.trimmed().contains(u':') ? "[" + Host.trimmed().toUtf8() + "]" : QUrl::toPercentEncoding(Host.trimmed(), ".-")) +
         ":" + QByteArray::number(Port) + "/";
     curl_easy_setopt(s_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
     busy_ = true;
-    const CURLcode code = Host.trimmed().isEmpty() || Port <= 0 || Port > 65535 ? CURLE_COULDNT_RESOLVE_HOST
-                                                                                : curl_easy_perform(s_->easy);
+    const CURLcode code = Host.trimmed().isEmpty() || Port <= 0 || Port > 65535
+                              ? CURLE_COULDNT_RESOLVE_HOST
+                              : static_cast<CURLcode>(perform());
     busy_ = false;
     if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_URL_MALFORMAT) {
         connectError_ = FtpConnectError::InvalidHost;
@@ -188,10 +238,7 @@ void FtpClient::Disconnect()
     if (busy_) aborted_ = true; // the running transfer ends first; its caller sees the failure
     const bool was = connected_;
     connected_ = false;
-    if (!busy_ && s_->easy) {
-        curl_easy_cleanup(s_->easy); // closes the control connection
-        s_->easy = nullptr;
-    }
+    if (!busy_) s_->close(); // closes the control connection
     if (was) emit OnDisconnect();
 }
 
@@ -220,7 +267,7 @@ bool FtpClient::runCommand(int transaction, const QString& command)
     curl_easy_setopt(s_->easy, CURLOPT_QUOTE, s_->quote);
     curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
     busy_ = true;
-    const CURLcode code = curl_easy_perform(s_->easy);
+    const auto code = static_cast<CURLcode>(perform());
     busy_ = false;
     curl_easy_setopt(s_->easy, CURLOPT_QUOTE, nullptr);
     return finish(transaction, code);
@@ -236,7 +283,7 @@ bool FtpClient::ChangeDir(const QString& dir)
     curl_easy_setopt(s_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
     busy_ = true;
-    const CURLcode code = curl_easy_perform(s_->easy);
+    const auto code = static_cast<CURLcode>(perform());
     busy_ = false;
     if (code == CURLE_OK) currentDir_ = target;
     return finish(cmdChangeDir, code);
@@ -259,30 +306,64 @@ bool FtpClient::Delete(const QString& name)
 
 bool FtpClient::Upload(const QString& localFile, const QString& remoteName)
 {
+    uploadResult_ = FtpUploadResult::NotSent;
+    uploadReply_.clear();
     if (!connected_ || busy_) return finish(cmdUpload, CURLE_FAILED_INIT);
     const std::unique_ptr<QIODevice> in =
         isRegularFile(localFile) ? openFile(localFile, QIODevice::ReadOnly) : nullptr;
     if (!in) return finish(cmdUpload, CURLE_READ_ERROR);
     aborted_ = false;
     commonOptions(s_->easy, *this, s_->error, this, mode_ == MODE_ASCII);
-    const QByteArray url = urlOf(ResolveRemotePath(currentDir_, remoteName), false);
+    const QString remotePath = ResolveRemotePath(currentDir_, remoteName);
+    const QByteArray url = urlOf(remotePath, false);
     curl_easy_setopt(s_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(s_->easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(s_->easy, CURLOPT_READFUNCTION, &FtpTransferHooks::read);
     curl_easy_setopt(s_->easy, CURLOPT_READDATA, this);
     curl_easy_setopt(s_->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(in->size()));
     s_->source = in.get();
+    s_->storeAccepted = false;
     s_->lastNow = -1;
     busy_ = true;
     emit OnTransactionStart();
-    CURLcode code = curl_easy_perform(s_->easy);
+    auto code = static_cast<CURLcode>(perform());
     s_->source = nullptr;
+    const bool written = s_->storeAccepted;
+    const QByteArray reply = s_->lastReply;
     // A server whose data connection gave out may still answer "226 Transfer complete." with
     // part of the file: the upload counts only when the server holds every byte.
     if (code == CURLE_OK && mode_ != MODE_ASCII) code = static_cast<CURLcode>(checkRemoteSize(url, in->size()));
+    if (code == CURLE_OK) {
+        uploadResult_ = FtpUploadResult::Uploaded;
+    } else if (code == CURLE_REMOTE_ACCESS_DENIED && !written) {
+        // The folder could not be entered: nothing was written.
+        uploadResult_ = FtpUploadResult::FolderMissing;
+        uploadReply_ = QString::fromUtf8(reply);
+    } else if (written) {
+        // The server began to write the file, and what it holds is not the file: the part goes,
+        // unless the server refuses that too.
+        const bool wasAborted = aborted_;
+        aborted_ = false;
+        uploadResult_ = removeRemoteFile(remotePath) ? FtpUploadResult::PartRemoved : FtpUploadResult::PartLeft;
+        aborted_ = wasAborted;
+    }
     busy_ = false;
     emit OnTransactionStop();
     return finish(cmdUpload, code);
+}
+
+bool FtpClient::removeRemoteFile(const QString& absolutePath)
+{
+    commonOptions(s_->easy, *this, s_->error, this, false);
+    curl_slist* quote = curl_slist_append(nullptr, (QStringLiteral("DELE ") + absolutePath).toUtf8().constData());
+    const QByteArray url = urlOf(currentDir_, true);
+    curl_easy_setopt(s_->easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(s_->easy, CURLOPT_QUOTE, quote);
+    curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
+    const int code = perform();
+    curl_easy_setopt(s_->easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
+    return code == CURLE_OK;
 }
 
 int FtpClient::checkRemoteSize(const QByteArray& url, qint64 expected)
@@ -292,7 +373,7 @@ int FtpClient::checkRemoteSize(const QByteArray& url, qint64 expected)
     curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
     // The library hands the size over as a header line too; nothing of it is written anywhere.
     curl_easy_setopt(s_->easy, CURLOPT_WRITEFUNCTION, &FtpTransferHooks::discard);
-    const CURLcode code = curl_easy_perform(s_->easy);
+    const auto code = static_cast<CURLcode>(perform());
     if (code != CURLE_OK) return code;
     curl_off_t size = -1;
     curl_easy_getinfo(s_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
@@ -317,7 +398,7 @@ bool FtpClient::Download(const QString& remoteName, const QString& localFile)
     s_->lastNow = -1;
     busy_ = true;
     emit OnTransactionStart();
-    CURLcode code = curl_easy_perform(s_->easy);
+    auto code = static_cast<CURLcode>(perform());
     busy_ = false;
     s_->target = nullptr;
     emit OnTransactionStop();

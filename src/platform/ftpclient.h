@@ -27,6 +27,15 @@ enum class FtpConnectError : int {
     Failed,       // anything else
 };
 
+// What became of the last upload.
+enum class FtpUploadResult : int {
+    Uploaded,      // the server holds every byte
+    NotSent,       // nothing was written on the server (not connected, refused, no local file)
+    FolderMissing, // the server has no such folder or does not let the user into it
+    PartRemoved,   // the server began to write the file and did not get it whole; the part is removed
+    PartLeft,      // the same, and the server refused to remove the part: it is still there
+};
+
 class FtpClient : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +66,11 @@ public:
     bool RemoveDir(const QString& dir);
     bool Delete(const QString& name);
     // In binary mode an upload succeeds only when the server then reports the local file's size.
+    // A file the server began to write and did not get whole is removed again (UploadResult).
     bool Upload(const QString& localFile, const QString& remoteName);
+    FtpUploadResult UploadResult() const { return uploadResult_; }
+    // The server's reply to the folder of an upload that gave FolderMissing.
+    QString UploadReply() const { return uploadReply_; }
     bool Download(const QString& remoteName, const QString& localFile);
     // The current remote folder, absolute ("/" for the server's root).
     QString CurrentDir() const { return currentDir_; }
@@ -91,8 +104,13 @@ private:
     FtpConnectError connectError_ = FtpConnectError::None;
     FtpTransferMode mode_ = MODE_IMAGE;
     QString currentDir_ = QStringLiteral("/");
+    FtpUploadResult uploadResult_ = FtpUploadResult::NotSent;
+    QString uploadReply_;
 
     QByteArray urlOf(const QString& absolutePath, bool folder) const;
+    // Runs the transfer set up on the session's handle to its end; a libcurl result.
+    int perform();
+    bool removeRemoteFile(const QString& absolutePath);
     bool runCommand(int transaction, const QString& command);
     // CURLE_OK when the remote file at url holds expected bytes (or the server does not say).
     int checkRemoteSize(const QByteArray& url, qint64 expected);

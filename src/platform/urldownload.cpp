@@ -23,6 +23,7 @@ UrlDownload::Limits& currentLimits()
 
 UrlDownload::Limits UrlDownload::limits() { return currentLimits(); }
 
+
 void UrlDownload::setLimits(const Limits& limits) { currentLimits() = limits; }
 
 struct UrlDownload::Transfer {
@@ -105,6 +106,19 @@ UrlDownload::Result UrlDownload::Start()
 
 void UrlDownload::Abort() { t_.reset(); }
 
+void UrlDownload::LowerLimit(qint64 maxBytes) { maxBytes_ = std::min(maxBytes_, maxBytes); }
+
+QString UrlDownload::redirectTarget() const
+{
+    // After a redirect the library would not follow, the address it was sent to is the one it
+    // stands at.
+    long redirects = 0;
+    char* address = nullptr;
+    if (!t_ || curl_easy_getinfo(t_->easy, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects <= 0) return {};
+    if (curl_easy_getinfo(t_->easy, CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || !address) return {};
+    return QString::fromUtf8(address);
+}
+
 std::size_t UrlDownload::receive(const char* data, std::size_t bytes)
 {
     long status = 0;
@@ -168,8 +182,9 @@ void UrlDownload::poll()
     else if (code == CURLE_COULDNT_CONNECT) result = ConnectFailed;
     else if (code == CURLE_OPERATION_TIMEDOUT) result = connected > 0 ? Stalled : ConnectTimedOut;
     else if (code == CURLE_PARTIAL_FILE || code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR) result = CutShort;
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL) result = BadAddress;
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL) result = redirectTarget().isEmpty() ? BadAddress : RedirectRefused;
     else result = Failed;
+    if (result == RedirectRefused) refusedRedirect_ = redirectTarget();
     if (result == Failed) error_ = t_->error[0] ? QString::fromLocal8Bit(t_->error) : QString::fromUtf8(curl_easy_strerror(code));
     t_.reset();
     // Last, from a copy: the handler may destroy this download.
@@ -194,6 +209,9 @@ QString UrlDownload::FailureText(Result result) const
     case HttpError: return QStringLiteral("the server answered with HTTP status %1").arg(status_);
     case TooLarge: return QStringLiteral("larger than %1 bytes").arg(maxBytes_);
     case TooManyRedirects: return QStringLiteral("more than %1 redirects").arg(maxRedirects);
+    case RedirectRefused:
+        return QStringLiteral("the server redirected to %1, which is not an http or https address: the redirect was refused")
+            .arg(refusedRedirect_);
     case CutShort:
         if (status_ == 0) return QStringLiteral("the server closed the connection without an answer");
         if (announced_ >= 0)

@@ -26,6 +26,7 @@ public:
         ConnectTimedOut,    // no connection within the connect limit
         Stalled,            // less than the lowest speed for the stall limit, headers included
         CutShort,           // the connection ended before the body the server announced was in
+        RedirectRefused,    // the server redirected to an address that is not http or https
     };
     struct Handlers {
         // The server answered with success; the body follows.
@@ -58,6 +59,10 @@ public:
     Result Start();
     // Stops a download under way; finished is not called.
     void Abort();
+    // From now on no body is larger than maxBytes (a limit only ever goes down): once what came
+    // tells what it is, the caller may know that it cannot need more.
+    void LowerLimit(qint64 maxBytes);
+    qint64 Limit() const { return maxBytes_; }
     bool Running() const;
     // The last status the server answered with (0 before any).
     int HttpStatus() const { return status_; }
@@ -71,6 +76,7 @@ private:
     struct Transfer;
     void poll();
     std::size_t receive(const char* data, std::size_t bytes);
+    QString redirectTarget() const;
 
     QString url_;
     qint64 maxBytes_;
@@ -81,6 +87,7 @@ private:
     qint64 received_ = 0;
     qint64 announced_ = -1; // the body's length as the server gave it, -1 when it did not
     QString error_;         // libcurl's words for a failure it gave no result of ours for
+    QString refusedRedirect_; // the address a refused redirect named
     bool startedTold_ = false;
     Result stop_ = Complete;
 };

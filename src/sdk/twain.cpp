@@ -4,6 +4,7 @@
 #include "platform/threadcancel.h"
 #include "platform/rounding.h"
 
+#include <QCoreApplication>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -41,22 +42,20 @@ int resultOf(SANE_Status status)
     }
 }
 
-// SANE from start to end of one call.
+// SANE for the life of the process: started by the first call that needs it and ended once, when
+// the application object goes at the end of the program. It is never ended and started again in
+// between: with every backend of the distribution named in dll.conf, some backends kept in memory
+// free their device list of the session before a second time, and the program aborted at the
+// second scanner action. Nor is it ended as late as the process's own exit: by then a backend's
+// static objects may already be gone, and its exit code runs on them.
 class SaneSession {
 public:
-    SaneSession()
+    // The one session, started when it is not yet (a start that failed is tried again).
+    static SaneSession& get()
     {
-        // A backend's reader thread is never cancelled inside malloc (see threadcancel.h).
-        platform::deferLibraryThreadCancels();
-        ok_ = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
-    }
-    ~SaneSession()
-    {
-        if (!ok_) return;
-        // The backends stay loaded to the end of the process, so that the leak checker can still
-        // name a backend's own leaks (tests/support/lsan.supp) and a later session finds it there.
-        platform::keepLoadedLibraries("/sane/libsane-");
-        sane_exit();
+        static SaneSession session;
+        session.start();
+        return session;
     }
     SaneSession(const SaneSession&) = delete;
     SaneSession& operator=(const SaneSession&) = delete;
@@ -81,7 +80,33 @@ public:
     }
 
 private:
+    SaneSession() = default;
+    void start()
+    {
+        if (ok_ || ended_) return;
+        // A backend's reader thread is never cancelled inside malloc (see threadcancel.h).
+        platform::deferLibraryThreadCancels();
+        ok_ = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
+        if (ok_ && !endPlanned_) {
+            endPlanned_ = true;
+            qAddPostRoutine([] { get().end(); });
+        }
+    }
+    void end()
+    {
+        if (!ok_) return;
+        // The backends stay loaded to the end of the process: unloading them in sane_exit now and
+        // then hangs in the loader, and the leak checker can still name a backend's own leaks
+        // (tests/support/lsan.supp).
+        platform::keepLoadedLibraries("/sane/libsane-");
+        sane_exit();
+        ok_ = false;
+        ended_ = true;
+    }
+
     bool ok_ = false;
+    bool endPlanned_ = false;
+    bool ended_ = false; // the program is ending: no new session
 };
 
 // An open device, closed when it goes.
@@ -355,7 +380,7 @@ void SetTwainSourceChooser(TwainSourceChooser chooser) { sourceChooser() = std::
 
 QList<TwainSource> TwainSources(int* result)
 {
-    SaneSession sane;
+    const SaneSession& sane = SaneSession::get();
     QList<TwainSource> sources;
     const int r = sane.sources(sources);
     if (result) *result = r;
@@ -364,7 +389,7 @@ QList<TwainSource> TwainSources(int* result)
 
 int PX_IsTwainAvailable(QWidget*)
 {
-    SaneSession sane;
+    const SaneSession& sane = SaneSession::get();
     QList<TwainSource> sources;
     const int r = sane.sources(sources);
     if (r != PX_SUCCESS) return r == PXERR_TWAIN_NOMANAGER ? r : PXERR_TWAIN_NOSOURCE;
@@ -375,7 +400,7 @@ int PX_TwainSelect(QWidget* window)
 {
     QList<TwainSource> sources;
     {
-        SaneSession sane;
+        const SaneSession& sane = SaneSession::get();
         const int r = sane.sources(sources);
         if (r != PX_SUCCESS) return r;
         ensureCurrentSource(sane);
@@ -392,10 +417,7 @@ int PX_TwainSelect(QWidget* window)
 int PX_TwainGetProps(PxTwainProps* props)
 {
     if (!props) return PXERR_BADPARAM;
-    {
-        SaneSession sane;
-        if (sane.ok()) ensureCurrentSource(sane);
-    }
+    if (const SaneSession& sane = SaneSession::get(); sane.ok()) ensureCurrentSource(sane);
     *props = engineProps();
     return PX_SUCCESS;
 }
@@ -412,7 +434,7 @@ int PX_TwainSetProps(QWidget*, PxTwainProps* props, int flags)
         if (!props->SourceName.isEmpty()) taken.SourceName = props->SourceName.left(TwainNameLength);
     }
     if (flags & twpSettings) {
-        SaneSession sane;
+        const SaneSession& sane = SaneSession::get();
         if (!sane.ok()) return PXERR_TWAIN_NOMANAGER;
         if (taken.SourceName.isEmpty()) {
             QList<TwainSource> sources;
@@ -435,7 +457,7 @@ int PX_TwainAcquireExt(QWidget*, SdkBitmapHandle* bitmap, int flags, const PxTwa
 {
     if (!bitmap) return PXERR_BADPARAM;
     PX_FreeBitmap(bitmap);
-    SaneSession sane;
+    const SaneSession& sane = SaneSession::get();
     if (!sane.ok()) return PXERR_TWAIN_NOMANAGER;
     ensureCurrentSource(sane);
     SaneDevice device;

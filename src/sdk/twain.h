@@ -2,8 +2,9 @@
 // Scanners and cameras: choosing a source and acquiring a page from it, over SANE.
 //
 // The engine keeps one current source and one property record for the process. A source is a
-// SANE device, named by its SANE device name. Every call starts SANE, does its work and ends it
-// again, so a change of the scanner configuration takes effect at the next call.
+// SANE device, named by its SANE device name. SANE is started by the first call and ended once,
+// when the application object goes; the backends look for their devices at every call, so a scanner attached
+// meanwhile is found, while a change of SANE's configuration files takes effect at the next start.
 #include "sdk/bitmap.h"
 
 #include <QList>

@@ -3,6 +3,7 @@
 #include "imaging/pixtwain.h"
 #include "show/picturelist.h"
 #include "pictures_fixture.h"
+#include "support/freshprocess.h"
 
 #include <QAction>
 #include <QImage>
@@ -16,7 +17,9 @@ using platform::MessageKind;
 namespace {
 
 // dll.conf and test.conf of the test backend in one folder per process (SANE reads
-// SANE_CONFIG_DIR once); each test writes the files it needs.
+// SANE_CONFIG_DIR once); each test writes the files it needs. The program starts SANE once per
+// process, with the files as they are then: a part with other files runs in a fresh process
+// (support/freshprocess.h).
 void configureSane(bool withTestBackend, const QByteArray& extra = {})
 {
     static QTemporaryDir dir;
@@ -104,6 +107,7 @@ TEST_F(ScanTest, FailedScanSaysSoAndAddsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.extra.contains("read-status-code") && !saneFaultRowsWanted()) continue;
+        if (!testsupport::PartRunsHere(c.label, !c.testBackend || !c.extra.isEmpty())) continue;
         configureSane(c.testBackend, c.extra);
         if (c.blockHandOver) QDir().mkpath(hostProgram("DScan.jpg/inner"));
         dialogs.clear();
@@ -139,7 +143,13 @@ TEST_F(ScanTest, SourceMenuChoosesTheScannerOrSaysWhyNot)
     EXPECT_EQ(dialogs.messages[0].caption, "Error");
     EXPECT_EQ(form->PixTwain1->SourceProps().SourceName, "test:1");
 
+}
+
+TEST_F(ScanTest, SourceMenuWithoutAScannerSaysSo)
+{
+    if (!testsupport::PartRunsHere("no backend", true)) return;
     configureSane(false);
+    createWithNewShow();
     dialogs.clear();
     form->Treiberauswhlen1->trigger();
     EXPECT_EQ(dialogs.messageTexts(), QStringList({"Meldung:\n No Data Source"}));

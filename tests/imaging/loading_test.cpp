@@ -4,6 +4,8 @@
 
 #include "platform/colors.h"
 #include "platform/urldownload.h"
+#include "imaging/pixsources.h"
+#include "support/childpeak.h"
 #include "support/scripted_dialogs.h"
 #include "support/webserver.h"
 
@@ -210,6 +212,9 @@ TEST_F(UrlLoading, FailedDownloadsLeaveTheControlEmptyAndSayWhy)
         {"no picture", server->url("garbage.jpg"), sdk::PXERR_BADFORMAT, ""},
         {"six redirects", server->url("r/5"), -284, "more than 5 redirects"},
         {"redirect loop", server->url("loop"), -284, "more than 5 redirects"},
+        // A redirect away from the web is refused, and the message says so (not "Error code: 0").
+        {"redirect to a file", server->url("to/file://" + world.hostC() + "/a.jpg"), -286,
+         "the server redirected to file://" + world.hostC() + "/a.jpg, which is not an http or https address: the redirect was refused"},
         {"one byte a second", server->url("slow/a.jpg"), -286, "the transfer stalled: less than 1024 bytes a second for 2 s"},
         {"no answer", server->url("silent"), -286, "no answer within 2 s"},
         {"no end", server->url("endless"), sdk::PXERR_NOMEMORY, "larger than 1048576 bytes"},
@@ -287,6 +292,38 @@ TEST_F(UrlLoading, APictureShowsWhileItArrives)
     EXPECT_EQ(imagingtest::rgbAt(partly, 40, partly.height() - 5), 0x0000FFu);
     EXPECT_NE(imagingtest::rgbAt(whole, 40, whole.height() - 5), 0x0000FFu);
     EXPECT_TRUE(pix->HasImage());
+}
+
+// A body without an end and without a length: its first bytes are those of a GIF of 100 x 100
+// pixels, so no more than such a picture can take comes in (not the gigabyte any picture may
+// have), and the memory stays bounded; the message names the address and the cause.
+TEST_F(UrlLoading, AnEndlessBodyStopsAtWhatItsPictureCanTake)
+{
+    const QString url = server->url("endless");
+    const qint64 bound = imaging::PixUrlSource::BodyBound([] {
+        sdk::PxFileInfo info;
+        info.Format = sdk::fmtGIF;
+        info.Width = info.Height = 100;
+        return info;
+    }());
+    ASSERT_LT(bound, qint64(64) << 20);
+    ASSERT_TRUE(testsupport::childpeak::resetPeak());
+    const qint64 before = qint64(testsupport::childpeak::statusKb("VmHWM")) * 1024;
+    download(url);
+    const qint64 peak = qint64(testsupport::childpeak::statusKb("VmHWM")) * 1024;
+    // The body, its copy as it grows and the pages: a fifth of the gigabyte the body took before it
+    // had a bound of its own. The address checker keeps freed blocks (256 MB of them) before it
+    // gives their memory again.
+    qint64 allowed = qint64(200) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    allowed += qint64(256) << 20;
+#endif
+    EXPECT_LT(peak - before, allowed) << "peak resident bytes; " << before << " before";
+    EXPECT_EQ(pix->LastResult(), sdk::PXERR_NOMEMORY);
+    EXPECT_FALSE(pix->HasImage());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, sdk::formatMethodError("PixImage1", sdk::PXERR_NOMEMORY, url) +
+                                            QString("\nlarger than %1 bytes, more than a picture of 100 x 100 pixels can take").arg(bound));
 }
 
 TEST_F(UrlLoading, OnlyWebAddressesAreFetched)

@@ -4,6 +4,7 @@
 #include "imaging/pixtwain.h"
 #include "platform/threadcancel.h"
 #include "support/fixture.h"
+#include "support/freshprocess.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <sane/sane.h>
 #include <link.h>
 #include <pthread.h>
 
@@ -25,7 +27,10 @@ namespace {
 
 // SANE's configuration for the tests: dll.conf naming the test backend (or nothing) and test.conf
 // with the backend's settings, in force for the life of the object (the one before comes back).
-// SANE reads SANE_CONFIG_DIR once per process, so every object writes into the same folder.
+// SANE reads SANE_CONFIG_DIR once per process, so every object writes into the same folder; and
+// the engine starts SANE once per process, so the settings of the first scanner call are those of
+// the whole process: a test part with other settings runs in a fresh process
+// (support/freshprocess.h).
 class SaneConfig {
 public:
     explicit SaneConfig(bool withTestBackend = true, const QByteArray& extra = {})
@@ -232,6 +237,7 @@ TEST_F(PixTwainTest, AcquiredPageHasTheBackendsSizeAndPixels)
     };
     for (const AcquireCase& c : cases) {
         SCOPED_TRACE(c.label);
+        if (!testsupport::PartRunsHere(c.label, true)) continue;
         SaneConfig sane(true, QByteArray("test-picture \"") + c.picture + "\"\n" + c.backendSettings);
         TPixTwain scanner;
         scanner.setObjectName("PixTwain1");
@@ -355,6 +361,8 @@ TEST_F(PixTwainTest, FailuresGiveTheirResultsAndMessages)
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.readStatus && !saneFaultRowsWanted()) continue;
+        // Without a backend, or with one that fails every read: SANE so configured from its start.
+        if (!testsupport::PartRunsHere(c.label, !c.testBackend || c.readStatus)) continue;
         QByteArray extra;
         if (c.readStatus) extra = QByteArray("read-status-code \"") + c.readStatus + "\"\n";
         SaneConfig sane(c.testBackend, extra);
@@ -362,12 +370,6 @@ TEST_F(PixTwainTest, FailuresGiveTheirResultsAndMessages)
             TPixTwain scanner;
             scanner.setObjectName("PixTwain1");
             scanner.SetEnableMethodErrors(raise);
-            // A page of an earlier scan is gone once an acquisition fails.
-            if (!c.select && c.testBackend) {
-                SaneConfig good;
-                ASSERT_EQ(scanner.TwainAcquire(), 1);
-                ASSERT_NE(scanner.Bitmap(), nullptr);
-            }
             if (c.select && c.testBackend) dialogs.modalScript.push_back([](QDialog&) { return int(platform::mrCancel); });
             const QString expected = QString("PixTwain1\nError code: %1\n%2: %3").arg(c.code).arg(c.method, c.text);
             int result = 1;
@@ -410,4 +412,45 @@ TEST_F(PixTwainTest, SourceThatIsGoneFailsWhenItsPropertiesAreWritten)
     twain.SetEnableMethodErrors(false);
     EXPECT_EQ(twain.TwainRealize(), -82);
     EXPECT_EQ(twain.GetLastErrorText(), "No Data Source");
+}
+
+// SANE as the distribution configures it (/etc/sane.d, dll.conf naming every backend): one scanner
+// action after another in one run, as a user chooses the source and then scans. Without a scanner
+// attached (as in CI) each says there is no source; with one, the choice is cancelled and no page
+// is scanned. None of them may abort the program, and the process ends cleanly.
+TEST_F(PixTwainTest, ScannerActionsOneAfterAnotherWithTheSystemsOwnConfiguration)
+{
+    if (!testsupport::PartRunsHere("the system's configuration", true)) return;
+    qunsetenv("SANE_CONFIG_DIR");
+    twain.SetEnableMethodErrors(false);
+    const auto select = [&] {
+        dialogs.modalScript.push_back([](QDialog&) { return int(platform::mrCancel); });
+        const int result = twain.TwainSelect();
+        EXPECT_TRUE(result == -82 || result == -90) << result;
+    };
+    select();
+    select();
+    // A scanner that is there is never made to scan: the acquisition runs when there is none.
+    if (dialogs.modalForms.isEmpty()) {
+        EXPECT_EQ(twain.TwainAcquire(), -82);
+        EXPECT_EQ(twain.Bitmap(), nullptr);
+    }
+    select();
+}
+
+// A source held open elsewhere is busy: the acquisition fails, and the page of the scan before is
+// gone with it.
+TEST_F(PixTwainTest, AFailedAcquisitionLeavesNoPageOfTheScanBefore)
+{
+    SaneConfig sane;
+    ASSERT_EQ(twain.TwainAcquire(), 1);
+    ASSERT_NE(twain.Bitmap(), nullptr);
+    SANE_Handle held = nullptr;
+    ASSERT_EQ(sane_open(twain.SourceProps().SourceName.toLocal8Bit().constData(), &held), SANE_STATUS_GOOD);
+    twain.SetEnableMethodErrors(false);
+    EXPECT_EQ(twain.TwainAcquire(), -83);
+    EXPECT_EQ(twain.LastResult(), -83);
+    EXPECT_EQ(twain.Bitmap(), nullptr);
+    sane_close(held);
+    EXPECT_EQ(twain.TwainAcquire(), 1);
 }

@@ -96,6 +96,11 @@ TEST_F(Download, ServersThatStallOrFailEndWithinTheLimitsAndSayWhy)
         {"status/500", UrlDownload::HttpError, "the server answered with HTTP status 500"},
         {"status/403", UrlDownload::HttpError, "the server answered with HTTP status 403"},
         {"loop", UrlDownload::TooManyRedirects, "more than 5 redirects"},
+        // Only http and https are followed: a redirect anywhere else is refused, and says so.
+        {"to/file:///etc/hostname", UrlDownload::RedirectRefused,
+         "the server redirected to file:///etc/hostname, which is not an http or https address: the redirect was refused"},
+        {"to/ftp://127.0.0.1/a.jpg", UrlDownload::RedirectRefused,
+         "the server redirected to ftp://127.0.0.1/a.jpg, which is not an http or https address: the redirect was refused"},
         {"cut/body.bin", UrlDownload::CutShort, "the connection ended after 2500 of 5000 bytes"},
     };
     for (const Case& c : cases) {

@@ -34,6 +34,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header('Location', '/r/%d' % (n - 1) if n > 0 else '/a.jpg')
             self.send_header('Content-Length', '0')
             self.end_headers()
+        elif p.startswith('/to/'):
+            self.send_response(302)
+            self.send_header('Location', p[4:])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
         elif p == '/loop':
             self.send_response(302)
             self.send_header('Location', '/loop')

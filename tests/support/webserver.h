@@ -3,6 +3,7 @@
 // thread a request. Besides the files:
 //   /r/N            a redirect to /r/N-1, and /r/0 one to /a.jpg (N + 1 redirects in all)
 //   /loop           a redirect to itself
+//   /to/ADDRESS     a redirect to ADDRESS as written (file:///etc/hostname, ftp://...)
 //   /status/N       an answer with status N and a small HTML page
 //   /slow/NAME      the file, announced whole, one byte a second
 //   /trickle/NAME   the file in pieces of 4096 bytes, one every 50 ms

@@ -262,6 +262,8 @@ void TFTPForm::RunFtpCommands()
     failed_ = false;
     aborted_ = false;
     notArrived_.clear();
+    missingFolders_.clear();
+    leftOnServer_.clear();
     const bool connectedAtStart = Connected;
     const int count = static_cast<int>(CommandList.size());
     for (int i = 0; i < count; ++i) {
@@ -283,11 +285,34 @@ void TFTPForm::RunFtpCommands()
     }
     Connected = false;
     running_ = false;
-    // Every file that is not on the server whole is named; a stopped run was the user's own.
-    if (connectedAtStart && !aborted_ && !notArrived_.isEmpty()) {
+    // Every file that is not on the server whole is named, a folder the server does not have
+    // once for all its files, and a part the server kept of a file as such; a stopped run was the
+    // user's own.
+    if (connectedAtStart && !aborted_ && !(notArrived_.isEmpty() && missingFolders_.isEmpty() && leftOnServer_.isEmpty())) {
         notArrived_.removeDuplicates();
+        QStringList parts;
+        if (!missingFolders_.isEmpty()) parts << HeadedList(LangText(2812), missingFolders_);
+        if (!notArrived_.isEmpty()) parts << HeadedList(LangText(2810), notArrived_);
+        if (!leftOnServer_.isEmpty()) parts << HeadedList(LangText(2813), leftOnServer_);
         ProgressLabel->setText(LangText(2811));
-        platform::showError(HeadedList(LangText(2810), notArrived_));
+        platform::showError(parts.join(QStringLiteral("\n\n")));
+    }
+}
+
+void TFTPForm::uploadFailed(const QString& target)
+{
+    switch (NMFTP1->UploadResult()) {
+    case platform::FtpUploadResult::FolderMissing: {
+        // The folder as the list names it, with the server's words about it.
+        const qsizetype slash = target.lastIndexOf(u'/');
+        const QString folder = slash > 0 ? target.left(slash) : NMFTP1->CurrentDir();
+        const QString reply = NMFTP1->UploadReply();
+        const QString line = reply.isEmpty() ? folder : folder + QStringLiteral(" (") + reply + u')';
+        if (!missingFolders_.contains(line)) missingFolders_.append(line);
+        break;
+    }
+    case platform::FtpUploadResult::PartLeft: leftOnServer_.append(target); break;
+    default: notArrived_.append(target);
     }
 }
 
@@ -300,7 +325,7 @@ void TFTPForm::ExecuteFtpCommand(const QString& verb, const QString& source, con
         if (s.contains(u':')) {
             t = web::ToFtpPath(t);
             remember();
-            if (Connected && !NMFTP1->Upload(s, t)) notArrived_.append(t);
+            if (Connected && !NMFTP1->Upload(s, t)) uploadFailed(t);
         }
         if (t.contains(u':')) {
             s = web::ToFtpPath(s);

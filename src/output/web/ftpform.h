@@ -70,6 +70,8 @@ protected:
 
 private:
     void logResult();
+    // Notes what became of an upload to target that failed.
+    void uploadFailed(const QString& target);
     // A problem the client reports: kept for the message of a failed connection while
     // connecting, shown as an error otherwise.
     void clientProblem(const QString& text);
@@ -79,5 +81,7 @@ private:
     bool aborted_ = false;    // the user stopped the running list
     bool connecting_ = false;
     QString connectProblem_;  // what the client said about the failed connection
-    QStringList notArrived_;  // the files of the running list that did not arrive whole
+    QStringList notArrived_;     // the files of the running list that did not arrive whole
+    QStringList missingFolders_; // the server folders it could not upload into, with the server's reply
+    QStringList leftOnServer_;   // the files the server kept a part of and would not remove
 };

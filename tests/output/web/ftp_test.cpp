@@ -159,7 +159,9 @@ TEST_F(FtpTest, EmptyServerFolderUploadsIntoTheLoginFolder)
     EXPECT_EQ(server->tree().keys(), QStringList({"Img_1.jpg", "gallery.html"}));
 }
 
-TEST_F(FtpTest, AMissingServerFolderFailsPerFileAndTheListGoesOn)
+// The server has no such folder: every file fails, and the message says why once, with the
+// server's own words, instead of calling each file cut short.
+TEST_F(FtpTest, AMissingServerFolderFailsPerFileAndIsNamedOnce)
 {
     settings("fehlt");
     form->BitBtn1Click();
@@ -168,8 +170,15 @@ TEST_F(FtpTest, AMissingServerFolderFailsPerFileAndTheListGoesOn)
     ASSERT_EQ(l.size(), 2);
     for (const QString& line : l) EXPECT_TRUE(line.endsWith("ERROR: Upload failure")) << line.toStdString();
     EXPECT_EQ(form->ProgressBar1->value(), 0); // a full bar would say the gallery is there
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{LangText(2810) + "\nfehlt/gallery.html\nfehlt/Img_1.jpg"});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{LangText(2812) + "\nfehlt (550 No such file or directory.)"});
     EXPECT_EQ(form->ProgressLabel->text(), LangText(2811));
+    if (const QString dir = qEnvironmentVariable("QUORBEL_SHOTS"); !dir.isEmpty() && !dialogs.messages.isEmpty()) {
+        form->grab().save(dir + "/ftp-missing-folder-window.png");
+        const auto& m = dialogs.messages[0];
+        const auto box = platform::makeMessageBox(m.kind, m.text, m.caption, m.format);
+        box->adjustSize();
+        box->grab().save(dir + "/ftp-missing-folder-message.png");
+    }
 }
 
 TEST_F(FtpTest, EachFailedConnectionSaysWhyAndTouchesNothing)
@@ -255,8 +264,13 @@ TEST_F(FtpTest, CommandInterpreterRunsEveryVerb)
     form->RunFtpCommands();
     EXPECT_EQ(form->NMFTP1->CurrentDir(), "/");
     const QString backFtp = QString(back).replace('\\', '/');
-    // The copy that failed both ways is named at the end of the run.
-    EXPECT_EQ(dialogs.messageTexts().join('|').toStdString(), ("Command unknown!|" + LangText(2810) + "\n" + backFtp).toStdString());
+    // The copy that failed both ways is named at the end of the run: the upload by the folder the
+    // server does not have, the download by its file.
+    const QString backFolder = backFtp.left(backFtp.lastIndexOf('/'));
+    EXPECT_EQ(dialogs.messageTexts().join('|').toStdString(),
+              ("Command unknown!|" + LangText(2812) + "\n" + backFolder + " (550 No such file or directory.)\n\n" +
+               LangText(2810) + "\n" + backFtp)
+                  .toStdString());
     EXPECT_TRUE(server->tree().isEmpty());
     EXPECT_TRUE(QDir(world.root() + "/server/Neu").exists());
     EXPECT_FALSE(QDir(world.root() + "/server/Neu/Tief").exists());
@@ -350,37 +364,55 @@ QByteArray noisyJpeg()
 } // namespace
 
 // The server's data connection gives out after 6 KB and the server still answers "226": the
-// client must not take that for an upload.
-TEST_F(FtpTest, AFileCutShortOnTheWayEndsTheRunWithAFailureNamingIt)
+// client must not take that for an upload, and the part the upload wrote goes again; a server
+// that refuses to delete it keeps it, and the message says that it is still there.
+TEST_F(FtpTest, AFileCutShortOnTheWayIsRemovedOrNamedAsLeftThere)
 {
-    server = std::make_unique<FtpServer>(world.root() + "/cutting", QStringList{"--drop-after", "6144"});
-    ASSERT_TRUE(server->ready());
     const QByteArray jpeg = noisyJpeg();
     ASSERT_GT(jpeg.size(), 30000);
     world.writeHostFile("program/gallery/Turm.jpg", jpeg);
-    QDir().mkpath(world.root() + "/cutting/Web");
-    settings("Web");
-    form->BitBtn1Click();
+    struct Case {
+        const char* what;
+        QStringList options;
+        bool partKept;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the part is deleted", {}, false, LangText(2810) + "\nWeb/Turm.jpg"},
+        {"the server keeps the part", {"--no-delete"}, true, LangText(2813) + "\nWeb/Turm.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        const QString root = world.root() + "/cutting-" + QString::number(&c - cases);
+        server = std::make_unique<FtpServer>(root, QStringList{"--drop-after", "6144"} + c.options);
+        ASSERT_TRUE(server->ready());
+        QDir().mkpath(root + "/Web");
+        settings("Web");
+        form->BitBtn1Click();
 
-    // What the server holds: the small files whole, the picture cut short.
-    const auto tree = server->tree();
-    EXPECT_EQ(tree.value("Web/Img_1.jpg"), "picture bytes");
-    EXPECT_EQ(tree.value("Web/gallery.html"), "<HTML></HTML>");
-    ASSERT_TRUE(tree.contains("Web/Turm.jpg"));
-    EXPECT_LT(tree.value("Web/Turm.jpg").size(), jpeg.size());
-    EXPECT_FALSE(jpegIntact(world.root() + "/cutting/Web/Turm.jpg"));
+        // What the server holds: the small files whole; of the picture nothing, or the part the
+        // server would not give up.
+        const auto tree = server->tree();
+        EXPECT_EQ(tree.value("Web/Img_1.jpg"), "picture bytes");
+        EXPECT_EQ(tree.value("Web/gallery.html"), "<HTML></HTML>");
+        EXPECT_EQ(tree.contains("Web/Turm.jpg"), c.partKept);
+        if (c.partKept) {
+            EXPECT_FALSE(jpegIntact(root + "/Web/Turm.jpg"));
+        }
 
-    // What the user is told: that one file, in one error, and nowhere a success for the run.
-    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join("|").toStdString();
-    EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
-    EXPECT_EQ(dialogs.messages[0].format, Qt::PlainText);
-    EXPECT_EQ(dialogs.messages[0].text, LangText(2810) + "\nWeb/Turm.jpg");
-    EXPECT_EQ(form->ProgressLabel->text(), LangText(2811));
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    const QStringList l = log();
-    EXPECT_EQ(l.filter("Turm.jpg"), QStringList{"copy " + world.programDir() + "gallery\\Turm.jpg Web/Turm.jpg ERROR: Upload failure"});
-    EXPECT_EQ(l.filter("success").size(), 2);
-    EXPECT_FALSE(form->Connected);
+        // What the user is told: that one file, in one error, and nowhere a success for the run.
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join("|").toStdString();
+        EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
+        EXPECT_EQ(dialogs.messages[0].format, Qt::PlainText);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_EQ(form->ProgressLabel->text(), LangText(2811));
+        EXPECT_EQ(form->ProgressBar1->value(), 0);
+        const QStringList l = log();
+        EXPECT_EQ(l.filter("Turm.jpg"), QStringList{"copy " + world.programDir() + "gallery\\Turm.jpg Web/Turm.jpg ERROR: Upload failure"});
+        EXPECT_EQ(l.filter("success").size(), 2);
+        EXPECT_FALSE(form->Connected);
+    }
 }
 
 // A finished upload leaves no session behind: the next press uploads again, and a server that

@@ -6,6 +6,7 @@
 #                     network that gives out does: the server keeps what came and answers
 #                     "226 Transfer complete." as if the client had ended the transfer
 #   --refusal TEXT    the text of the "530" reply to a wrong password
+#   --no-delete       the user may write files but not delete them
 import argparse
 import sys
 
@@ -17,6 +18,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--root", required=True)
 parser.add_argument("--drop-after", type=int, default=0)
 parser.add_argument("--refusal", default="")
+parser.add_argument("--no-delete", action="store_true")
 args = parser.parse_args()
 
 
@@ -50,7 +52,7 @@ class DroppingDTPHandler(DTPHandler):
 
 
 authorizer = Authorizer()
-authorizer.add_user("anna", "geheim", args.root, perm="elradfmwMT")
+authorizer.add_user("anna", "geheim", args.root, perm="elrafmwMT" if args.no_delete else "elradfmwMT")
 handler = FTPHandler
 handler.authorizer = authorizer
 if args.drop_after > 0:
