@@ -417,7 +417,7 @@ std::vector<ToolCase> toolCases()
     // The view was magnified over the whole picture (the square about the mouse, clipped) and
     // the release puts the picture back.
     cases.push_back({"zoombrush", nothing, {stroke(kPath)}, [](const Outcome& o) {
-                         if (!(o.art.ZoomBitmap == o.before) || DrawToolState().SmallRect.right != kSize)
+                         if (!(o.art.ZoomBitmap == o.before) || SharedToolState<ZoomBrushState>().SmallRect.right != kSize)
                              return testing::AssertionFailure() << "no zoom";
                          return unchanged(o);
                      }});
@@ -469,20 +469,20 @@ TEST_F(DrawToolsTest, ToolListHoldsTheHundredNamesInOrder)
 TEST_F(DrawToolsTest, CreateSetsTheToolStateAndLoadedAClearBrushAndBlackPen)
 {
     DrawToolState().RememberedPoint = {9, 9};
-    DrawToolState().LineThreshold = 99;
+    SharedToolState<StraightLineState>().LineThreshold = 99;
     TvelDrawImage fresh;
     const TDrawToolState& s = DrawToolState();
     EXPECT_EQ(s.RememberedPoint, (Point{0, 0}));
-    EXPECT_EQ(s.LineLock, "none");
-    EXPECT_EQ(s.LineThreshold, 5);
-    EXPECT_EQ(s.CornerSize, 10);
-    EXPECT_EQ(s.SpiralStep, 1);
-    EXPECT_DOUBLE_EQ(s.SpiralShrink, 0.99);
-    EXPECT_EQ(s.SpiroTurns, 40);
-    EXPECT_EQ(s.CopyTransparentColor, effects::clWhite);
-    EXPECT_EQ(s.PolyCount, 0);
-    EXPECT_EQ(s.SmallRect.right, 50);
-    EXPECT_EQ(s.SmallRect.bottom, 50);
+    EXPECT_EQ(SharedToolState<StraightLineState>().LineLock, "none");
+    EXPECT_EQ(SharedToolState<StraightLineState>().LineThreshold, 5);
+    EXPECT_EQ(SharedToolState<RoundRectState>().CornerSize, 10);
+    EXPECT_EQ(SharedToolState<SpiralState>().SpiralStep, 1);
+    EXPECT_DOUBLE_EQ(SharedToolState<SpiralState>().SpiralShrink, 0.99);
+    EXPECT_EQ(SharedToolState<SpirographState>().SpiroTurns, 40);
+    EXPECT_EQ(SharedToolState<TransparentCopyState>().CopyTransparentColor, effects::clWhite);
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyCount, 0);
+    EXPECT_EQ(SharedToolState<ZoomBrushState>().SmallRect.right, 50);
+    EXPECT_EQ(SharedToolState<ZoomBrushState>().SmallRect.bottom, 50);
     EXPECT_EQ(fresh.RangeRect.Right, 256);
     EXPECT_EQ(fresh.Canvas().Brush.Style, bsClear);
     EXPECT_EQ(fresh.Canvas().Pen.Color, effects::clBlack);
@@ -613,10 +613,10 @@ TEST_F(DrawToolsTest, PolyToolsFollowTheMouseBetweenClicksAndTheRightButtonEndsT
     send(art, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_NE(art.Picture(), before);
     EXPECT_TRUE(DrawToolState().Drawing);
-    EXPECT_EQ(DrawToolState().PolyCount, 2);
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyCount, 2);
     drag(art, click({0, 0}, Qt::RightButton));
     EXPECT_FALSE(DrawToolState().Drawing);
-    EXPECT_EQ(DrawToolState().PolyCount, 0);
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyCount, 0);
     EXPECT_EQ(DrawToolState().RememberedPoint, (Point{0, 0}));
     // The band that followed the mouse is gone: only the drawn line stays.
     EXPECT_TRUE(changesOnlyIn(Outcome{before, art.Picture(), art}, nearPath({{10, 10}, {30, 10}}), 15));
@@ -638,13 +638,13 @@ TEST_F(DrawToolsTest, PolyToolsFollowTheMouseBetweenClicksAndTheRightButtonEndsT
     const Bitmap24 twoPoints = art.Picture();
     drag(art, click({1, 1}, Qt::RightButton));
     EXPECT_EQ(art.Picture(), twoPoints);
-    EXPECT_EQ(DrawToolState().PolyCount, 0);
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyCount, 0);
 
     // The list holds 101 points; more overwrite the last.
     art.SetShape("polyline");
     for (int i = 0; i < 120; ++i) drag(art, click({i % 40, (i * 7) % 40}));
-    EXPECT_EQ(DrawToolState().PolyCount, 101);
-    EXPECT_EQ(DrawToolState().PolyPoints[100], (Point{119 % 40, (119 * 7) % 40}));
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyCount, 101);
+    EXPECT_EQ(SharedToolState<PolyPointList>().PolyPoints[100], (Point{119 % 40, (119 * 7) % 40}));
 }
 
 TEST_F(DrawToolsTest, WithANotXorPenTheRubberBandIsTheResult)
@@ -685,7 +685,7 @@ TEST_F(DrawToolsTest, StraightLineSwitchesDirectionPastTheThreshold)
     EXPECT_EQ(p.pixel(20, 10), (Bgr{0, 0, 0}));
     EXPECT_EQ(p.pixel(20, 14), (Bgr{255, 255, 255}));
     EXPECT_EQ(p.pixel(25, 18), (Bgr{0, 0, 0}));
-    EXPECT_EQ(DrawToolState().LineLock, "v");
+    EXPECT_EQ(SharedToolState<StraightLineState>().LineLock, "v");
 }
 
 TEST_F(DrawToolsTest, StarJoinsEverySecondVertexAndPolygonCheckedDrawsAPentagon)
@@ -860,10 +860,10 @@ TEST_F(DrawToolsTest, ZoomBrushesMagnifyAndRestore)
     send(art, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     send(art, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     // Half-size 50 (pen below 5) clipped to the picture: the whole picture, unchanged in size.
-    EXPECT_EQ(DrawToolState().SmallRect.right, kSize);
+    EXPECT_EQ(SharedToolState<ZoomBrushState>().SmallRect.right, kSize);
     art.Canvas().Pen.Width = 5;
     send(art, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    EXPECT_EQ(DrawToolState().SmallRect.left, 15);
+    EXPECT_EQ(SharedToolState<ZoomBrushState>().SmallRect.left, 15);
     EXPECT_EQ(art.Picture().pixel(0, 0), before.pixel(15, 15));
     EXPECT_NE(art.Picture(), before);
     send(art, QEvent::MouseButtonRelease, {20, 20}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -22,7 +22,17 @@ TDrawToolState& DrawToolState()
     return state;
 }
 
-void ResetDrawToolState() { DrawToolState() = TDrawToolState{}; }
+namespace {
+std::uint64_t resets = 0;
+} // namespace
+
+void ResetDrawToolState()
+{
+    DrawToolState() = TDrawToolState{};
+    ++resets;
+}
+
+std::uint64_t DrawToolStateResets() { return resets; }
 
 } // namespace effectsui
 
@@ -69,7 +79,6 @@ void TvelDrawImage::MouseDown(TMouseButton button, TShiftState shift, int x, int
     const Press press{pt, shift, s.BandShown, s.LastPoint};
     c.MoveTo(pt.x, pt.y);
     s.StartPoint = s.LastPoint = pt;
-    s.LineLock = QStringLiteral("none");
     s.Drawing = true;
     s.BandShown = false;
     s.SavedPenMode = c.Pen.Mode;

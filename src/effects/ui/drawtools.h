@@ -1,7 +1,8 @@
 #pragma once
-// The drawing tools of the drawing control: the tool names, the tool state that every instance
-// shares, and the mouse's shift state and buttons. drawtools.cpp holds the control's mouse
-// handlers; the tools themselves are in tools/ (tools/tool.h, found through tools/toolbox.h).
+// The drawing tools of the drawing control: the tool names, the state of the mouse protocol that
+// every tool and every instance shares, and the mouse's shift state and buttons. drawtools.cpp
+// holds the control's mouse handlers; the tools themselves, each with the state it keeps, are in
+// tools/ (tools/tool.h, found through tools/toolbox.h).
 #include "drawcanvas.h"
 
 #include "effects/toolgeometry.h"
@@ -9,15 +10,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-#include <vector>
+#include <cstdint>
 
 namespace effectsui {
 
 // The names of the control's tool list, in its order.
 QStringList DrawToolNames();
 
-// The tool state, shared by every drawing control; Create sets these values.
+// The state of the mouse protocol that every tool shares, the same for every drawing control;
+// Create sets these values. What one tool (or one family of tools) keeps is its own: see
+// SharedToolState below and tools/tool.h.
 struct TDrawToolState {
     Point StartPoint, LastPoint;
     Point RememberedPoint{0, 0};
@@ -27,37 +29,28 @@ struct TDrawToolState {
     TPenMode SavedPenMode = pmCopy;
     ColorRef SavedPenColor = effects::clBlack;
     ColorRef SavedBrushColor = effects::clWhite;
-    QString LineLock = QStringLiteral("none");
-    int LineThreshold = 5;
-    int CornerSize = 10;
-    int SpiralStep = 1;
-    double SpiralShrink = 0.99;
-    int SpiroTurns = 40;
-    ColorRef CopyTransparentColor = effects::clWhite;
-    std::array<Point, 101> PolyPoints{};
-    int PolyCount = 0;
-    std::array<Point, 4> BezierPoints{};
-    // The bezier preview (NotXor) is on the canvas between the clicks.
-    bool CurveShown = false;
-    effects::Rect SmallRect{0, 0, 50, 50};
-    // Multi-click tools: the stored rectangle and points of "chord", "pie", "arc", the corners of
-    // "skewrect" and "triangle", the front face and depth point of "cube".
-    effects::Rect StageRect;
-    Point Radial1, Radial2;
-    std::array<Point, 4> Corners{};
-    Point Depth;
-    // "sym": the stroke's copies turned about the picture's centre.
-    std::vector<Point> SymPoints;
-    // "snapshot": the brush style and pen width it sets aside.
-    TBrushStyle SavedBrushStyle = bsClear;
-    int SavedPenWidth = 1;
-    // The centre of the centre-based brushes (moved with Alt held).
-    Point BrushCentre;
 };
 
 TDrawToolState& DrawToolState();
-// Back to Create's values.
+// Back to Create's values, for this state and for every tool's SharedToolState.
 void ResetDrawToolState();
+// How many times ResetDrawToolState has run.
+std::uint64_t DrawToolStateResets();
+
+// The state a tool keeps alike for every drawing control, as the protocol's state above: it
+// starts with State's values and goes back to them whenever a control is made. Each tool's State
+// type is its own (tools/tool.h).
+template <typename State>
+State& SharedToolState()
+{
+    static State state;
+    static std::uint64_t resets = DrawToolStateResets();
+    if (resets != DrawToolStateResets()) {
+        state = State{};
+        resets = DrawToolStateResets();
+    }
+    return state;
+}
 
 // Keyboard and button state of a mouse event (the framework's shift state).
 enum TShiftFlag : int { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };

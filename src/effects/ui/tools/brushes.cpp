@@ -107,18 +107,18 @@ public:
     void Down(TvelDrawImage& art, const Press& press) override
     {
         art.CopyPictureToRange();
-        DrawToolState().BrushCentre = press.at;
+        centre_ = press.at;
     }
     void Move(TvelDrawImage& art, Point at, TShiftState shift) override
     {
-        TDrawToolState& s = DrawToolState();
         TCanvas& c = art.Canvas();
         if (c.bitmap().empty()) return;
         if (shift & ssAlt) {
-            s.BrushCentre.x += at.x - s.LastPoint.x;
-            s.BrushCentre.y += at.y - s.LastPoint.y;
+            const Point last = DrawToolState().LastPoint;
+            centre_.x += at.x - last.x;
+            centre_.y += at.y - last.y;
         }
-        int cx = s.BrushCentre.x, cy = s.BrushCentre.y;
+        int cx = centre_.x, cy = centre_.y;
         double dx = double(at.x) - cx;
         if (dx == 0) dx = 0.01;
         const double dy = double(at.y) - cy;
@@ -150,6 +150,8 @@ private:
     DabOp op_;
     bool disc_;
     bool followsMouse_;
+    // Where the press was, moved with the mouse while Alt is held.
+    Point centre_;
 };
 
 // The view magnified about the mouse over the whole picture while the button is held; at the
@@ -168,7 +170,7 @@ public:
         const int a = c.Pen.Width < 5 ? 50 : c.Pen.Width;
         const effects::Rect r{std::max(0, at.x - a), std::max(0, at.y - a), std::min(zoom.width(), at.x + a), std::min(zoom.height(), at.y + a)};
         if (r.left >= r.right || r.top >= r.bottom) return;
-        DrawToolState().SmallRect = r;
+        SharedToolState<ZoomBrushState>().SmallRect = r;
         effects::StretchDraw(zoom, r, picture, effects::Rect{0, 0, picture.width(), picture.height()});
     }
     void Up(TvelDrawImage& art, const Release&) override

@@ -85,7 +85,7 @@ public:
     Spiral() : Decoration(Band::Line) {}
     void draw(TvelDrawImage& art, Point start, Point end) override
     {
-        const TDrawToolState& s = DrawToolState();
+        const SpiralState& s = SharedToolState<SpiralState>();
         art.Canvas().Polyline(effects::SpiralPoints(start, end, art.spirals(), s.SpiralStep, s.SpiralShrink));
     }
 };
@@ -97,7 +97,7 @@ public:
     void draw(TvelDrawImage& art, Point start, Point end) override
     {
         const effects::Spirograph spiro = effects::SpirographPoints(art.Picture().width(), art.Picture().height(), start, end,
-                                                                    DrawToolState().SpiroTurns * 36);
+                                                                    SharedToolState<SpirographState>().SpiroTurns * 36);
         if (!spiro.message.empty()) platform::showInformation(QString::fromStdString(spiro.message));
         else art.Canvas().Polyline(spiro.points);
     }

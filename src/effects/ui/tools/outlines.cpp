@@ -28,6 +28,7 @@ public:
     explicit FrameTool(Band band) : band_(band) {}
     Band RubberBand() const override { return band_; }
     bool BandIsFigure() const override { return true; }
+    void PaintBand(TCanvas& c, Point from, Point to) const override { DrawBandShape(c, band_, from, to, corner()); }
     void Up(TvelDrawImage& art, const Release& r) override
     {
         if (!r.drawsFigure) return;
@@ -43,11 +44,12 @@ public:
 private:
     void draw(TCanvas& c, int l, int t, int r, int b) const
     {
-        const int corner = DrawToolState().CornerSize;
         if (band_ == Band::Rect) c.Rectangle(l, t, r, b);
-        else if (band_ == Band::RoundRect) c.RoundRect(l, t, r, b, corner, corner);
+        else if (band_ == Band::RoundRect) c.RoundRect(l, t, r, b, corner(), corner());
         else c.Ellipse(l, t, r, b);
     }
+
+    static int corner() { return SharedToolState<RoundRectState>().CornerSize; }
 
     Band band_;
 };

@@ -20,6 +20,7 @@ public:
     void RightPress(TvelDrawImage& art, Point at) override
     {
         TDrawToolState& s = DrawToolState();
+        PolyPointList& list = SharedToolState<PolyPointList>();
         TCanvas& c = art.Canvas();
         // The band that followed the mouse since the last click goes first.
         if (s.BandShown) {
@@ -27,12 +28,12 @@ public:
             DrawBandShape(c, Band::Line, s.StartPoint, s.LastPoint);
             s.BandShown = false;
         }
-        if (kind_ == PolyKind::Gon && s.PolyCount > 2) c.Polygon({s.PolyPoints.begin(), s.PolyPoints.begin() + s.PolyCount});
+        if (kind_ == PolyKind::Gon && list.PolyCount > 2) c.Polygon({list.PolyPoints.begin(), list.PolyPoints.begin() + list.PolyCount});
         if (kind_ == PolyKind::Bezier) {
-            s.PolyPoints[0] = at;
-            s.PolyCount = 1;
+            list.PolyPoints[0] = at;
+            list.PolyCount = 1;
         } else {
-            s.PolyCount = 0;
+            list.PolyCount = 0;
             s.Drawing = false;
         }
     }
@@ -40,9 +41,10 @@ public:
     void Down(TvelDrawImage& art, const Press& press) override
     {
         TDrawToolState& s = DrawToolState();
-        if (s.PolyCount == 0) return;
+        const PolyPointList& list = SharedToolState<PolyPointList>();
+        if (list.PolyCount == 0) return;
         // The rubber band runs from the last point; one shown between the clicks stays.
-        s.StartPoint = s.LastPoint = s.PolyPoints[std::size_t(s.PolyCount - 1)];
+        s.StartPoint = s.LastPoint = list.PolyPoints[std::size_t(list.PolyCount - 1)];
         if (press.bandWasShown) {
             s.LastPoint = press.bandEnd;
             s.BandShown = true;
@@ -53,20 +55,21 @@ public:
     void Up(TvelDrawImage& art, const Release& release) override
     {
         TDrawToolState& s = DrawToolState();
+        PolyPointList& list = SharedToolState<PolyPointList>();
         TCanvas& c = art.Canvas();
         const Point at = release.at;
-        if (s.PolyCount == 0) {
-            s.PolyPoints[0] = s.StartPoint;
-            s.PolyCount = 1;
+        if (list.PolyCount == 0) {
+            list.PolyPoints[0] = s.StartPoint;
+            list.PolyCount = 1;
         }
-        const Point from = s.PolyPoints[std::size_t(s.PolyCount - 1)];
+        const Point from = list.PolyPoints[std::size_t(list.PolyCount - 1)];
         // The list holds 101 points; further points overwrite the last.
-        if (s.PolyCount < int(s.PolyPoints.size())) ++s.PolyCount;
-        s.PolyPoints[std::size_t(s.PolyCount - 1)] = at;
+        if (list.PolyCount < int(list.PolyPoints.size())) ++list.PolyCount;
+        list.PolyPoints[std::size_t(list.PolyCount - 1)] = at;
         if (kind_ == PolyKind::Bezier) {
             // Every third new point completes a curve.
-            if (s.PolyCount >= 4 && (s.PolyCount - 1) % 3 == 0)
-                c.PolyBezier({s.PolyPoints.begin() + s.PolyCount - 4, s.PolyPoints.begin() + s.PolyCount});
+            if (list.PolyCount >= 4 && (list.PolyCount - 1) % 3 == 0)
+                c.PolyBezier({list.PolyPoints.begin() + list.PolyCount - 4, list.PolyPoints.begin() + list.PolyCount});
         } else {
             DrawLine(c, from, at);
         }

@@ -22,21 +22,24 @@ public:
     Band RubberBand() const override { return Band::Dotted; }
     void Down(TvelDrawImage& art, const Press&) override
     {
-        TDrawToolState& s = DrawToolState();
         TCanvas& c = art.Canvas();
-        s.SavedBrushStyle = c.Brush.Style;
-        s.SavedPenWidth = c.Pen.Width;
+        savedBrushStyle_ = c.Brush.Style;
+        savedPenWidth_ = c.Pen.Width;
         c.Brush.Style = bsClear;
         c.Pen.Width = 1;
     }
     void Up(TvelDrawImage& art, const Release& release) override
     {
-        const TDrawToolState& s = DrawToolState();
-        const Rect r = Normalised(s.StartPoint, release.at);
+        const Rect r = Normalised(DrawToolState().StartPoint, release.at);
         art.RangeRect = TvelDrawImage::TRangeRect{r.left, r.top, r.right, r.bottom};
-        art.Canvas().Brush.Style = s.SavedBrushStyle;
-        art.Canvas().Pen.Width = s.SavedPenWidth;
+        art.Canvas().Brush.Style = savedBrushStyle_;
+        art.Canvas().Pen.Width = savedPenWidth_;
     }
+
+private:
+    // What the press set aside.
+    TBrushStyle savedBrushStyle_ = bsClear;
+    int savedPenWidth_ = 1;
 };
 
 // The range drawn inverted at a point; drawn twice it is gone.
@@ -102,7 +105,7 @@ public:
         art.ClearRange(effects::clWhite);
         art.CopyRangeFromCanvas();
         if (leave_ == Leave::White) {
-            c.DrawTransparent(at.x, at.y, art.RangeBitmap, DrawToolState().CopyTransparentColor);
+            c.DrawTransparent(at.x, at.y, art.RangeBitmap, SharedToolState<TransparentCopyState>().CopyTransparentColor);
             DrawToolState().Drawing = false;
             return;
         }

@@ -23,32 +23,35 @@ public:
     }
     void Up(TvelDrawImage& art, const Release& release) override
     {
-        TDrawToolState& s = DrawToolState();
         const Point at = release.at;
         if (Stage() == 0) {
-            s.StageRect = effects::Rect{s.StartPoint.x, s.StartPoint.y, at.x, at.y};
+            const Point start = DrawToolState().StartPoint;
+            bounds_ = effects::Rect{start.x, start.y, at.x, at.y};
             SetStage(1);
         } else if (Stage() == 1) {
-            s.Radial1 = at;
+            radial1_ = at;
             SetStage(2);
         } else if (Stage() == 2) {
-            s.Radial2 = at;
+            radial2_ = at;
             SetStage(3);
-            draw(art.Canvas(), s);
+            draw(art.Canvas());
         }
     }
 
 private:
-    void draw(TCanvas& c, const TDrawToolState& s) const
+    void draw(TCanvas& c) const
     {
-        const effects::Rect& r = s.StageRect;
-        const Point p = s.Radial1, q = s.Radial2;
+        const effects::Rect& r = bounds_;
+        const Point p = radial1_, q = radial2_;
         if (kind_ == ArcKind::Chord) c.Chord(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
         else if (kind_ == ArcKind::Pie) c.Pie(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
         else c.Arc(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
     }
 
     ArcKind kind_;
+    // The bounding rectangle of the first release and the radial points of the next two.
+    effects::Rect bounds_;
+    Point radial1_, radial2_;
 };
 
 // The four-point curve, previewed in NotXor (drawing it twice takes it away). The first drag
@@ -64,7 +67,7 @@ public:
     void Move(TvelDrawImage& art, Point at, TShiftState) override { follow(art.Canvas(), at); }
     void Up(TvelDrawImage& art, const Release& release) override
     {
-        TDrawToolState& s = DrawToolState();
+        BezierState& s = SharedToolState<BezierState>();
         TCanvas& c = art.Canvas();
         if (Stage() == 0) {
             follow(c, release.at);
@@ -83,9 +86,10 @@ private:
     // The point of the present stage follows the mouse.
     void follow(TCanvas& c, Point at) const
     {
-        TDrawToolState& s = DrawToolState();
+        BezierState& s = SharedToolState<BezierState>();
         if (s.CurveShown) toggle(c);
-        if (Stage() == 0) s.BezierPoints = {s.StartPoint, s.StartPoint, at, at};
+        const Point start = DrawToolState().StartPoint;
+        if (Stage() == 0) s.BezierPoints = {start, start, at, at};
         else s.BezierPoints[std::size_t(Stage())] = at;
         toggle(c);
         s.CurveShown = true;
@@ -94,7 +98,8 @@ private:
     {
         const TPenMode mode = c.Pen.Mode;
         c.Pen.Mode = pmNotXor;
-        c.PolyBezier({DrawToolState().BezierPoints.begin(), DrawToolState().BezierPoints.end()});
+        const BezierState& s = SharedToolState<BezierState>();
+        c.PolyBezier({s.BezierPoints.begin(), s.BezierPoints.end()});
         c.Pen.Mode = mode;
     }
 };
@@ -139,10 +144,10 @@ public:
     explicit CornerTool(bool triangle) : TwoDragTool(Band::Line), triangle_(triangle) {}
     void Up(TvelDrawImage& art, const Release& release) override
     {
-        TDrawToolState& s = DrawToolState();
         if (Stage() == 0) {
-            if (release.drawsFigure) DrawLine(art.Canvas(), s.StartPoint, release.at);
-            s.Corners = {s.StartPoint, release.at, release.at, s.StartPoint};
+            const Point start = DrawToolState().StartPoint;
+            if (release.drawsFigure) DrawLine(art.Canvas(), start, release.at);
+            corners_ = {start, release.at, release.at, start};
             SetStage(1);
         } else if (Stage() == 1) {
             if (release.drawsFigure) DrawClosedOutline(art.Canvas(), corners(release.at));
@@ -151,18 +156,19 @@ public:
     }
 
 private:
-    Point followed() const override { return DrawToolState().Corners[2]; }
+    Point followed() const override { return corners_[2]; }
     void paintOutline(TCanvas& c, Point mouse) const override { DrawClosedOutline(c, corners(mouse)); }
     std::vector<Point> corners(Point mouse) const
     {
-        TDrawToolState& s = DrawToolState();
-        s.Corners[2] = mouse;
-        s.Corners[3] = {mouse.x + s.Corners[0].x - s.Corners[1].x, mouse.y + s.Corners[0].y - s.Corners[1].y};
-        if (triangle_) return {s.Corners[0], s.Corners[1], s.Corners[2]};
-        return {s.Corners[0], s.Corners[1], s.Corners[2], s.Corners[3]};
+        corners_[2] = mouse;
+        corners_[3] = {mouse.x + corners_[0].x - corners_[1].x, mouse.y + corners_[0].y - corners_[1].y};
+        if (triangle_) return {corners_[0], corners_[1], corners_[2]};
+        return {corners_[0], corners_[1], corners_[2], corners_[3]};
     }
 
     bool triangle_;
+    // Corners 1 and 2 from the base line; 3 and 4 where the outline was drawn last.
+    mutable std::array<Point, 4> corners_{};
 };
 
 // The front face, then the depth point: the face plus the receding and back edges.
@@ -171,12 +177,11 @@ public:
     Cube() : TwoDragTool(Band::Rect) {}
     void Up(TvelDrawImage& art, const Release& release) override
     {
-        TDrawToolState& s = DrawToolState();
         if (Stage() == 0) {
-            s.StageRect = Normalised(s.StartPoint, release.at);
-            s.Depth = {s.StageRect.right, s.StageRect.bottom};
+            face_ = Normalised(DrawToolState().StartPoint, release.at);
+            depth_ = {face_.right, face_.bottom};
         } else if (Stage() == 1) {
-            s.Depth = release.at;
+            depth_ = release.at;
         } else {
             return;
         }
@@ -185,19 +190,22 @@ public:
     }
 
 private:
-    Point followed() const override { return DrawToolState().Depth; }
+    Point followed() const override { return depth_; }
     void paintOutline(TCanvas& c, Point mouse) const override
     {
-        DrawToolState().Depth = mouse;
+        depth_ = mouse;
         draw(c, false);
     }
-    static void draw(TCanvas& c, bool withFront)
+    void draw(TCanvas& c, bool withFront) const
     {
-        const TDrawToolState& s = DrawToolState();
-        const effects::Rect& r = s.StageRect;
-        const auto lines = effects::CubeLines(r.left, r.top, r.right, r.bottom, s.Depth);
+        const effects::Rect& r = face_;
+        const auto lines = effects::CubeLines(r.left, r.top, r.right, r.bottom, depth_);
         for (std::size_t i = withFront ? 0 : 4; i < lines.size(); ++i) DrawLine(c, lines[i].a, lines[i].b);
     }
+
+    // The front face of the first release; the depth point where the cube was drawn last.
+    effects::Rect face_;
+    mutable Point depth_;
 };
 
 } // namespace

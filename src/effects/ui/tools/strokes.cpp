@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace effectsui {
 
@@ -23,14 +24,16 @@ public:
 // it exceeds the threshold.
 class StraightLine : public DrawTool {
 public:
+    void Down(TvelDrawImage&, const Press&) override { SharedToolState<StraightLineState>().LineLock = QStringLiteral("none"); }
     void Move(TvelDrawImage& art, Point at, TShiftState) override
     {
-        TDrawToolState& s = DrawToolState();
+        StraightLineState& s = SharedToolState<StraightLineState>();
+        const Point start = DrawToolState().StartPoint;
         TCanvas& c = art.Canvas();
         const Point anchor = c.PenPos;
         if (s.LineLock == QLatin1String("none")) {
-            if (at == s.StartPoint) return;
-            s.LineLock = std::abs(at.x - s.StartPoint.x) > std::abs(at.y - s.StartPoint.y) ? QStringLiteral("h") : QStringLiteral("v");
+            if (at == start) return;
+            s.LineLock = std::abs(at.x - start.x) > std::abs(at.y - start.y) ? QStringLiteral("h") : QStringLiteral("v");
         } else if (s.LineLock == QLatin1String("h") && std::abs(at.y - anchor.y) > s.LineThreshold) {
             s.LineLock = QStringLiteral("v");
         } else if (s.LineLock == QLatin1String("v") && std::abs(at.x - anchor.x) > s.LineThreshold) {
@@ -70,26 +73,27 @@ class Symmetry : public DrawTool {
 public:
     void Down(TvelDrawImage& art, const Press& press) override
     {
-        TDrawToolState& s = DrawToolState();
         const int n = std::max(1, art.starpoints());
-        s.SymPoints.clear();
+        points_.clear();
         for (int k = 0; k < std::min(n, 360); ++k)
-            s.SymPoints.push_back(effects::RotatePoint(centre(art), press.at, k * 2 * std::numbers::pi / n));
+            points_.push_back(effects::RotatePoint(centre(art), press.at, k * 2 * std::numbers::pi / n));
     }
     void Move(TvelDrawImage& art, Point at, TShiftState) override
     {
-        TDrawToolState& s = DrawToolState();
-        const int n = int(s.SymPoints.size());
+        const int n = int(points_.size());
         for (int k = 0; k < n; ++k) {
             const Point q = effects::RotatePoint(centre(art), at, k * 2 * std::numbers::pi / std::max(1, art.starpoints()));
-            DrawLine(art.Canvas(), s.SymPoints[std::size_t(k)], q);
-            s.SymPoints[std::size_t(k)] = q;
+            DrawLine(art.Canvas(), points_[std::size_t(k)], q);
+            points_[std::size_t(k)] = q;
         }
         art.Canvas().MoveTo(at.x, at.y);
     }
 
 private:
     static Point centre(const TvelDrawImage& art) { return {art.Picture().width() / 2, art.Picture().height() / 2}; }
+
+    // The stroke's copies turned about the picture's centre, where each drew to last.
+    std::vector<Point> points_;
 };
 
 // A line in the saved pen colour, then one twice as wide with pen mode MaskNotPen.

@@ -47,7 +47,7 @@ void DrawLine(TCanvas& c, Point a, Point b)
     c.LineTo(b.x, b.y);
 }
 
-void DrawBandShape(TCanvas& c, Band band, Point a, Point b)
+void DrawBandShape(TCanvas& c, Band band, Point a, Point b, int corner)
 {
     const TBrushStyle brush = c.Brush.Style;
     const TPenStyle style = c.Pen.Style;
@@ -61,11 +61,7 @@ void DrawBandShape(TCanvas& c, Band band, Point a, Point b)
         c.Rectangle(a.x, a.y, b.x, b.y);
         break;
     case Band::Ellipse: c.Ellipse(a.x, a.y, b.x, b.y); break;
-    case Band::RoundRect: {
-        const int corner = DrawToolState().CornerSize;
-        c.RoundRect(a.x, a.y, b.x, b.y, corner, corner);
-        break;
-    }
+    case Band::RoundRect: c.RoundRect(a.x, a.y, b.x, b.y, corner, corner); break;
     case Band::None:
     case Band::Own: break;
     }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,10 +101,50 @@ ToolEntries FillTools();       // fill.cpp
 ToolEntries BrushTools();      // brushes.cpp
 ToolEntries GeneratorTools();  // generators.cpp
 
+// ---- what a tool keeps, alike for every control (SharedToolState, drawtools.h) ----
+// "sline": the direction the line is locked to ("none", "h" or "v"; a press sets "none") and the
+// sideways movement in pixels that switches it.
+struct StraightLineState {
+    QString LineLock = QStringLiteral("none");
+    int LineThreshold = 5;
+};
+// "roundrect": the corners' width and height.
+struct RoundRectState {
+    int CornerSize = 10;
+};
+// "spiral": the multiple of 10 degrees per step and the factor of the radius per step.
+struct SpiralState {
+    int SpiralStep = 1;
+    double SpiralShrink = 0.99;
+};
+// "spiro": the spirograph draws this many times 36 segments.
+struct SpirographState {
+    int SpiroTurns = 40;
+};
+// "transcopy": the colour it leaves out.
+struct TransparentCopyState {
+    ColorRef CopyTransparentColor = effects::clWhite;
+};
+// "polyline", "polygon", "polybezier": the points of the stroke (at most 101), one list for the three.
+struct PolyPointList {
+    std::array<Point, 101> PolyPoints{};
+    int PolyCount = 0;
+};
+// "bezier": the curve's four points, and whether its preview (NotXor) is on the canvas.
+struct BezierState {
+    std::array<Point, 4> BezierPoints{};
+    bool CurveShown = false;
+};
+// "zoombrush", "zoomkeepbrush": the rectangle magnified last.
+struct ZoomBrushState {
+    effects::Rect SmallRect{0, 0, 50, 50};
+};
+
 // ---- drawing helpers the families share ----
 void DrawLine(TCanvas& c, Point a, Point b);
-// The band's shape with a clear brush, keeping the brush, pen style and pen position.
-void DrawBandShape(TCanvas& c, Band band, Point a, Point b);
+// The band's shape with a clear brush, keeping the brush, pen style and pen position; a
+// Band::RoundRect has corners of `corner` pixels.
+void DrawBandShape(TCanvas& c, Band band, Point a, Point b, int corner = 0);
 void DrawClosedOutline(TCanvas& c, std::vector<Point> points);
 // The pixel at (x, y), moved into the picture when it lies outside.
 effects::Bgr PixelNear(const Bitmap24& b, int x, int y);
