@@ -132,12 +132,22 @@ bool TMainForm::SaveArtToPicture()
 {
     {
         platform::HourglassCursor hourglass;
-        const int saved = effectsui::SaveBitmapAsJpeg(SelectedPicture, Art->RangeBitmap, ArtQualityFactor);
+        QByteArray written;
+        const int saved = effectsui::SaveBitmapAsJpeg(SelectedPicture, Art->RangeBitmap, ArtQualityFactor, &written);
         if (saved != 1) {
             reportEditError(effectsui::BitmapFileErrorText(saved));
             return false;
         }
-        RefreshThumbnail();
+        // The preview and the thumbnail from one reduced decode of the bytes just written.
+        QByteArray thumbnail;
+        if (previewWrittenPicture(written, &thumbnail)) {
+            std::function<bool(const QString&)> madeWithPreview;
+            if (!thumbnail.isEmpty())
+                madeWithPreview = [&thumbnail](const QString& target) { return editor::WriteThumbnail(target, thumbnail); };
+            if (refreshThumbnailItem(madeWithPreview)) previewHoldsSelectedPicture();
+        } else {
+            RefreshThumbnail();
+        }
         SelectShowItem(RememberedIndex);
         updateUndoButton();
         if (TFullsizeForm* viewer = openedViewer()) {

@@ -1015,6 +1015,11 @@ int PX_SaveBitmapList(const QString& fileName, SdkBitmapListHandle list, int for
     return PX_SaveBitmap(fileName, &list->items.front(), format, bits, qfactor, options);
 }
 
+int PX_WriteFileBytes(const QString& fileName, const QByteArray& data)
+{
+    return writeReplacing(fileName, [&data](QIODevice* out) { return out->write(data) == data.size() ? PX_SUCCESS : PXERR_WRITE; });
+}
+
 int PX_SaveMemory(QByteArray* out, const SdkBitmapHandle* bitmap, int format, int bits, int qfactor,
                   const PxSaveOptions& options)
 {

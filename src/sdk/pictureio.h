@@ -56,6 +56,9 @@ int PX_FileInfo(const QString& fileName, PxFileInfo* info, int page = 1);
 // a device, a file too large for any picture), for a caller that decodes them with PX_LoadMemory
 // and keeps them to see later whether the file still holds the same picture.
 int PX_ReadFileBytes(const QString& fileName, QByteArray* data);
+// Writes bytes a save made in memory (PX_SaveMemory) over the file as PX_SaveBitmap writes one:
+// beside it first, then renamed over it, every write checked; the same results.
+int PX_WriteFileBytes(const QString& fileName, const QByteArray& data);
 
 // One band of decoded rows, handed to the load callback.
 constexpr int bandFirstPass = 1;

@@ -89,6 +89,20 @@ int SaveBitmapAsJpeg(const QString& fileName, const effects::Bitmap24& bitmap, i
     return sdk::PX_SaveBitmap(fileName, &handle, sdk::fmtJPEG, 24, qualityFactor);
 }
 
+int SaveBitmapAsJpeg(const QString& fileName, const effects::Bitmap24& bitmap, int qualityFactor, QByteArray* written)
+{
+    written->clear();
+    if (bitmap.empty()) return sdk::PXERR_BADBITMAP;
+    sdk::SdkBitmapHandle handle;
+    int result = toHandle(bitmap, handle);
+    if (result != sdk::PX_SUCCESS) return result;
+    QByteArray bytes;
+    result = sdk::PX_SaveMemory(&bytes, &handle, sdk::fmtJPEG, 24, qualityFactor);
+    if (result == sdk::PX_SUCCESS) result = sdk::PX_WriteFileBytes(fileName, bytes);
+    if (result == sdk::PX_SUCCESS) *written = std::move(bytes);
+    return result;
+}
+
 QString BitmapFileErrorText(int result) { return sdk::ErrorCodeMessage(result); }
 
 QImage ToImage(const effects::Bitmap24& bitmap)

@@ -23,6 +23,9 @@ int PictureHeightAtWidth(const QString& fileName, int width, int* height);
 // Writes the bitmap as a JFIF file with the engine's quality factor (libjpeg quality
 // max(5, 100 - factor)). Gives the engine's result; an empty bitmap is refused.
 int SaveBitmapAsJpeg(const QString& fileName, const effects::Bitmap24& bitmap, int qualityFactor);
+// The same, handing back the bytes written (for a preview made from them without reading the
+// file again); on failure `written` is empty.
+int SaveBitmapAsJpeg(const QString& fileName, const effects::Bitmap24& bitmap, int qualityFactor, QByteArray* written);
 // The error text of an engine result.
 QString BitmapFileErrorText(int result);
 
