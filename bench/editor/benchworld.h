@@ -7,10 +7,12 @@
 #include "platform/folders.h"
 #include "util/windowsinfo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace bench {
 
@@ -53,5 +55,23 @@ inline bool makeShowFolder(const QString& host)
     return ini.open(QIODevice::WriteOnly) && ini.write("[QUORBEL]\r\nTitel=Bench\r\nTime=3\r\n") > 0 &&
            list.open(QIODevice::WriteOnly);
 }
+
+// One bench run: its temporary folder with the drives and the home folder, made before the
+// application (whose platform the environment decides), and the application.
+class Session {
+public:
+    Session(int& argc, char** argv) : root_(prepared(work_)), app_(argc, argv) {}
+    const QString& root() const { return root_; }
+
+private:
+    static QString prepared(const QTemporaryDir& work)
+    {
+        prepareEnvironment(work.path());
+        return work.path();
+    }
+    QTemporaryDir work_;
+    QString root_;
+    QApplication app_;
+};
 
 } // namespace bench

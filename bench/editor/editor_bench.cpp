@@ -127,10 +127,8 @@ void makeShow(const QString& host, const QStringList& files, int count)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir work;
-    const QString root = work.path();
-    bench::prepareEnvironment(root);
-    QApplication app(argc, argv);
+    bench::Session session(argc, argv);
+    const QString root = session.root();
     const QString photos = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/usr/share/wallpapers");
     const QString built = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
     if (!bench::prepareProgram(root, built)) return 1;

@@ -75,10 +75,8 @@ QString loadAverage()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir work;
-    const QString root = work.path();
-    bench::prepareEnvironment(root);
-    QApplication app(argc, argv);
+    bench::Session session(argc, argv);
+    const QString root = session.root();
     const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
     if (!bench::prepareProgram(root, built)) return 1;
 

@@ -88,7 +88,7 @@ private:
     static void headerRead(png_structp png, png_infop info) { self(png)->setUp(info); }
 
     // The transforms and the image format Qt's reader chooses for the file, so the samples come
-    // out as its image holds them.
+    // out as its image holds them; then the page begins.
     void setUp(png_infop info)
     {
         png_uint_32 width = 0, height = 0;
@@ -96,83 +96,118 @@ private:
         png_get_IHDR(png_, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
         if (width == 0 || height == 0) return fail(PXERR_BADSIZE);
         if (!sizeAllowed(width, height, 32)) return fail(PXERR_NOMEMORY);
-        const bool hasTrns = png_get_valid(png_, info, PNG_INFO_tRNS) != 0;
+        passes_ = png_set_interlace_handling(png_);
+        png_colorp palette = nullptr;
+        int paletteCount = 0;
+        std::vector<QRgb> colors;
+        if (colorType == PNG_COLOR_TYPE_GRAY)
+            colors = setUpGrey(info, depth);
+        else if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png_, info, &palette, &paletteCount) && paletteCount <= 256)
+            colors = setUpPalette(info, depth, palette, paletteCount);
+        else
+            setUpColour(info, depth, colorType);
+        png_read_update_info(png_, info);
+        beginPage(info, width, height, colors);
+    }
+
+    static constexpr bool little = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+    bool hasTransparency(png_infop info) const { return png_get_valid(png_, info, PNG_INFO_tRNS) != 0; }
+
+    // A grey picture: one bit as black and white, 16 bits as 16-bit grey (or RGBA with a
+    // transparent grey), 8 bits as 8-bit grey, the rest indexed on a grey ramp. Its colour table.
+    std::vector<QRgb> setUpGrey(png_infop info, int depth)
+    {
         png_bytep transAlpha = nullptr;
         png_color_16p transColor = nullptr;
         int transCount = 0;
-        png_colorp palette = nullptr;
-        int paletteCount = 0;
-        constexpr bool little = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-        passes_ = png_set_interlace_handling(png_);
         std::vector<QRgb> colors;
-        if (colorType == PNG_COLOR_TYPE_GRAY) {
-            if (depth == 1) {
-                png_set_invert_mono(png_);
-                format_ = QImage::Format_Mono;
-                colors = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
-                if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transColor) {
-                    if (transColor->gray == 0) colors[1] = qRgba(0, 0, 0, 0);
-                    else if (transColor->gray == 1) colors[0] = qRgba(255, 255, 255, 0);
-                }
-            } else if (depth == 16 && !hasTrns) {
-                format_ = QImage::Format_Grayscale16;
-                if (little) png_set_swap(png_);
-            } else if (depth == 16) {
-                png_set_expand(png_);
-                png_set_gray_to_rgb(png_);
-                format_ = QImage::Format_RGBA64;
-                if (little) png_set_swap(png_);
-            } else if (depth == 8 && !hasTrns) {
-                png_set_expand(png_);
-                format_ = QImage::Format_Grayscale8;
-            } else {
-                if (depth < 8) png_set_packing(png_);
-                const int count = depth < 8 ? 1 << depth : 256;
-                format_ = QImage::Format_Indexed8;
-                for (int i = 0; i < count; ++i) {
-                    const int c = i * 255 / (count - 1);
-                    colors.push_back(qRgba(c, c, c, 0xFF));
-                }
-                if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transColor &&
-                    transColor->gray < count)
-                    colors[transColor->gray] = 0;
+        const bool hasTrns = hasTransparency(info);
+        if (depth == 1) {
+            png_set_invert_mono(png_);
+            format_ = QImage::Format_Mono;
+            colors = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+            if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transColor) {
+                if (transColor->gray == 0) colors[1] = qRgba(0, 0, 0, 0);
+                else if (transColor->gray == 1) colors[0] = qRgba(255, 255, 255, 0);
             }
-        } else if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png_, info, &palette, &paletteCount) &&
-                   paletteCount <= 256) {
-            if (depth != 1) png_set_packing(png_);
-            format_ = depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
-            colors.assign(format_ == QImage::Format_Mono ? 2 : static_cast<std::size_t>(paletteCount), 0);
-            // Entries a one-bit picture cannot use are left out, as Qt's reader leaves them.
-            const int entries = std::min(paletteCount, static_cast<int>(colors.size()));
-            int i = 0;
-            if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transAlpha) {
-                for (; i < std::min(transCount, entries); ++i)
-                    colors[static_cast<std::size_t>(i)] = qRgba(palette[i].red, palette[i].green, palette[i].blue, transAlpha[i]);
-            }
-            for (; i < entries; ++i)
-                colors[static_cast<std::size_t>(i)] = qRgba(palette[i].red, palette[i].green, palette[i].blue, 0xFF);
-            checkIndices_ = format_ == QImage::Format_Indexed8;
-            if (little) png_set_bgr(png_);
+        } else if (depth == 16 && !hasTrns) {
+            format_ = QImage::Format_Grayscale16;
+            if (little) png_set_swap(png_);
         } else if (depth == 16) {
+            png_set_expand(png_);
+            png_set_gray_to_rgb(png_);
             format_ = QImage::Format_RGBA64;
-            if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns) {
+            if (little) png_set_swap(png_);
+        } else if (depth == 8 && !hasTrns) {
+            png_set_expand(png_);
+            format_ = QImage::Format_Grayscale8;
+        } else {
+            if (depth < 8) png_set_packing(png_);
+            const int count = depth < 8 ? 1 << depth : 256;
+            format_ = QImage::Format_Indexed8;
+            for (int i = 0; i < count; ++i) {
+                const int c = i * 255 / (count - 1);
+                colors.push_back(qRgba(c, c, c, 0xFF));
+            }
+            if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transColor && transColor->gray < count)
+                colors[transColor->gray] = 0;
+        }
+        return colors;
+    }
+
+    // A picture with a palette: one bit as black and white, else indexed; its colour table with
+    // the palette's transparency.
+    std::vector<QRgb> setUpPalette(png_infop info, int depth, png_colorp palette, int paletteCount)
+    {
+        png_bytep transAlpha = nullptr;
+        png_color_16p transColor = nullptr;
+        int transCount = 0;
+        if (depth != 1) png_set_packing(png_);
+        format_ = depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+        std::vector<QRgb> colors(format_ == QImage::Format_Mono ? 2 : static_cast<std::size_t>(paletteCount), 0);
+        // Entries a one-bit picture cannot use are left out, as Qt's reader leaves them.
+        const int entries = std::min(paletteCount, static_cast<int>(colors.size()));
+        int i = 0;
+        if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transAlpha) {
+            for (; i < std::min(transCount, entries); ++i)
+                colors[static_cast<std::size_t>(i)] = qRgba(palette[i].red, palette[i].green, palette[i].blue, transAlpha[i]);
+        }
+        for (; i < entries; ++i)
+            colors[static_cast<std::size_t>(i)] = qRgba(palette[i].red, palette[i].green, palette[i].blue, 0xFF);
+        checkIndices_ = format_ == QImage::Format_Indexed8;
+        if (little) png_set_bgr(png_);
+        return colors;
+    }
+
+    // A colour picture (or grey with alpha): 16 bits as 64-bit RGBA or RGBX, else 32-bit ARGB or RGB.
+    void setUpColour(png_infop info, int depth, int colorType)
+    {
+        const bool opaque = !(colorType & PNG_COLOR_MASK_ALPHA) && !hasTransparency(info);
+        if (depth == 16) {
+            format_ = QImage::Format_RGBA64;
+            if (opaque) {
                 png_set_filler(png_, 0xFFFF, PNG_FILLER_AFTER);
                 format_ = QImage::Format_RGBX64;
             }
             if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
             if (little) png_set_swap(png_);
-        } else {
-            png_set_expand(png_);
-            if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png_);
-            format_ = QImage::Format_ARGB32;
-            if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns) {
-                png_set_filler(png_, 0xFF, little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
-                format_ = QImage::Format_RGB32;
-            }
-            if (!little) png_set_swap_alpha(png_);
-            if (little) png_set_bgr(png_);
+            return;
         }
-        png_read_update_info(png_, info);
+        png_set_expand(png_);
+        if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png_);
+        format_ = QImage::Format_ARGB32;
+        if (opaque) {
+            png_set_filler(png_, 0xFF, little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+            format_ = QImage::Format_RGB32;
+        }
+        if (!little) png_set_swap_alpha(png_);
+        if (little) png_set_bgr(png_);
+    }
+
+    // The working image the rows are decoded into, and the page begun in the sink.
+    void beginPage(png_infop info, png_uint_32 width, png_uint_32 height, const std::vector<QRgb>& colors)
+    {
         colorSpace_ = colorSpaceOf(info);
         rowBytes_ = png_get_rowbytes(png_, info);
         width_ = static_cast<int>(width);

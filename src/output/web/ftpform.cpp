@@ -25,7 +25,16 @@ TFTPForm::TFTPForm(const QString& programDir, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("FTP"));
     setModal(false);
     setFixedSize(480, 520);
+    createComponents();
+    nameComponents();
+    connectFields();
+    connectClient();
+    FormCreate();
+}
 
+// The components at their places, as the form lays them out.
+void TFTPForm::createComponents()
+{
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 480, 60);
     Image1->setScaledContents(true);
@@ -65,14 +74,22 @@ TFTPForm::TFTPForm(const QString& programDir, QWidget* parent) : QDialog(parent)
     ListBox1 = new QListWidget(this);
     ListBox1->setGeometry(12, 344, 456, 164);
     NMFTP1 = new platform::FtpClient(this);
+}
 
+// Each component's name, as the form gives it.
+void TFTPForm::nameComponents()
+{
     const std::pair<QObject*, const char*> names[] = {
         {Image1, "Image1"}, {GroupBox1, "GroupBox1"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {Label2, "Label2"},
         {Edit2, "Edit2"}, {Label3, "Label3"}, {Edit3, "Edit3"}, {Label4, "Label4"}, {Edit4, "Edit4"},
         {GroupBox2, "GroupBox2"}, {Label5, "Label5"}, {Edit5, "Edit5"}, {BitBtn1, "BitBtn1"},
         {ProgressLabel, "ProgressLabel"}, {ProgressBar1, "ProgressBar1"}, {ListBox1, "ListBox1"}, {NMFTP1, "NMFTP1"}};
     for (const auto& [o, n] : names) o->setObjectName(QString::fromLatin1(n));
+}
 
+// The button, and the fields that change the settings an upload uses.
+void TFTPForm::connectFields()
+{
     connect(BitBtn1, &QPushButton::clicked, this, &TFTPForm::BitBtn1Click);
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { Settings.host = t; });
     connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& t) { Settings.userId = t; });
@@ -80,7 +97,11 @@ TFTPForm::TFTPForm(const QString& programDir, QWidget* parent) : QDialog(parent)
     connect(Edit4, &QLineEdit::textChanged, this, [this](const QString& t) { Settings.port = t; });
     connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { Settings.serverDir = t; });
     Settings.port = Edit4->text();
+}
 
+// What the FTP client reports: its steps into the progress line, its results into the log.
+void TFTPForm::connectClient()
+{
     using platform::FtpClient;
     connect(NMFTP1, &FtpClient::OnSuccess, this, [this](int t) {
         ProgressLabel->setText(web::TransactionName(t) + QStringLiteral(" success"));
@@ -117,7 +138,6 @@ TFTPForm::TFTPForm(const QString& programDir, QWidget* parent) : QDialog(parent)
     connect(NMFTP1, &FtpClient::OnError, this, [this](int number, const QString& text) {
         clientProblem(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + text);
     });
-    FormCreate();
 }
 
 TFTPForm::~TFTPForm()

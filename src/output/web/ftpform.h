@@ -69,6 +69,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's steps.
+    void createComponents();
+    void nameComponents();
+    void connectFields();
+    void connectClient();
     void logResult();
     // Notes what became of an upload to target that failed.
     void uploadFailed(const QString& target);
