@@ -231,15 +231,25 @@ void TMainForm::appendPicturesToShow(const QStringList& sources)
     int first = 0;  // the picture the queue numbers 0
     int copied = 0; // pictures copied (or tried) so far
     bool waitToCopy = false;
+    // Pictures are copied ahead only while the disk keeps ample room: near a full disk each is
+    // copied once the one before it is listed, so that what fits is what fits when each picture
+    // is added whole before the next (the room is measured again when the estimate runs low).
+    constexpr qint64 aheadRoom = qint64(64) << 20;
+    qint64 room = -1;
+    const auto roomAhead = [&] {
+        if (room < aheadRoom) room = platform::diskFreeBytes(ShowFolderPath());
+        return room >= aheadRoom;
+    };
     const auto startQueue = [&](int from) {
         thumbnails = std::make_unique<editor::ThumbnailQueue>(count - from, ThumbnailHeight);
         first = copied = from;
         waitToCopy = false;
     };
     const auto copyAhead = [&](int listedNext) {
-        while (!waitToCopy && copied < count && copied < listedNext + ahead) {
+        while (!waitToCopy && copied < count && copied < listedNext + ahead && (copied == listedNext || roomAhead())) {
             PictureCopy& copy = copies[std::size_t(copied)];
             copy = copyPictureIntoShow(sources[copied]);
+            room -= platform::fileSize(sources[copied]) + (qint64(64) << 10); // the picture and about its thumbnail
             // A copy that failed may mean a full disk: nothing more until its turn has come.
             waitToCopy = copy.folderGone || copy.name.isEmpty();
             if (waitToCopy) thumbnails->add({}, {});
