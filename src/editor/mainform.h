@@ -644,6 +644,27 @@ private:
     bool listUnsaved_ = false;
     qint64 listSavedAt_ = 0;
     void saveListAfterAdd();
+    // One picture copied into the show folder (made when missing), its "Quorbel.ini" written
+    // when it does not hold the show's title and seconds: what became of it.
+    struct PictureCopy {
+        QString folder;             // the show folder
+        QString name;               // the picture's name there; empty when it was not copied
+        bool folderGone = false;    // the show's folder is gone from disk: nothing was tried
+        bool infoUnwritten = false; // "Quorbel.ini" could not be written
+        QString infoError;          // why not, as the host said
+    };
+    PictureCopy copyPictureIntoShow(const QString& source);
+    // The messages of a copy, in the order its adding met them; false when the folder is gone.
+    bool reportPictureCopy(const PictureCopy& copy);
+    // Lists a copied picture at index (-1: at the end), keeps the list and says the count.
+    void listAddedPicture(const PictureCopy& copy, int index);
+    // ">" and ">>": the pictures (full paths) appended in their order; their thumbnails are made
+    // on worker threads while the next pictures are copied.
+    void appendPicturesToShow(const QStringList& sources);
+    // Deletes the pictures copies[from .. to - 1] copied (and their thumbnails).
+    void forgetCopies(const std::vector<PictureCopy>& copies, int from, int to);
+    // The thumbnail progress in the status bar and the progress bar, painted at once.
+    void showThumbnailProgress();
     // The copies converted from other picture formats that this run wrote into source folders
     // (full paths): the only files the clean-up of a source folder deletes. Nothing converts yet.
     QStringList convertedCopies_;

@@ -165,47 +165,158 @@ void TMainForm::saveListAfterAdd()
     savePictureListIfStored();
 }
 
-bool TMainForm::AddPictureToShow(const QString& source, int index)
+TMainForm::PictureCopy TMainForm::copyPictureIntoShow(const QString& source)
 {
-    QString gone;
-    {
-        platform::HourglassCursor hourglass;
-        if (ShowFolder.isEmpty()) ShowFolder = fieldsShowFolder_ = NextShowFolderName();
-        const QString folder = ShowFolderPath();
-        if (!platform::directoryExists(folder)) {
-            // A show that was on disk and is gone (deleted from outside) is not made again from
-            // a list whose pictures went with it.
-            if (showFolderOnDisk_ || QuorbelListBox->Count() > 0) gone = folder;
-            else (void)platform::forceDirectories(folder); // else the copy below fails and is reported
+    PictureCopy copy;
+    platform::HourglassCursor hourglass;
+    if (ShowFolder.isEmpty()) ShowFolder = fieldsShowFolder_ = NextShowFolderName();
+    copy.folder = ShowFolderPath();
+    if (!platform::directoryExists(copy.folder)) {
+        // A show that was on disk and is gone (deleted from outside) is not made again from
+        // a list whose pictures went with it.
+        if (showFolderOnDisk_ || QuorbelListBox->Count() > 0) {
+            copy.folderGone = true;
+            return copy;
         }
+        (void)platform::forceDirectories(copy.folder); // else the copy below fails and is reported
     }
-    if (!gone.isEmpty()) {
-        platform::showError(QStringLiteral("The show folder %1 is gone: nothing is added. Open or create a show.").arg(gone));
+    showFolderOnDisk_ = true;
+    // Written when it does not hold the show's title and time already.
+    const show::ShowInfo stored = show::ReadShowInfo(copy.folder);
+    if (!stored.exists || stored.placeholder || stored.title != ShowTitle.trimmed() || stored.time != SecondsPerPicture.trimmed())
+        if (!show::WriteShowInfo(copy.folder, ShowTitle, SecondsPerPicture)) {
+            copy.infoUnwritten = true;
+            copy.infoError = platform::lastFileError();
+        }
+    copy.name = show::CopyPictureIntoShow(source, copy.folder);
+    return copy;
+}
+
+bool TMainForm::reportPictureCopy(const PictureCopy& copy)
+{
+    if (copy.folderGone) {
+        platform::showError(QStringLiteral("The show folder %1 is gone: nothing is added. Open or create a show.").arg(copy.folder));
         return false;
     }
-    {
-        platform::HourglassCursor hourglass;
-        const QString folder = ShowFolderPath();
-        showFolderOnDisk_ = true;
-        // Written when it does not hold the show's title and time already.
-        const show::ShowInfo stored = show::ReadShowInfo(folder);
-        if (!stored.exists || stored.placeholder || stored.title != ShowTitle.trimmed() || stored.time != SecondsPerPicture.trimmed())
-            if (!show::WriteShowInfo(folder, ShowTitle, SecondsPerPicture))
-                platform::showError(QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(folder, platform::lastFileError()));
-        const QString name = show::CopyPictureIntoShow(source, folder);
-        if (!name.isEmpty()) {
-            // A fresh thumbnail always: one left behind by an earlier picture of this name would be wrong.
-            MakeThumbnail(folder + name, 70, true, false);
-            const QString item = show::ShowItem(folder, name, name);
-            if (index < 0 || index >= QuorbelListBox->Count()) QuorbelListBox->Items().Add(item);
-            else QuorbelListBox->Items().Insert(index, item);
-            saveListAfterAdd();
-            updateQuorbelLabel();
-            return true;
-        }
-    }
-    platform::showError(texts_.text(10000));
+    if (copy.infoUnwritten) platform::showError(QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(copy.folder, copy.infoError));
+    if (copy.name.isEmpty()) platform::showError(texts_.text(10000));
     return true;
+}
+
+void TMainForm::listAddedPicture(const PictureCopy& copy, int index)
+{
+    const QString item = show::ShowItem(copy.folder, copy.name, copy.name);
+    if (index < 0 || index >= QuorbelListBox->Count()) QuorbelListBox->Items().Add(item);
+    else QuorbelListBox->Items().Insert(index, item);
+    saveListAfterAdd();
+    updateQuorbelLabel();
+}
+
+bool TMainForm::AddPictureToShow(const QString& source, int index)
+{
+    const PictureCopy copy = copyPictureIntoShow(source);
+    // A fresh thumbnail always: one left behind by an earlier picture of this name would be wrong.
+    if (!copy.name.isEmpty()) MakeThumbnail(copy.folder + copy.name, 70, true, false);
+    if (!reportPictureCopy(copy)) return false;
+    if (!copy.name.isEmpty()) listAddedPicture(copy, index);
+    return true;
+}
+
+void TMainForm::appendPicturesToShow(const QStringList& sources)
+{
+    PicProgressBar->setVisible(true);
+    ManyAdds adding(*this);
+    // The pictures are copied in their order on this thread, a few ahead of the one listed next,
+    // while the workers make their thumbnails; each is listed once its thumbnail is made, so the
+    // list (and "Pictures.ini") only ever holds pictures with their thumbnails.
+    const int count = int(sources.size());
+    const int ahead = editor::ThumbnailRun::Lead();
+    std::vector<PictureCopy> copies(static_cast<std::size_t>(count));
+    std::unique_ptr<editor::ThumbnailQueue> thumbnails;
+    int first = 0;  // the picture the queue numbers 0
+    int copied = 0; // pictures copied (or tried) so far
+    bool waitToCopy = false;
+    // Pictures are copied ahead only while the disk keeps ample room: near a full disk each is
+    // copied once the one before it is listed, so that what fits is what fits when each picture
+    // is added whole before the next (the room is measured again when the estimate runs low).
+    constexpr qint64 aheadRoom = qint64(64) << 20;
+    qint64 room = -1;
+    const auto roomAhead = [&] {
+        if (room < aheadRoom) room = platform::diskFreeBytes(ShowFolderPath());
+        return room >= aheadRoom;
+    };
+    const auto startQueue = [&](int from) {
+        thumbnails = std::make_unique<editor::ThumbnailQueue>(count - from, ThumbnailHeight);
+        first = copied = from;
+        waitToCopy = false;
+    };
+    const auto copyAhead = [&](int listedNext) {
+        while (!waitToCopy && copied < count && copied < listedNext + ahead && (copied == listedNext || roomAhead())) {
+            PictureCopy& copy = copies[std::size_t(copied)];
+            copy = copyPictureIntoShow(sources[copied]);
+            room -= platform::fileSize(sources[copied]) + (qint64(64) << 10); // the picture and about its thumbnail
+            // A copy that failed may mean a full disk: nothing more until its turn has come.
+            waitToCopy = copy.folderGone || copy.name.isEmpty();
+            if (waitToCopy) thumbnails->add({}, {});
+            else thumbnails->add(copy.folder + copy.name, thumbnailMaker().Target(copy.folder + copy.name, false));
+            ++copied;
+        }
+    };
+    // The progress as each thumbnail is made, repainted at most every 50 ms.
+    qint64 painted = 0;
+    const auto progress = [&] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - painted < 50) return;
+        painted = now;
+        showThumbnailProgress();
+    };
+    bool madeAny = false;
+    std::optional<platform::HourglassCursor> hourglass(std::in_place);
+    startQueue(0);
+    for (int k = 0; k < count; ++k) {
+        copyAhead(k);
+        const PictureCopy& copy = copies[std::size_t(k)];
+        if (!copy.name.isEmpty()) {
+            progress();
+            thumbnails->take(k - first, progress);
+        }
+        const editor::ThumbnailResult made = thumbnails->result(k - first);
+        if (!copy.folderGone && (copy.name.isEmpty() || made == editor::ThumbnailResult::Unwritten)) {
+            // Something could not be written (a full disk?): the copies made ahead go again, and
+            // this picture is added alone on a disk that holds what it held before this picture,
+            // as when each picture is added whole before the next.
+            thumbnails->cancel();
+            forgetCopies(copies, k, copied);
+            hourglass.reset();
+            const bool goOn = AddPictureToShow(sources[k], -1);
+            hourglass.emplace();
+            if (!goOn) break;
+            startQueue(k + 1);
+            continue;
+        }
+        madeAny = madeAny || !copy.name.isEmpty();
+        if (copy.folderGone || copy.infoUnwritten) {
+            hourglass.reset();
+            const bool goOn = reportPictureCopy(copy);
+            hourglass.emplace();
+            if (!goOn) break;
+        }
+        listAddedPicture(copy, -1);
+    }
+    thumbnails.reset();
+    hourglass.reset();
+    if (madeAny) StatusBar1->showMessage(QStringLiteral("Fertig"));
+    PicProgressBar->setVisible(false);
+}
+
+void TMainForm::forgetCopies(const std::vector<PictureCopy>& copies, int from, int to)
+{
+    for (int k = from; k < to; ++k) {
+        const PictureCopy& copy = copies[std::size_t(k)];
+        if (copy.name.isEmpty()) continue;
+        (void)platform::deleteFile(copy.folder + ThumbPrefix + copy.name, copy.folder);
+        (void)platform::deleteFile(copy.folder + copy.name, copy.folder);
+    }
 }
 
 QString TMainForm::UniquePictureName(const QString& path) const { return show::UniquePictureName(path); }
@@ -269,11 +380,8 @@ void TMainForm::SpeedButton1Click()
         platform::showInformation(texts_.text(10004));
         return;
     }
-    PicProgressBar->setVisible(true);
-    ManyAdds adding(*this);
-    for (const QString& name : names)
-        if (!AddPictureToShow(SourceFolder + name, -1)) break;
-    PicProgressBar->setVisible(false);
+    for (QString& name : names) name.prepend(SourceFolder);
+    appendPicturesToShow(names);
 }
 
 void TMainForm::SpeedButton2Click()
@@ -284,11 +392,8 @@ void TMainForm::SpeedButton2Click()
     }
     QStringList names;
     for (int i = 0; i < FileListBox->Count(); ++i) names.append(show::ItemLine(FileListBox->Items()[i]));
-    PicProgressBar->setVisible(true);
-    ManyAdds adding(*this);
-    for (const QString& name : names)
-        if (!AddPictureToShow(SourceFolder + name, -1)) break;
-    PicProgressBar->setVisible(false);
+    for (QString& name : names) name.prepend(SourceFolder);
+    appendPicturesToShow(names);
 }
 
 void TMainForm::SpeedButton3Click()
@@ -693,13 +798,18 @@ bool TMainForm::MakeThumbnail(const QString& picture, int height, bool force, bo
     return showingThumbnailProgress([&] { return maker.Make(picture, height, true, cache); });
 }
 
-bool TMainForm::showingThumbnailProgress(const std::function<bool()>& make)
+void TMainForm::showThumbnailProgress()
 {
     const int percent = editor::ProgressPercent(ProgressDone, ProgressTotal);
     StatusBar1->showMessage(texts_.text(14000) + u' ' + QString::number(percent) + u' ' + texts_.text(14001));
     PicProgressBar->setValue(std::clamp(percent, 0, 100));
     StatusBar1->repaint();
     PicProgressBar->repaint();
+}
+
+bool TMainForm::showingThumbnailProgress(const std::function<bool()>& make)
+{
+    showThumbnailProgress();
     bool made;
     {
         platform::HourglassCursor hourglass;

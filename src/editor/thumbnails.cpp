@@ -146,7 +146,7 @@ ThumbnailResult renderThumbnail(const QString& picture, int height, const QStrin
     QByteArray jpeg;
     const ThumbnailResult framed = framedThumbnail(std::move(data), options, w, height, &jpeg);
     if (framed != ThumbnailResult::Made) return framed;
-    return WriteThumbnail(target, jpeg) ? ThumbnailResult::Made : ThumbnailResult::Failed;
+    return WriteThumbnail(target, jpeg) ? ThumbnailResult::Made : ThumbnailResult::Unwritten;
 }
 
 } // namespace
@@ -347,5 +347,43 @@ void ThumbnailRun::cancel()
 }
 
 bool ThumbnailRun::cancelled() const { return work_ && work_->cancelled(); }
+
+ThumbnailQueue::ThumbnailQueue(int count, int height)
+    : height_(height), pictures_(std::size_t(std::max(0, count))), targets_(pictures_.size()),
+      result_(pictures_.size(), ThumbnailResult::Failed)
+{
+    if (pictures_.empty()) return;
+    // A picture is handed to a worker only after it was written here (release() hands it over).
+    work_ = std::make_unique<util::OrderedWork>(
+        int(pictures_.size()),
+        [this](int k) {
+            const std::size_t i = std::size_t(k);
+            if (pictures_[i].isEmpty()) return;
+            result_[i] = RenderThumbnail(pictures_[i], height_, targets_[i], [this] { return stop_.load(); });
+        },
+        0, 0, 0);
+}
+
+ThumbnailQueue::~ThumbnailQueue() { cancel(); }
+
+void ThumbnailQueue::add(const QString& picture, const QString& target)
+{
+    if (added_ >= int(pictures_.size())) return;
+    pictures_[std::size_t(added_)] = picture;
+    targets_[std::size_t(added_)] = target;
+    work_->release(++added_);
+}
+
+bool ThumbnailQueue::take(int k, const std::function<void()>& idle)
+{
+    if (k < 0 || k >= added_) return false;
+    return work_->take(k, idle);
+}
+
+void ThumbnailQueue::cancel()
+{
+    stop_ = true; // a worker waiting for memory gives up
+    if (work_) work_->cancel();
+}
 
 } // namespace editor

@@ -31,7 +31,8 @@ int ThumbnailWidth(int pictureWidth, int pictureHeight, int height);
 // What became of one thumbnail.
 enum class ThumbnailResult {
     Made,
-    Failed,   // the picture cannot be loaded or the thumbnail not written (no message)
+    Failed,   // the picture cannot be loaded (no message)
+    Unwritten, // made but not written (a full disk; no message)
     TooLarge, // decoding the picture alone would take more than the whole memory budget
     Stopped,  // the run was cancelled while the picture waited for memory
 };
@@ -133,6 +134,39 @@ private:
     std::vector<int> slot_;   // job of each picture, -1 when its thumbnail is current
     std::vector<int> jobs_;   // picture of each job
     std::vector<ThumbnailResult> result_; // per job, written by its worker
+    std::atomic<bool> stop_{false};
+    std::unique_ptr<util::OrderedWork> work_;
+};
+
+// The thumbnails of pictures handed in one at a time (pictures being copied into a show): each
+// is made on a worker thread as soon as it is handed in and taken back in the order handed in.
+class ThumbnailQueue {
+public:
+    // Room for count pictures; every thumbnail gets the given height.
+    ThumbnailQueue(int count, int height);
+    // Cancels and waits for the workers.
+    ~ThumbnailQueue();
+    ThumbnailQueue(const ThumbnailQueue&) = delete;
+    ThumbnailQueue& operator=(const ThumbnailQueue&) = delete;
+
+    // Hands in the next picture (number added()) and where its thumbnail goes, made anew even
+    // when one stands there. An empty picture keeps its number and gets no thumbnail.
+    void add(const QString& picture, const QString& target);
+    int added() const { return added_; }
+    // Waits until thumbnail k, handed in already, is made or given up, with idle running on this
+    // thread meanwhile. False when the queue was cancelled first or k was not handed in.
+    bool take(int k, const std::function<void()>& idle = {});
+    // What became of thumbnail k (after take); Failed for an empty picture.
+    ThumbnailResult result(int k) const { return result_[std::size_t(k)]; }
+    // No further thumbnail is started; returns once the running ones have ended.
+    void cancel();
+
+private:
+    int height_;
+    int added_ = 0;
+    std::vector<QString> pictures_;
+    std::vector<QString> targets_;
+    std::vector<ThumbnailResult> result_; // per picture, written by its worker
     std::atomic<bool> stop_{false};
     std::unique_ptr<util::OrderedWork> work_;
 };

@@ -6,8 +6,9 @@
 
 namespace util {
 
-OrderedWork::OrderedWork(int count, std::function<void(int)> job, int threads, int ahead)
-    : job_(std::move(job)), count_(std::max(0, count)), ahead_(std::max(0, ahead)), done_(std::size_t(count_), 0)
+OrderedWork::OrderedWork(int count, std::function<void(int)> job, int threads, int ahead, int ready)
+    : job_(std::move(job)), count_(std::max(0, count)), ahead_(std::max(0, ahead)), done_(std::size_t(count_), 0),
+      ready_(ready < 0 ? count_ : std::min(ready, count_))
 {
     const int workers = std::min(count_, threads > 0 ? threads : QThread::idealThreadCount());
     pool_.setMaxThreadCount(std::max(1, workers));
@@ -22,7 +23,8 @@ void OrderedWork::work()
         int index;
         {
             std::unique_lock lock(mutex_);
-            while (!(cancelled_ || next_ >= count_ || ahead_ == 0 || next_ < taken_ + ahead_)) changed_.wait(lock);
+            while (!(cancelled_ || next_ >= count_ || (next_ < ready_ && (ahead_ == 0 || next_ < taken_ + ahead_))))
+                changed_.wait(lock);
             if (cancelled_ || next_ >= count_) return;
             index = next_++;
         }
@@ -39,6 +41,7 @@ bool OrderedWork::take(int index, const std::function<void()>& idle)
 {
     if (index < 0 || index >= count_) return false;
     std::unique_lock lock(mutex_);
+    if (index >= ready_) return false; // it could never start: nothing is released meanwhile
     if (index > taken_) {
         taken_ = index;
         changed_.notifyAll();
@@ -55,6 +58,16 @@ bool OrderedWork::take(int index, const std::function<void()>& idle)
         lock.lock();
     }
     return !cancelled_ && done_[std::size_t(index)];
+}
+
+void OrderedWork::release(int ready)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (ready <= ready_) return;
+        ready_ = std::min(ready, count_);
+    }
+    changed_.notifyAll();
 }
 
 void OrderedWork::beforeStart(const std::function<void(int first)>& renumber)

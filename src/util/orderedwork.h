@@ -19,15 +19,20 @@ public:
     // Starts job(0) .. job(count - 1) on up to threads workers (0: one per core). A worker starts
     // no job more than ahead places past the last one taken (0: no limit), so results that cost
     // memory do not pile up while the taker is slow. job must touch nothing the taker uses.
-    OrderedWork(int count, std::function<void(int)> job, int threads = 0, int ahead = 0);
+    // With ready (not -1), only jobs below it may start until release() lets more: for work whose
+    // input comes one piece at a time.
+    OrderedWork(int count, std::function<void(int)> job, int threads = 0, int ahead = 0, int ready = -1);
     // Cancels and waits for the jobs that are running.
     ~OrderedWork();
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
     // Waits until job index has ended. While it waits, idle (when given) runs every few
-    // milliseconds on the calling thread. False when the work was cancelled before that job ended.
+    // milliseconds on the calling thread. False when the work was cancelled before that job ended
+    // or when the job was not released.
     bool take(int index, const std::function<void()>& idle = {});
+    // Jobs below ready may start; what the caller wrote for them before is what they see.
+    void release(int ready);
     // Calls renumber(first) while no worker can start a job: jobs first .. count - 1 have not
     // started, so the caller may change what those numbers stand for (a new order of what waits).
     void beforeStart(const std::function<void(int first)>& renumber);
@@ -48,6 +53,7 @@ private:
     std::vector<char> done_;
     int next_ = 0;
     int taken_ = 0;
+    int ready_;
     bool cancelled_ = false;
     QThreadPool pool_;
 };

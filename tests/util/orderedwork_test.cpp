@@ -85,3 +85,28 @@ TEST(OrderedWork, ATakerThatStartedAProgramTakesEveryResultInOrder)
         EXPECT_EQ(results[std::size_t(i)], 3 * i) << i;
     }
 }
+
+// Jobs whose input is made one piece at a time: none starts before it is released, each sees
+// what was written for it before its release, and a job not released is not waited for.
+TEST(OrderedWork, AJobStartsOnlyOnceReleasedAndSeesWhatWasWrittenBefore)
+{
+    constexpr int count = 48;
+    std::vector<int> input(count, -1), output(count, -1);
+    util::OrderedWork work(count, [&](int i) { output[std::size_t(i)] = input[std::size_t(i)] + 1; }, 4, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(work.started(), 0);
+    EXPECT_FALSE(work.take(0));
+    for (int i = 0; i < count; ++i) {
+        input[std::size_t(i)] = 10 * i;
+        work.release(i + 1);
+        EXPECT_LE(work.started(), i + 1);
+        if (i % 3 == 2) {
+            ASSERT_TRUE(work.take(i - 2));
+            EXPECT_EQ(output[std::size_t(i - 2)], 10 * (i - 2) + 1);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(work.take(i)) << i;
+        EXPECT_EQ(output[std::size_t(i)], 10 * i + 1) << i;
+    }
+}
