@@ -2,6 +2,7 @@
 // process-wide status callback.
 #include "imaging/piximage.h"
 
+#include "imaging/pixhosts.h"
 #include "imaging/statusstack.h"
 #include "sdk/effectpaint.h"
 #include "platform/rounding.h"
@@ -85,7 +86,8 @@ void TPixImage::rethrowHandlerError()
 
 // ---- creation and destruction ----
 
-TPixImage::TPixImage(QWidget* parent) : QWidget(parent)
+TPixImage::TPixImage(QWidget* parent)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fPlace(*this, *fHosts), fDragger(*this, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.

@@ -332,11 +332,9 @@ private:
     friend class PixPanGlass;
     friend class PixFeedLoader;
     friend class PixLoadPipeline;
-    friend class PixDragger;
     friend class PixEffectPainter;
     friend class PixSelectionView;
     friend class PixScrollBars;
-    friend class PixWindowPlace;
     friend class PixDrawCanvas;
 
     void invalidateIfAuto() override;
@@ -380,9 +378,13 @@ private:
 
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 
+    // The control's side of what its parts ask of it (pixhosts.h).
+    class Hosts;
+    std::unique_ptr<Hosts> fHosts;
+
     PixScrollBars fScrollBars{*this};
-    PixWindowPlace fPlace{*this};
-    PixDragger fDragger{*this};
+    PixWindowPlace fPlace;
+    PixDragger fDragger;
 
     PixLoadPipeline fLoads{*this};
     PixEffectPainter fEffects{*this};

@@ -1,0 +1,60 @@
+// The control's side of the interfaces through which its parts reach it.
+#include "imaging/pixhosts.h"
+
+#include <QApplication>
+
+namespace imaging {
+
+// ---- the window place ----
+
+// The border of bsSingle: the scroll bars, the layout and the paint follow a change of it.
+void TPixImage::Hosts::FollowEdge()
+{
+    c_.fScrollBars.Place();
+    c_.UpdateLayout();
+    c_.fFrameDirty = true;
+    c_.update();
+}
+
+void TPixImage::Hosts::ChildrenFollowLook()
+{
+    for (QObject* o : c_.children())
+        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fParentCtl3D) child->fPlace.EdgeChanged();
+}
+
+// ---- the drag ----
+
+QWidget* TPixImage::Hosts::ControlAt(const QPoint& global) const
+{
+    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
+        if (auto* control = qobject_cast<TPixImage*>(w)) return control;
+    return nullptr;
+}
+
+void TPixImage::Hosts::StartDrag()
+{
+    if (c_.OnStartDrag) c_.OnStartDrag(&c_);
+}
+
+bool TPixImage::Hosts::AskDragOver(QWidget* target, const QPoint& at, TDragState state)
+{
+    auto* control = qobject_cast<TPixImage*>(target);
+    if (!control || !control->OnDragOver) return false;
+    // Leaving, the control is told with its answer already "no".
+    bool accepted = state != dsDragLeave;
+    control->OnDragOver(control, &c_, at.x(), at.y(), state, accepted);
+    return accepted;
+}
+
+void TPixImage::Hosts::Drop(QWidget* target, const QPoint& at)
+{
+    if (auto* control = qobject_cast<TPixImage*>(target); control && control->OnDragDrop)
+        control->OnDragDrop(control, &c_, at.x(), at.y());
+}
+
+void TPixImage::Hosts::EndDrag(QWidget* target, const QPoint& at)
+{
+    if (c_.OnEndDrag) c_.OnEndDrag(&c_, qobject_cast<TPixImage*>(target), at.x(), at.y());
+}
+
+} // namespace imaging

@@ -1,0 +1,34 @@
+#pragma once
+// TPixImage::Hosts: the control's side of the small interfaces through which its parts reach it.
+// Each part sees only its own interface; this is the one place that answers them from the
+// control.
+#include "imaging/piximage.h"
+
+namespace imaging {
+
+class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host {
+public:
+    explicit Hosts(TPixImage& control) : c_(control) {}
+    Hosts(const Hosts&) = delete;
+    Hosts& operator=(const Hosts&) = delete;
+
+    // ---- the window place ----
+    TAlign Align() const override { return c_.fAlign; }
+    int EdgeWidth() const override { return c_.EdgeWidth(); }
+    void FollowEdge() override;
+    void ChildrenFollowLook() override;
+
+    // ---- the drag ----
+    TDragMode DragMode() const override { return c_.fDragMode; }
+    int DragCursor() const override { return c_.fDragCursor; }
+    QWidget* ControlAt(const QPoint& global) const override;
+    void StartDrag() override;
+    bool AskDragOver(QWidget* target, const QPoint& at, TDragState state) override;
+    void Drop(QWidget* target, const QPoint& at) override;
+    void EndDrag(QWidget* target, const QPoint& at) override;
+
+private:
+    TPixImage& c_;
+};
+
+} // namespace imaging
