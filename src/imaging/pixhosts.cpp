@@ -57,4 +57,16 @@ void TPixImage::Hosts::EndDrag(QWidget* target, const QPoint& at)
     if (c_.OnEndDrag) c_.OnEndDrag(&c_, qobject_cast<TPixImage*>(target), at.x(), at.y());
 }
 
+// ---- the scroll bars ----
+
+void TPixImage::Hosts::BeforeScroll()
+{
+    if (c_.OnBeforeScroll) c_.OnBeforeScroll(&c_);
+}
+
+void TPixImage::Hosts::Scrolled()
+{
+    if (c_.OnScroll) c_.OnScroll(&c_);
+}
+
 } // namespace imaging

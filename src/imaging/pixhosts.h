@@ -6,13 +6,13 @@
 
 namespace imaging {
 
-class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host {
+class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host, public PixScrollBars::Host {
 public:
     explicit Hosts(TPixImage& control) : c_(control) {}
     Hosts(const Hosts&) = delete;
     Hosts& operator=(const Hosts&) = delete;
 
-    // ---- the window place ----
+    // ---- the window place and the scroll bars ----
     TAlign Align() const override { return c_.fAlign; }
     int EdgeWidth() const override { return c_.EdgeWidth(); }
     void FollowEdge() override;
@@ -26,6 +26,17 @@ public:
     bool AskDragOver(QWidget* target, const QPoint& at, TDragState state) override;
     void Drop(QWidget* target, const QPoint& at) override;
     void EndDrag(QWidget* target, const QPoint& at) override;
+
+    // ---- the scroll bars ----
+    bool HasImage() const override { return c_.fHasImage; }
+    QSize BitmapSize() const override { return {c_.fBitmapWidth, c_.fBitmapHeight}; }
+    bool Loading() const override { return c_.fLoading; }
+    bool ScrollAllowed() const override { return c_.fEnableScroll && !c_.fInPaint; }
+    bool AutoScroll() const override { return c_.fAutoScroll; }
+    void SetScrolling(bool scrolling) override { c_.fScrolling = scrolling; }
+    void BeforeScroll() override;
+    void ScrollBy(int dx, int dy) override { c_.ScrollBy(dx, dy); }
+    void Scrolled() override;
 
 private:
     TPixImage& c_;

@@ -87,7 +87,7 @@ void TPixImage::rethrowHandlerError()
 // ---- creation and destruction ----
 
 TPixImage::TPixImage(QWidget* parent)
-    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fPlace(*this, *fHosts), fDragger(*this, *fHosts)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts), fDragger(*this, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
@@ -100,7 +100,7 @@ TPixImage::TPixImage(QWidget* parent)
     fVertBar->hide();
     fHorzBar->setFocusPolicy(Qt::NoFocus);
     fVertBar->setFocusPolicy(Qt::NoFocus);
-    fScrollBars.Attach();
+    fScrollBars.Attach(fHorzBar, fVertBar);
     fView.Horz.Attach(this, sbHorizontal);
     fView.Vert.Attach(this, sbVertical);
     fZoomInTimer = new QTimer(this);
@@ -228,18 +228,13 @@ void TPixImage::SetAutoScroll(bool Value)
 {
     fAutoScroll = Value;
     if (fHasImage) {
-        fUpdatingBars = true;
         if (Value) {
             fView.KeepWithinLimits();
-            fScrollBars.Set(fView.Horz, fView.MaxX);
-            fScrollBars.SetPos(fView.Horz, fView.PosX);
-            fScrollBars.Set(fView.Vert, fView.MaxY);
-            fScrollBars.SetPos(fView.Vert, fView.PosY);
+            fScrollBars.Sync();
         } else {
             fScrollBars.Set(fView.Horz, 0);
             fScrollBars.Set(fView.Vert, 0);
         }
-        fUpdatingBars = false;
     }
     UpdateLayout();
     fLastResult = 1;

@@ -334,7 +334,6 @@ private:
     friend class PixLoadPipeline;
     friend class PixEffectPainter;
     friend class PixSelectionView;
-    friend class PixScrollBars;
     friend class PixDrawCanvas;
 
     void invalidateIfAuto() override;
@@ -382,7 +381,7 @@ private:
     class Hosts;
     std::unique_ptr<Hosts> fHosts;
 
-    PixScrollBars fScrollBars{*this};
+    PixScrollBars fScrollBars;
     PixWindowPlace fPlace;
     PixDragger fDragger;
 
