@@ -69,4 +69,43 @@ void TPixImage::Hosts::Scrolled()
     if (c_.OnScroll) c_.OnScroll(&c_);
 }
 
+// ---- the drawing canvas ----
+
+TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
+{
+    TPixCanvas::Style style;
+    style.Mode = c_.fDrawMode;
+    style.Font = c_.fTextFont;
+    style.FontColor = c_.fTextFontColor;
+    if (!forText) {
+        style.PenColor = c_.fDrawPenColor;
+        style.PenStyle = c_.fDrawPenStyle;
+        style.PenWidth = c_.fDrawPenWidth;
+        style.BrushColor = c_.fDrawFillColor;
+        style.BrushStyle = c_.fDrawFillStyle;
+    }
+    return style;
+}
+
+void TPixImage::Hosts::BitmapDrawnOn()
+{
+    c_.fFrameDirty = true;
+    c_.update();
+    c_.fPanGlass.PictureChanged();
+    c_.markDataModified();
+}
+
+// What the window shows is drawn on; a paint under way (an OnPaint handler drawing) has the
+// frame at hand already.
+QImage* TPixImage::Hosts::FrameToDrawOn()
+{
+    if (!c_.fInPaint && (c_.fFrameDirty || c_.fFrame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
+    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+}
+
+void TPixImage::Hosts::FrameDrawnOn()
+{
+    if (!c_.fInPaint) c_.update();
+}
+
 } // namespace imaging

@@ -6,7 +6,8 @@
 
 namespace imaging {
 
-class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host, public PixScrollBars::Host {
+class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host, public PixScrollBars::Host,
+                               public PixDrawCanvas::Host {
 public:
     explicit Hosts(TPixImage& control) : c_(control) {}
     Hosts(const Hosts&) = delete;
@@ -37,6 +38,20 @@ public:
     void BeforeScroll() override;
     void ScrollBy(int dx, int dy) override { c_.ScrollBy(dx, dy); }
     void Scrolled() override;
+
+    // ---- the drawing canvas ----
+    TPixCanvas::Style DrawStyle(bool forText) const override;
+    bool DrawPersistence() const override { return c_.fDrawPersistence; }
+    int BorderWidth() const override { return c_.BorderWidth(); }
+    int GetBitmapDC(sdk::PxPixDC** dc) override { return c_.GetBitmapDC(dc); }
+    int ReleaseBitmapDC(sdk::PxPixDC* dc) override { return c_.ReleaseBitmapDC(dc); }
+    void BitmapDrawnOn() override;
+    QImage* FrameToDrawOn() override;
+    QRect InnerRect() const override { return c_.innerRect(); }
+    void FrameDrawnOn() override;
+    void Succeeded() override { c_.fLastResult = 1; }
+    int CheckMethodResult(const QString& methodName, int result) override { return c_.CheckMethodResult(methodName, result); }
+    [[noreturn]] void RaiseMethodError(const QString& methodName, int code) override { c_.RaiseMethodError(methodName, code); }
 
 private:
     TPixImage& c_;

@@ -334,7 +334,6 @@ private:
     friend class PixLoadPipeline;
     friend class PixEffectPainter;
     friend class PixSelectionView;
-    friend class PixDrawCanvas;
 
     void invalidateIfAuto() override;
     void busyCheck();
@@ -394,7 +393,7 @@ private:
 
     PixSelectionView fSelection{*this};
 
-    PixDrawCanvas fCanvases{*this};
+    PixDrawCanvas fCanvases;
 
     PixPanGlass fPanGlass{*this};
 };
