@@ -6,7 +6,9 @@
 
 namespace imaging {
 
-class TPixImage::Hosts final : public PixWindowPlace::Host, public PixDragger::Host, public PixScrollBars::Host,
+class TPixImage::Hosts final : public PixWindowPlace::Host,
+                               public PixDragger::Host,
+                               public PixScrollBars::Host,
                                public PixDrawCanvas::Host {
 public:
     explicit Hosts(TPixImage& control) : c_(control) {}

@@ -87,8 +87,8 @@ void TPixImage::rethrowHandlerError()
 // ---- creation and destruction ----
 
 TPixImage::TPixImage(QWidget* parent)
-    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts), fDragger(*this, *fHosts),
-      fCanvases(fView, *fHosts)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts),
+      fDragger(*this, *fHosts), fCanvases(fView, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
