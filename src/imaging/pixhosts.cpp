@@ -108,4 +108,45 @@ void TPixImage::Hosts::FrameDrawnOn()
     if (!c_.fInPaint) c_.update();
 }
 
+// ---- the pan window and the glass ----
+
+void TPixImage::Hosts::PanTo(const QPoint& to)
+{
+    c_.fScrolling = true;
+    if (c_.fCenterImage) c_.UpdateLayout();
+    c_.PanWinMoved();
+    c_.fScrolling = false;
+    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fView.PosX, to.y() - c_.fView.PosY);
+}
+
+void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
+{
+    if (c_.OnPanWin) c_.OnPanWin(&c_, panWin, flag);
+}
+
+const QImage* TPixImage::Hosts::ShownFrame()
+{
+    if (c_.fFrameDirty || c_.fFrame.isNull()) c_.composeFrame();
+    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+}
+
+bool TPixImage::Hosts::ClientRegion(QRegion* region) const
+{
+    if (!c_.hasRegion()) return false;
+    const sdk::PxRgnTransform t = c_.bitmapToClient();
+    return sdk::PX_GetBitmapRgnHandle(&c_.fBitmap, &t, region) == sdk::PX_SUCCESS;
+}
+
+void TPixImage::Hosts::MagGlassMoved()
+{
+    if (c_.OnMagGlassCursor) c_.OnMagGlassCursor(&c_);
+}
+
+void TPixImage::Hosts::RestartMagGlass(const TMagGlassOptions& o)
+{
+    c_.StopMagGlass();
+    c_.StartMagGlass(o.Width, o.Height, o.Zoom, o.PenColor, o.BackColor, o.Ellipse, o.BorderSize, o.Border3D, o.Crosshair,
+                     o.Centered, o.RegionOnly);
+}
+
 } // namespace imaging

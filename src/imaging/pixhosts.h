@@ -9,7 +9,8 @@ namespace imaging {
 class TPixImage::Hosts final : public PixWindowPlace::Host,
                                public PixDragger::Host,
                                public PixScrollBars::Host,
-                               public PixDrawCanvas::Host {
+                               public PixDrawCanvas::Host,
+                               public PixPanGlass::Host {
 public:
     explicit Hosts(TPixImage& control) : c_(control) {}
     Hosts(const Hosts&) = delete;
@@ -54,6 +55,31 @@ public:
     void Succeeded() override { c_.fLastResult = 1; }
     int CheckMethodResult(const QString& methodName, int result) override { return c_.CheckMethodResult(methodName, result); }
     [[noreturn]] void RaiseMethodError(const QString& methodName, int code) override { c_.RaiseMethodError(methodName, code); }
+
+    // ---- the pan window and the glass ----
+    bool BitmapAllocated() const override { return c_.fBitmap.allocated(); }
+    QImage BitmapImage() const override { return c_.pictureImage(c_.fBitmap); }
+    QRect PanWinRect() const override { return {c_.fPanWinX, c_.fPanWinY, c_.fPanWinWidth, c_.fPanWinHeight}; }
+    QIcon PanWinIcon() const override { return c_.fPanWinIcon; }
+    int PanWinPointer() const override { return c_.fPanWinPointer; }
+    bool PanWinSysMenu() const override { return c_.fPanWinSysMenu; }
+    bool PanWinSmooth() const override { return c_.fPanWinPaintScaling != psNormal; }
+    platform::ColorRef PanWinRectColor() const override { return c_.fPanWinRectColor; }
+    QString PanWinTitle() const override { return c_.fPanWinTitle; }
+    void PanTo(const QPoint& to) override;
+    void PanWinEvent(QWidget* panWin, int flag) override;
+    int MagGlassPointer() const override { return c_.fMagGlassPointer; }
+    QPoint ClientPoint(const QPointF& widgetPoint) const override { return c_.clientPoint(widgetPoint); }
+    QSize ClientSize() const override { return {c_.ClientWidth(), c_.ClientHeight()}; }
+    const QImage* ShownFrame() override;
+    QRect VisiblePicture() const override { return c_.visiblePicture(); }
+    bool ClientRegion(QRegion* region) const override;
+    void MagGlassMoved() override;
+    void ReportMagGlassPosition(const PixPanGlass::PositionHandler& handler, const QPoint& point) override
+    {
+        handler(&c_, point.x(), point.y());
+    }
+    void RestartMagGlass(const TMagGlassOptions& o) override;
 
 private:
     TPixImage& c_;

@@ -88,7 +88,8 @@ void TPixImage::rethrowHandlerError()
 
 TPixImage::TPixImage(QWidget* parent)
     : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts),
-      fDragger(*this, *fHosts), fCanvases(fView, *fHosts)
+      fDragger(*this, *fHosts), fCanvases(fView, *fHosts),
+      fPanGlass(*this, fView, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.

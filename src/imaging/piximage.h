@@ -329,7 +329,6 @@ protected:
 
 private:
     friend class StatusScope;
-    friend class PixPanGlass;
     friend class PixFeedLoader;
     friend class PixLoadPipeline;
     friend class PixEffectPainter;
@@ -395,7 +394,7 @@ private:
 
     PixDrawCanvas fCanvases;
 
-    PixPanGlass fPanGlass{*this};
+    PixPanGlass fPanGlass;
 };
 
 } // namespace imaging
