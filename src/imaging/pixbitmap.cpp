@@ -390,4 +390,8 @@ int TPixImage::Size(int Width, int Height, int Flags)
         true, [&](SdkBitmapHandle* mask) { return PX_SizeBitmap(mask, Width, Height, Flags); });
 }
 
+TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fCanvases.Lend(ForText); }
+
+int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fCanvases.TakeBack(Canvas); }
+
 } // namespace imaging

@@ -3,24 +3,11 @@
 // (OnDragOver) and gets it on release (OnDragDrop); the source hears the end (OnEndDrag).
 #include "imaging/pixdrag.h"
 
-#include "imaging/piximage.h"
-
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace imaging {
-
-namespace {
-
-// The image control at a point of the screen, null where there is none.
-TPixImage* controlAt(const QPoint& global)
-{
-    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
-        if (auto* control = qobject_cast<TPixImage*>(w)) return control;
-    return nullptr;
-}
-
-} // namespace
 
 // ---- the gesture ----
 
@@ -67,37 +54,28 @@ void PixDragger::Begin(bool immediate)
 {
     if (gesture_.State() == PixDragGesture::Active) return;
     const QPoint at = QCursor::pos();
-    c_.grabMouse();
+    window_.grabMouse();
     gesture_.Begin(at, immediate);
     if (immediate) {
-        if (c_.OnStartDrag) c_.OnStartDrag(&c_);
+        host_.StartDrag();
         overTarget(at);
     }
 }
 
 void PixDragger::overTarget(const QPoint& global)
 {
-    TPixImage* target = controlAt(global);
+    QWidget* target = host_.ControlAt(global);
     QObject* leftObject = nullptr;
     const TDragState state = gesture_.Over(target, &leftObject);
-    if (auto* left = qobject_cast<TPixImage*>(leftObject); left && left->OnDragOver) {
-        bool ignored = false;
-        const QPoint at = left->mapFromGlobal(global);
-        left->OnDragOver(left, &c_, at.x(), at.y(), dsDragLeave, ignored);
-    }
-    // A control without OnDragOver takes no drop.
-    if (target && target->OnDragOver) {
-        bool accepted = true;
-        const QPoint at = target->mapFromGlobal(global);
-        target->OnDragOver(target, &c_, at.x(), at.y(), state, accepted);
-        gesture_.SetAccepted(accepted);
-    }
-    c_.setCursor(gesture_.Accepted() ? cursorShapeOf(c_.fDragCursor) : Qt::ForbiddenCursor);
+    if (auto* left = qobject_cast<QWidget*>(leftObject))
+        (void)host_.AskDragOver(left, left->mapFromGlobal(global), dsDragLeave); // leaving: its answer does not count
+    if (target) gesture_.SetAccepted(host_.AskDragOver(target, target->mapFromGlobal(global), state));
+    window_.setCursor(gesture_.Accepted() ? cursorShapeOf(host_.DragCursor()) : Qt::ForbiddenCursor);
 }
 
 bool PixDragger::Press(const QMouseEvent* event)
 {
-    if (c_.fDragMode != dmAutomatic || event->button() != Qt::LeftButton || Dragging()) return false;
+    if (host_.DragMode() != dmAutomatic || event->button() != Qt::LeftButton || Dragging()) return false;
     Begin(false);
     // The drag distance counts from where the button went down, not from wherever the cursor was
     // last reported.
@@ -111,7 +89,7 @@ bool PixDragger::Move(const QMouseEvent* event)
     const QPoint global = event->globalPosition().toPoint();
     if (gesture_.State() == PixDragGesture::Pending) {
         if (!gesture_.Moved(global, QApplication::startDragDistance())) return true;
-        if (c_.OnStartDrag) c_.OnStartDrag(&c_);
+        host_.StartDrag();
     }
     overTarget(global);
     return true;
@@ -121,20 +99,18 @@ bool PixDragger::Release(const QMouseEvent* event)
 {
     if (!Dragging() || event->button() != Qt::LeftButton) return false;
     const bool active = gesture_.End();
-    c_.releaseMouse();
-    c_.unsetCursor();
+    window_.releaseMouse();
+    window_.unsetCursor();
     if (!active) return true; // a click, not a drag
     const QPoint global = event->globalPosition().toPoint();
     overTarget(global);
-    c_.unsetCursor();
-    auto* target = gesture_.Accepted() ? qobject_cast<TPixImage*>(gesture_.Target()) : nullptr;
-    QPoint at = target ? target->mapFromGlobal(global) : c_.mapFromGlobal(global);
-    if (target && target->OnDragDrop) target->OnDragDrop(target, &c_, at.x(), at.y());
+    window_.unsetCursor();
+    auto* target = gesture_.Accepted() ? qobject_cast<QWidget*>(gesture_.Target()) : nullptr;
+    const QPoint at = target ? target->mapFromGlobal(global) : window_.mapFromGlobal(global);
+    if (target) host_.Drop(target, at);
     gesture_.ClearTarget();
-    if (c_.OnEndDrag) c_.OnEndDrag(&c_, target, at.x(), at.y());
+    host_.EndDrag(target, at);
     return true;
 }
-
-void TPixImage::BeginDrag(bool Immediate) { fDragger.Begin(Immediate); }
 
 } // namespace imaging

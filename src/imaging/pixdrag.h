@@ -12,10 +12,9 @@
 #include <QPointer>
 
 class QMouseEvent;
+class QWidget;
 
 namespace imaging {
-
-class TPixImage;
 
 class PixDragGesture {
 public:
@@ -50,7 +49,29 @@ private:
 
 class PixDragger {
 public:
-    explicit PixDragger(TPixImage& control) : c_(control) {}
+    // What the drag asks of its control: its drag settings, the controls around it and their
+    // events.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual TDragMode DragMode() const = 0;
+        // The cursor while a drop is accepted (an index of the framework's cursor list).
+        virtual int DragCursor() const = 0;
+        // The image control at a point of the screen, null where there is none.
+        virtual QWidget* ControlAt(const QPoint& global) const = 0;
+        // The drag has started (OnStartDrag).
+        virtual void StartDrag() = 0;
+        // Asks target whether it takes the drop at at (its own point) in state; false when it
+        // is not asked (a control without OnDragOver takes no drop).
+        virtual bool AskDragOver(QWidget* target, const QPoint& at, TDragState state) = 0;
+        // The drop on target at at (its own point; OnDragDrop).
+        virtual void Drop(QWidget* target, const QPoint& at) = 0;
+        // The drag has ended on target (null: none) at at (OnEndDrag).
+        virtual void EndDrag(QWidget* target, const QPoint& at) = 0;
+    };
+
+    // window: the control's window, which keeps the mouse while the drag lasts.
+    PixDragger(QWidget& window, Host& host) : window_(window), host_(host) {}
     PixDragger(const PixDragger&) = delete;
     PixDragger& operator=(const PixDragger&) = delete;
 
@@ -64,7 +85,8 @@ public:
 private:
     void overTarget(const QPoint& global);
 
-    TPixImage& c_;
+    QWidget& window_;
+    Host& host_;
     PixDragGesture gesture_;
 };
 

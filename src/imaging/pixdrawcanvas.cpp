@@ -1,7 +1,7 @@
 // The drawing canvas an image control lends out, and the control's methods for it.
 #include "imaging/pixdrawcanvas.h"
 
-#include "imaging/piximage.h"
+#include "sdk/sdk.h"
 
 #include <QPainter>
 
@@ -18,8 +18,8 @@ void PixDrawCanvas::Drop()
 
 TPixCanvas::Mapping PixDrawCanvas::Mapping() const
 {
-    const int b = c_.BorderWidth();
-    return {c_.fView.DisplayRect(b), c_.fView.Src};
+    const int b = host_.BorderWidth();
+    return {view_.DisplayRect(b), view_.Src};
 }
 
 // The drawing canvas (pixcanvas.h): on the bitmap with DrawPersistence, else on the window;
@@ -28,21 +28,11 @@ TPixCanvas::Mapping PixDrawCanvas::Mapping() const
 // it back (and, for the bitmap, shows and keeps what was drawn).
 TPixCanvas* PixDrawCanvas::Lend(bool ForText)
 {
-    if (canvas_) c_.RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
-    TPixCanvas::Style style;
-    style.Mode = c_.fDrawMode;
-    style.Font = c_.fTextFont;
-    style.FontColor = c_.fTextFontColor;
-    if (!ForText) {
-        style.PenColor = c_.fDrawPenColor;
-        style.PenStyle = c_.fDrawPenStyle;
-        style.PenWidth = c_.fDrawPenWidth;
-        style.BrushColor = c_.fDrawFillColor;
-        style.BrushStyle = c_.fDrawFillStyle;
-    }
-    if (c_.fDrawPersistence) {
+    if (canvas_) host_.RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    TPixCanvas::Style style = host_.DrawStyle(ForText);
+    if (host_.DrawPersistence()) {
         PxPixDC* dc = nullptr;
-        c_.GetBitmapDC(&dc);
+        (void)host_.GetBitmapDC(&dc); // a failure is seen in dc
         if (!dc) return nullptr; // the failure is the last result (raised while method errors are on)
         dc_ = dc;
         canvas_.reset(new TPixCanvas(true, std::move(style), Mapping(), [dc](const std::function<void(QPainter&)>& draw) {
@@ -55,27 +45,23 @@ TPixCanvas* PixDrawCanvas::Lend(bool ForText)
         canvas_.reset(new TPixCanvas(false, std::move(style), {},
                                      [this](const std::function<void(QPainter&)>& draw) { paintOnWindow(draw); }));
     }
-    c_.fLastResult = 1;
+    host_.Succeeded();
     return canvas_.get();
 }
 
 int PixDrawCanvas::TakeBack(TPixCanvas* Canvas)
 {
-    if (!Canvas || Canvas != canvas_.get()) return c_.CheckMethodResult(QStringLiteral("ReleaseDrawCanvas"), PXERR_BADPARAM);
+    if (!Canvas || Canvas != canvas_.get()) return host_.CheckMethodResult(QStringLiteral("ReleaseDrawCanvas"), PXERR_BADPARAM);
     const bool persistent = Canvas->Persistent();
     canvas_.reset();
     if (!persistent) {
-        c_.fLastResult = 1;
+        host_.Succeeded();
         return 1;
     }
     PxPixDC* dc = dc_;
     dc_ = nullptr;
-    const int result = c_.ReleaseBitmapDC(dc);
-    // The picture itself has changed: everything that shows or keeps it follows.
-    c_.fFrameDirty = true;
-    c_.update();
-    c_.fPanGlass.PictureChanged();
-    c_.markDataModified();
+    const int result = host_.ReleaseBitmapDC(dc);
+    host_.BitmapDrawnOn();
     return result;
 }
 
@@ -83,18 +69,14 @@ void PixDrawCanvas::paintOnWindow(const std::function<void(QPainter&)>& draw)
 {
     // What the window shows is drawn on; a paint under way (an OnPaint handler drawing) has the
     // frame at hand already.
-    if (!c_.fInPaint && (c_.fFrameDirty || c_.fFrame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
-    if (c_.fFrame.isNull()) return;
+    QImage* frame = host_.FrameToDrawOn();
+    if (!frame) return;
     {
-        QPainter p(&c_.fFrame);
-        p.setClipRect(c_.innerRect());
+        QPainter p(frame);
+        p.setClipRect(host_.InnerRect());
         draw(p);
     }
-    if (!c_.fInPaint) c_.update();
+    host_.FrameDrawnOn();
 }
-
-TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fCanvases.Lend(ForText); }
-
-int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fCanvases.TakeBack(Canvas); }
 
 } // namespace imaging

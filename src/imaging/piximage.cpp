@@ -2,6 +2,7 @@
 // process-wide status callback.
 #include "imaging/piximage.h"
 
+#include "imaging/pixhosts.h"
 #include "imaging/statusstack.h"
 #include "sdk/effectpaint.h"
 #include "platform/rounding.h"
@@ -85,7 +86,10 @@ void TPixImage::rethrowHandlerError()
 
 // ---- creation and destruction ----
 
-TPixImage::TPixImage(QWidget* parent) : QWidget(parent)
+TPixImage::TPixImage(QWidget* parent)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts),
+      fDragger(*this, *fHosts), fCanvases(fView, *fHosts),
+      fPanGlass(*this, fView, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
@@ -98,7 +102,7 @@ TPixImage::TPixImage(QWidget* parent) : QWidget(parent)
     fVertBar->hide();
     fHorzBar->setFocusPolicy(Qt::NoFocus);
     fVertBar->setFocusPolicy(Qt::NoFocus);
-    fScrollBars.Attach();
+    fScrollBars.Attach(fHorzBar, fVertBar);
     fView.Horz.Attach(this, sbHorizontal);
     fView.Vert.Attach(this, sbVertical);
     fZoomInTimer = new QTimer(this);
@@ -226,18 +230,13 @@ void TPixImage::SetAutoScroll(bool Value)
 {
     fAutoScroll = Value;
     if (fHasImage) {
-        fUpdatingBars = true;
         if (Value) {
             fView.KeepWithinLimits();
-            fScrollBars.Set(fView.Horz, fView.MaxX);
-            fScrollBars.SetPos(fView.Horz, fView.PosX);
-            fScrollBars.Set(fView.Vert, fView.MaxY);
-            fScrollBars.SetPos(fView.Vert, fView.PosY);
+            fScrollBars.Sync();
         } else {
             fScrollBars.Set(fView.Horz, 0);
             fScrollBars.Set(fView.Vert, 0);
         }
-        fUpdatingBars = false;
     }
     UpdateLayout();
     fLastResult = 1;

@@ -329,15 +329,10 @@ protected:
 
 private:
     friend class StatusScope;
-    friend class PixPanGlass;
     friend class PixFeedLoader;
     friend class PixLoadPipeline;
-    friend class PixDragger;
     friend class PixEffectPainter;
     friend class PixSelectionView;
-    friend class PixScrollBars;
-    friend class PixWindowPlace;
-    friend class PixDrawCanvas;
 
     void invalidateIfAuto() override;
     void busyCheck();
@@ -380,9 +375,13 @@ private:
 
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 
-    PixScrollBars fScrollBars{*this};
-    PixWindowPlace fPlace{*this};
-    PixDragger fDragger{*this};
+    // The control's side of what its parts ask of it (pixhosts.h).
+    class Hosts;
+    std::unique_ptr<Hosts> fHosts;
+
+    PixScrollBars fScrollBars;
+    PixWindowPlace fPlace;
+    PixDragger fDragger;
 
     PixLoadPipeline fLoads{*this};
     PixEffectPainter fEffects{*this};
@@ -393,9 +392,9 @@ private:
 
     PixSelectionView fSelection{*this};
 
-    PixDrawCanvas fCanvases{*this};
+    PixDrawCanvas fCanvases;
 
-    PixPanGlass fPanGlass{*this};
+    PixPanGlass fPanGlass;
 };
 
 } // namespace imaging

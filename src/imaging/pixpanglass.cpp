@@ -43,22 +43,23 @@ int PixPanGlass::ShowPanWin(bool show)
     panWinShown_ = show;
     int result = PX_SUCCESS;
     if (show) {
-        if (!panWin_ && c_.fHasImage) {
-            panWin_ = new TPanWindow(&c_, [this](int flag, QPoint at) { panWindowEvent(flag, at); });
-            panWin_->setGeometry(c_.fPanWinX, c_.fPanWinY, std::max(1, c_.fPanWinWidth), std::max(1, c_.fPanWinHeight));
-            panWin_->setWindowIcon(c_.fPanWinIcon);
-            panWin_->setCursor(cursorShapeOf(c_.fPanWinPointer));
-            panWin_->setWindowFlag(Qt::WindowCloseButtonHint, c_.fPanWinSysMenu);
+        if (!panWin_ && host_.HasImage()) {
+            panWin_ = new TPanWindow(&window_, [this](int flag, QPoint at) { panWindowEvent(flag, at); });
+            const QRect r = host_.PanWinRect();
+            panWin_->setGeometry(r.x(), r.y(), std::max(1, r.width()), std::max(1, r.height()));
+            panWin_->setWindowIcon(host_.PanWinIcon());
+            panWin_->setCursor(cursorShapeOf(host_.PanWinPointer()));
+            panWin_->setWindowFlag(Qt::WindowCloseButtonHint, host_.PanWinSysMenu());
             panWindowEvent(0, {});
             watchWindowState(true);
         }
         if (panWin_) {
             // While the control's window is minimised it waits for the window to come back.
-            panWinMinimised_ = c_.window()->isMinimized();
+            panWinMinimised_ = window_.window()->isMinimized();
             if (!panWinMinimised_) panWin_->show();
             UpdatePanWindow(true);
         } else {
-            result = c_.fHasImage ? PXERR_NOMEMORY : PXERR_BADBITMAP;
+            result = host_.HasImage() ? PXERR_NOMEMORY : PXERR_BADBITMAP;
         }
     } else {
         ClosePanWindow();
@@ -80,10 +81,10 @@ void PixPanGlass::ClosePanWindow()
 
 void PixPanGlass::watchWindowState(bool watch)
 {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(&c_);
-    watchedWindow_ = watch ? c_.window() : nullptr;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(&window_);
+    watchedWindow_ = watch ? window_.window() : nullptr;
     panWinMinimised_ = false;
-    if (watchedWindow_) watchedWindow_->installEventFilter(&c_);
+    if (watchedWindow_) watchedWindow_->installEventFilter(&window_);
 }
 
 // The pan window goes out of sight while the control's window is minimised and comes back
@@ -91,7 +92,7 @@ void PixPanGlass::watchWindowState(bool watch)
 void PixPanGlass::WindowStateChanged(QObject* window)
 {
     if (window != watchedWindow_ || !panWin_ || !panWinShown_) return;
-    if (c_.window()->isMinimized()) {
+    if (window_.window()->isMinimized()) {
         if (panWin_->isVisible()) {
             panWinMinimised_ = true;
             panWin_->hide();
@@ -106,21 +107,21 @@ void PixPanGlass::WindowStateChanged(QObject* window)
 // The part of the picture the control shows, in bitmap coordinates.
 QRect PixPanGlass::visibleBitmapPart() const
 {
-    if (!c_.fHasImage) return {};
-    return c_.fView.VisibleBitmapPart(QSize(c_.fBitmapWidth, c_.fBitmapHeight), c_.innerRect(), c_.BorderWidth());
+    if (!host_.HasImage()) return {};
+    return view_.VisibleBitmapPart(host_.BitmapSize(), host_.InnerRect(), host_.BorderWidth());
 }
 
 void PixPanGlass::UpdatePanWindow(bool pictureChanged)
 {
-    if (!panWin_ || !panWinShown_ || !c_.fHasImage || !c_.fBitmap.allocated()) return;
-    if (pictureChanged) panWin_->SetPicture(c_.pictureImage(c_.fBitmap), c_.fPanWinPaintScaling != psNormal);
-    panWin_->Update(visibleBitmapPart(), c_.fPanWinRectColor, c_.fPanWinTitle);
+    if (!panWin_ || !panWinShown_ || !host_.HasImage() || !host_.BitmapAllocated()) return;
+    if (pictureChanged) panWin_->SetPicture(host_.BitmapImage(), host_.PanWinSmooth());
+    panWin_->Update(visibleBitmapPart(), host_.PanWinRectColor(), host_.PanWinTitle());
 }
 
 void PixPanGlass::PanWinOptionChanged()
 {
     UpdatePanWindow(true);
-    c_.fLastResult = 1;
+    host_.Succeeded();
 }
 
 void PixPanGlass::panWindowEvent(int flag, const QPoint& bitmapPos)
@@ -131,13 +132,8 @@ void PixPanGlass::panWindowEvent(int flag, const QPoint& bitmapPos)
         UpdatePanWindow(true);
         return;
     }
-    if (flag == 1 && c_.fHasImage) {
-        const QPoint to = c_.fView.PositionOf(bitmapPos);
-        c_.fScrolling = true;
-        if (c_.fCenterImage) c_.UpdateLayout();
-        c_.PanWinMoved();
-        c_.fScrolling = false;
-        if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fView.PosX, to.y() - c_.fView.PosY);
+    if (flag == 1 && host_.HasImage()) {
+        host_.PanTo(view_.PositionOf(bitmapPos));
         UpdatePanWindow();
     } else if (flag == 2) {
         watchWindowState(false);
@@ -145,7 +141,7 @@ void PixPanGlass::panWindowEvent(int flag, const QPoint& bitmapPos)
         if (panWin_) panWin_->deleteLater();
         panWin_ = nullptr;
     }
-    if (c_.OnPanWin) c_.OnPanWin(&c_, handle, flag);
+    host_.PanWinEvent(handle, flag);
 }
 
 // ---- magnifying glass ----
@@ -157,10 +153,10 @@ int PixPanGlass::StartMagGlass(const TMagGlassOptions& options)
     // The position callback goes to the glass only when a handler wants it.
     TMagGlass::PositionCallback report;
     if (positionHandler_) report = [this](const QPoint& point) { return magGlassPosition(point); };
-    glass_ = new TMagGlass(&c_, glassOptions_, std::move(report));
-    if (c_.fMagGlassPointer != 0) c_.setCursor(cursorShapeOf(c_.fMagGlassPointer));
-    const QPoint at = c_.clientPoint(QPointF(c_.mapFromGlobal(QCursor::pos())));
-    if (QRect(0, 0, c_.ClientWidth(), c_.ClientHeight()).contains(at)) FollowMagGlass(at);
+    glass_ = new TMagGlass(&window_, glassOptions_, std::move(report));
+    if (host_.MagGlassPointer() != 0) window_.setCursor(cursorShapeOf(host_.MagGlassPointer()));
+    const QPoint at = host_.ClientPoint(QPointF(window_.mapFromGlobal(QCursor::pos())));
+    if (QRect(QPoint(0, 0), host_.ClientSize()).contains(at)) FollowMagGlass(at);
     return PX_SUCCESS;
 }
 
@@ -169,7 +165,7 @@ int PixPanGlass::StopMagGlass()
     if (!glass_) return 0;
     delete glass_.data();
     glass_ = nullptr;
-    c_.unsetCursor();
+    window_.unsetCursor();
     return PX_SUCCESS;
 }
 
@@ -182,27 +178,23 @@ int PixPanGlass::magGlassPosition(const QPoint& point)
     if (!positionHandler_) return magGlassCallbackDone;
     // A copy: the handler may put another in its place.
     const PositionHandler handler = positionHandler_;
-    handler(&c_, point.x(), point.y());
+    host_.ReportMagGlassPosition(handler, point);
     return 1;
 }
 
 void PixPanGlass::FollowMagGlass(const QPoint& at)
 {
     if (!glass_) return;
-    if (c_.fFrameDirty || c_.fFrame.isNull()) c_.composeFrame();
-    const QRect picture = c_.visiblePicture();
-    if (!picture.contains(at) || c_.fFrame.isNull()) {
+    const QImage* frame = host_.ShownFrame();
+    const QRect picture = host_.VisiblePicture();
+    if (!picture.contains(at) || !frame) {
         glass_->hide();
         return;
     }
     QRegion inside(picture);
-    if (glassOptions_.RegionOnly && c_.hasRegion()) {
-        const PxRgnTransform t = c_.bitmapToClient();
-        QRegion rgn;
-        if (PX_GetBitmapRgnHandle(&c_.fBitmap, &t, &rgn) == PX_SUCCESS) inside &= rgn;
-    }
-    if (c_.OnMagGlassCursor) c_.OnMagGlassCursor(&c_);
-    glass_->Follow(c_.fFrame, at, inside);
+    if (QRegion rgn; glassOptions_.RegionOnly && host_.ClientRegion(&rgn)) inside &= rgn;
+    host_.MagGlassMoved();
+    glass_->Follow(*frame, at, inside);
 }
 
 void PixPanGlass::UpdateMagGlass()
@@ -212,12 +204,9 @@ void PixPanGlass::UpdateMagGlass()
 
 void PixPanGlass::RestartMagGlass()
 {
-    c_.fLastResult = 1;
+    host_.Succeeded();
     if (!glass_) return;
-    const TMagGlassOptions o = glassOptions_;
-    c_.StopMagGlass();
-    c_.StartMagGlass(o.Width, o.Height, o.Zoom, o.PenColor, o.BackColor, o.Ellipse, o.BorderSize, o.Border3D, o.Crosshair,
-                     o.Centered, o.RegionOnly);
+    host_.RestartMagGlass(glassOptions_);
 }
 
 // ---- the control's methods and options ----

@@ -5,6 +5,7 @@
 // window is minimised; the glass follows the mouse over the composed frame and reports its
 // positions to the control's handler. The control keeps the options of both.
 #include "imaging/pixpanwin.h"
+#include "imaging/pixviewport.h"
 
 #include <QPointer>
 #include <functional>
@@ -21,7 +22,55 @@ public:
     // The handler of the glass's positions (the point of the control it magnifies).
     using PositionHandler = std::function<void(TPixImage* Sender, int X, int Y)>;
 
-    explicit PixPanGlass(TPixImage& control) : c_(control) {}
+    // What the pan window and the glass ask of their control: its picture, the options of the
+    // pan window, the frame it shows, the scroll to a place, and its events and results.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // ---- the picture ----
+        virtual bool HasImage() const = 0;
+        virtual QSize BitmapSize() const = 0;
+        virtual bool BitmapAllocated() const = 0;
+        // The bitmap as a picture to show.
+        virtual QImage BitmapImage() const = 0;
+        virtual int BorderWidth() const = 0;
+        virtual QRect InnerRect() const = 0;
+        // ---- the pan window's options ----
+        virtual QRect PanWinRect() const = 0;
+        virtual QIcon PanWinIcon() const = 0;
+        virtual int PanWinPointer() const = 0;
+        virtual bool PanWinSysMenu() const = 0;
+        // Whether it shows the picture scaled smoothly (its paint scaling is not psNormal).
+        virtual bool PanWinSmooth() const = 0;
+        virtual platform::ColorRef PanWinRectColor() const = 0;
+        virtual QString PanWinTitle() const = 0;
+        // The user moved the part shown: the control scrolls so that its top-left corner shows
+        // the scroll position to, and tells it (PanWinMoved).
+        virtual void PanTo(const QPoint& to) = 0;
+        // OnPanWin with the pan window and the event's flag.
+        virtual void PanWinEvent(QWidget* panWin, int flag) = 0;
+        // ---- the glass ----
+        virtual int MagGlassPointer() const = 0;
+        // A point of the window as a client point, and the client area's size.
+        virtual QPoint ClientPoint(const QPointF& widgetPoint) const = 0;
+        virtual QSize ClientSize() const = 0;
+        // The frame the control shows, composed first when it is out of date; null when none.
+        virtual const QImage* ShownFrame() = 0;
+        // Where the picture is in sight (client coordinates).
+        virtual QRect VisiblePicture() const = 0;
+        // The selection in client coordinates; false without one.
+        virtual bool ClientRegion(QRegion* region) const = 0;
+        // OnMagGlassCursor.
+        virtual void MagGlassMoved() = 0;
+        virtual void ReportMagGlassPosition(const PositionHandler& handler, const QPoint& point) = 0;
+        // Stops the glass and starts it anew with options, as the control's own methods do.
+        virtual void RestartMagGlass(const TMagGlassOptions& options) = 0;
+        // The last result is success.
+        virtual void Succeeded() = 0;
+    };
+
+    // window: the control's window, which owns both; view: its layout state.
+    PixPanGlass(QWidget& window, const PixViewport& view, Host& host) : window_(window), view_(view), host_(host) {}
     PixPanGlass(const PixPanGlass&) = delete;
     PixPanGlass& operator=(const PixPanGlass&) = delete;
 
@@ -83,7 +132,9 @@ private:
     int magGlassPosition(const QPoint& point);
     QRect visibleBitmapPart() const;
 
-    TPixImage& c_;
+    QWidget& window_;
+    const PixViewport& view_;
+    Host& host_;
     QPointer<TPanWindow> panWin_;
     bool panWinShown_ = false;
     bool panWinMinimised_ = false;    // hidden while the control's window is minimised

@@ -168,7 +168,6 @@ protected:
     QScrollBar* fVertBar = nullptr;
     bool fLayoutInProgress = false;
     bool fScrolling = false;
-    bool fUpdatingBars = false;
     bool fPaletteDirty = false;
     sdk::PxPaintPalette fPaintPaletteColors; // the display palette; empty on a display of more than 8 bits
     bool fReadingForm = false;

@@ -96,4 +96,6 @@ void TPixImage::SetTabOrder(int Value)
     parent->setFocusPolicy(kept);
 }
 
+void TPixImage::BeginDrag(bool Immediate) { fDragger.Begin(Immediate); }
+
 } // namespace imaging

@@ -1,7 +1,8 @@
 // An image control's place among the windows around it: alignment, tab order and edge.
 #include "imaging/pixwindowplace.h"
 
-#include "imaging/piximage.h"
+#include "platform/colors.h"
+#include "sdk/sdk.h"
 
 #include <QPainter>
 
@@ -31,27 +32,18 @@ QRect PixWindowPlace::Aligned(TAlign align, const QRect& area, const QRect& geom
     return geometry;
 }
 
-void PixWindowPlace::Ctl3DChangedForChildren()
-{
-    for (QObject* o : c_.children())
-        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fParentCtl3D) child->fPlace.EdgeChanged();
-}
-
 // The border of bsSingle: the layout, the scroll bars and the paint follow a change of it.
 void PixWindowPlace::EdgeChanged()
 {
-    c_.fScrollBars.Place();
-    c_.UpdateLayout();
-    c_.fFrameDirty = true;
-    c_.update();
-    Ctl3DChangedForChildren();
+    host_.FollowEdge();
+    host_.ChildrenFollowLook();
 }
 
 void PixWindowPlace::DrawEdge(QPainter& p)
 {
-    const int e = c_.EdgeWidth();
+    const int e = host_.EdgeWidth();
     if (e == 0) return;
-    const QRect all = c_.rect();
+    const QRect all = window_.rect();
     if (e == 1) {
         PX_EfxDrawFrame(&p, all, 0, 1, platform::colorToRGB(clWindowFrame), 0, 0, 0, 0, 0, 0);
         return;
@@ -63,22 +55,22 @@ void PixWindowPlace::DrawEdge(QPainter& p)
 
 void PixWindowPlace::WatchParent()
 {
-    if (alignedIn_) alignedIn_->removeEventFilter(&c_);
-    alignedIn_ = c_.fAlign != alNone ? c_.parentWidget() : nullptr;
-    if (alignedIn_) alignedIn_->installEventFilter(&c_);
+    if (alignedIn_) alignedIn_->removeEventFilter(&window_);
+    alignedIn_ = host_.Align() != alNone ? window_.parentWidget() : nullptr;
+    if (alignedIn_) alignedIn_->installEventFilter(&window_);
 }
 
 void PixWindowPlace::ApplyAlign()
 {
-    QWidget* parent = c_.parentWidget();
-    if (c_.fAlign == alNone || !parent) return;
-    c_.setGeometry(Aligned(c_.fAlign, parent->contentsRect(), c_.geometry()));
+    QWidget* parent = window_.parentWidget();
+    if (host_.Align() == alNone || !parent) return;
+    window_.setGeometry(Aligned(host_.Align(), parent->contentsRect(), window_.geometry()));
 }
 
 QList<QWidget*> PixWindowPlace::TabSiblings() const
 {
     QList<QWidget*> siblings;
-    QWidget* parent = c_.parentWidget();
+    QWidget* parent = window_.parentWidget();
     if (!parent) return siblings;
     // The parent's focus chain is a ring through every widget of its window.
     for (QWidget* w = parent->nextInFocusChain(); w && w != parent; w = w->nextInFocusChain())

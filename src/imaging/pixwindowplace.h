@@ -14,11 +14,29 @@ class QPainter;
 
 namespace imaging {
 
-class TPixImage;
-
 class PixWindowPlace {
 public:
-    explicit PixWindowPlace(TPixImage& control) : c_(control) {}
+    // What the place asks of its control.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // Along which side of its parent the control lies.
+        virtual TAlign Align() const = 0;
+        // The width of the edge: 0 none, 1 a line, 2 sunken.
+        virtual int EdgeWidth() const = 0;
+        // The scroll bars, the layout and the paint follow a new edge.
+        virtual void FollowEdge() = 0;
+        // Child controls that take their look from this one follow it.
+        virtual void ChildrenFollowLook() = 0;
+
+    protected:
+        Host() = default;
+        Host(const Host&) = default;
+        Host& operator=(const Host&) = default;
+    };
+
+    // window: the control's window; host: what it asks of the control.
+    PixWindowPlace(QWidget& window, Host& host) : window_(window), host_(host) {}
     PixWindowPlace(const PixWindowPlace&) = delete;
     PixWindowPlace& operator=(const PixWindowPlace&) = delete;
 
@@ -41,11 +59,12 @@ public:
     // ---- edge ----
     void EdgeChanged();
     // Child controls that take their look from this one follow it.
-    void Ctl3DChangedForChildren();
+    void Ctl3DChangedForChildren() { host_.ChildrenFollowLook(); }
     void DrawEdge(QPainter& p);
 
 private:
-    TPixImage& c_;
+    QWidget& window_;
+    Host& host_;
     QPointer<QWidget> alignedIn_;
 };
 

@@ -1,0 +1,152 @@
+// The control's side of the interfaces through which its parts reach it.
+#include "imaging/pixhosts.h"
+
+#include <QApplication>
+
+namespace imaging {
+
+// ---- the window place ----
+
+// The border of bsSingle: the scroll bars, the layout and the paint follow a change of it.
+void TPixImage::Hosts::FollowEdge()
+{
+    c_.fScrollBars.Place();
+    c_.UpdateLayout();
+    c_.fFrameDirty = true;
+    c_.update();
+}
+
+void TPixImage::Hosts::ChildrenFollowLook()
+{
+    for (QObject* o : c_.children())
+        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fParentCtl3D) child->fPlace.EdgeChanged();
+}
+
+// ---- the drag ----
+
+QWidget* TPixImage::Hosts::ControlAt(const QPoint& global) const
+{
+    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
+        if (auto* control = qobject_cast<TPixImage*>(w)) return control;
+    return nullptr;
+}
+
+void TPixImage::Hosts::StartDrag()
+{
+    if (c_.OnStartDrag) c_.OnStartDrag(&c_);
+}
+
+bool TPixImage::Hosts::AskDragOver(QWidget* target, const QPoint& at, TDragState state)
+{
+    auto* control = qobject_cast<TPixImage*>(target);
+    if (!control || !control->OnDragOver) return false;
+    // Leaving, the control is told with its answer already "no".
+    bool accepted = state != dsDragLeave;
+    control->OnDragOver(control, &c_, at.x(), at.y(), state, accepted);
+    return accepted;
+}
+
+void TPixImage::Hosts::Drop(QWidget* target, const QPoint& at)
+{
+    if (auto* control = qobject_cast<TPixImage*>(target); control && control->OnDragDrop)
+        control->OnDragDrop(control, &c_, at.x(), at.y());
+}
+
+void TPixImage::Hosts::EndDrag(QWidget* target, const QPoint& at)
+{
+    if (c_.OnEndDrag) c_.OnEndDrag(&c_, qobject_cast<TPixImage*>(target), at.x(), at.y());
+}
+
+// ---- the scroll bars ----
+
+void TPixImage::Hosts::BeforeScroll()
+{
+    if (c_.OnBeforeScroll) c_.OnBeforeScroll(&c_);
+}
+
+void TPixImage::Hosts::Scrolled()
+{
+    if (c_.OnScroll) c_.OnScroll(&c_);
+}
+
+// ---- the drawing canvas ----
+
+TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
+{
+    TPixCanvas::Style style;
+    style.Mode = c_.fDrawMode;
+    style.Font = c_.fTextFont;
+    style.FontColor = c_.fTextFontColor;
+    if (!forText) {
+        style.PenColor = c_.fDrawPenColor;
+        style.PenStyle = c_.fDrawPenStyle;
+        style.PenWidth = c_.fDrawPenWidth;
+        style.BrushColor = c_.fDrawFillColor;
+        style.BrushStyle = c_.fDrawFillStyle;
+    }
+    return style;
+}
+
+void TPixImage::Hosts::BitmapDrawnOn()
+{
+    c_.fFrameDirty = true;
+    c_.update();
+    c_.fPanGlass.PictureChanged();
+    c_.markDataModified();
+}
+
+// What the window shows is drawn on; a paint under way (an OnPaint handler drawing) has the
+// frame at hand already.
+QImage* TPixImage::Hosts::FrameToDrawOn()
+{
+    if (!c_.fInPaint && (c_.fFrameDirty || c_.fFrame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
+    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+}
+
+void TPixImage::Hosts::FrameDrawnOn()
+{
+    if (!c_.fInPaint) c_.update();
+}
+
+// ---- the pan window and the glass ----
+
+void TPixImage::Hosts::PanTo(const QPoint& to)
+{
+    c_.fScrolling = true;
+    if (c_.fCenterImage) c_.UpdateLayout();
+    c_.PanWinMoved();
+    c_.fScrolling = false;
+    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fView.PosX, to.y() - c_.fView.PosY);
+}
+
+void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
+{
+    if (c_.OnPanWin) c_.OnPanWin(&c_, panWin, flag);
+}
+
+const QImage* TPixImage::Hosts::ShownFrame()
+{
+    if (c_.fFrameDirty || c_.fFrame.isNull()) c_.composeFrame();
+    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+}
+
+bool TPixImage::Hosts::ClientRegion(QRegion* region) const
+{
+    if (!c_.hasRegion()) return false;
+    const sdk::PxRgnTransform t = c_.bitmapToClient();
+    return sdk::PX_GetBitmapRgnHandle(&c_.fBitmap, &t, region) == sdk::PX_SUCCESS;
+}
+
+void TPixImage::Hosts::MagGlassMoved()
+{
+    if (c_.OnMagGlassCursor) c_.OnMagGlassCursor(&c_);
+}
+
+void TPixImage::Hosts::RestartMagGlass(const TMagGlassOptions& o)
+{
+    c_.StopMagGlass();
+    c_.StartMagGlass(o.Width, o.Height, o.Zoom, o.PenColor, o.BackColor, o.Ellipse, o.BorderSize, o.Border3D, o.Crosshair,
+                     o.Centered, o.RegionOnly);
+}
+
+} // namespace imaging

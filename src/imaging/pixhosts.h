@@ -1,0 +1,88 @@
+#pragma once
+// TPixImage::Hosts: the control's side of the small interfaces through which its parts reach it.
+// Each part sees only its own interface; this is the one place that answers them from the
+// control.
+#include "imaging/piximage.h"
+
+namespace imaging {
+
+class TPixImage::Hosts final : public PixWindowPlace::Host,
+                               public PixDragger::Host,
+                               public PixScrollBars::Host,
+                               public PixDrawCanvas::Host,
+                               public PixPanGlass::Host {
+public:
+    explicit Hosts(TPixImage& control) : c_(control) {}
+    Hosts(const Hosts&) = delete;
+    Hosts& operator=(const Hosts&) = delete;
+
+    // ---- the window place and the scroll bars ----
+    TAlign Align() const override { return c_.fAlign; }
+    int EdgeWidth() const override { return c_.EdgeWidth(); }
+    void FollowEdge() override;
+    void ChildrenFollowLook() override;
+
+    // ---- the drag ----
+    TDragMode DragMode() const override { return c_.fDragMode; }
+    int DragCursor() const override { return c_.fDragCursor; }
+    QWidget* ControlAt(const QPoint& global) const override;
+    void StartDrag() override;
+    bool AskDragOver(QWidget* target, const QPoint& at, TDragState state) override;
+    void Drop(QWidget* target, const QPoint& at) override;
+    void EndDrag(QWidget* target, const QPoint& at) override;
+
+    // ---- the scroll bars ----
+    bool HasImage() const override { return c_.fHasImage; }
+    QSize BitmapSize() const override { return {c_.fBitmapWidth, c_.fBitmapHeight}; }
+    bool Loading() const override { return c_.fLoading; }
+    bool ScrollAllowed() const override { return c_.fEnableScroll && !c_.fInPaint; }
+    bool AutoScroll() const override { return c_.fAutoScroll; }
+    void SetScrolling(bool scrolling) override { c_.fScrolling = scrolling; }
+    void BeforeScroll() override;
+    void ScrollBy(int dx, int dy) override { c_.ScrollBy(dx, dy); }
+    void Scrolled() override;
+
+    // ---- the drawing canvas ----
+    TPixCanvas::Style DrawStyle(bool forText) const override;
+    bool DrawPersistence() const override { return c_.fDrawPersistence; }
+    int BorderWidth() const override { return c_.BorderWidth(); }
+    int GetBitmapDC(sdk::PxPixDC** dc) override { return c_.GetBitmapDC(dc); }
+    int ReleaseBitmapDC(sdk::PxPixDC* dc) override { return c_.ReleaseBitmapDC(dc); }
+    void BitmapDrawnOn() override;
+    QImage* FrameToDrawOn() override;
+    QRect InnerRect() const override { return c_.innerRect(); }
+    void FrameDrawnOn() override;
+    void Succeeded() override { c_.fLastResult = 1; }
+    int CheckMethodResult(const QString& methodName, int result) override { return c_.CheckMethodResult(methodName, result); }
+    [[noreturn]] void RaiseMethodError(const QString& methodName, int code) override { c_.RaiseMethodError(methodName, code); }
+
+    // ---- the pan window and the glass ----
+    bool BitmapAllocated() const override { return c_.fBitmap.allocated(); }
+    QImage BitmapImage() const override { return c_.pictureImage(c_.fBitmap); }
+    QRect PanWinRect() const override { return {c_.fPanWinX, c_.fPanWinY, c_.fPanWinWidth, c_.fPanWinHeight}; }
+    QIcon PanWinIcon() const override { return c_.fPanWinIcon; }
+    int PanWinPointer() const override { return c_.fPanWinPointer; }
+    bool PanWinSysMenu() const override { return c_.fPanWinSysMenu; }
+    bool PanWinSmooth() const override { return c_.fPanWinPaintScaling != psNormal; }
+    platform::ColorRef PanWinRectColor() const override { return c_.fPanWinRectColor; }
+    QString PanWinTitle() const override { return c_.fPanWinTitle; }
+    void PanTo(const QPoint& to) override;
+    void PanWinEvent(QWidget* panWin, int flag) override;
+    int MagGlassPointer() const override { return c_.fMagGlassPointer; }
+    QPoint ClientPoint(const QPointF& widgetPoint) const override { return c_.clientPoint(widgetPoint); }
+    QSize ClientSize() const override { return {c_.ClientWidth(), c_.ClientHeight()}; }
+    const QImage* ShownFrame() override;
+    QRect VisiblePicture() const override { return c_.visiblePicture(); }
+    bool ClientRegion(QRegion* region) const override;
+    void MagGlassMoved() override;
+    void ReportMagGlassPosition(const PixPanGlass::PositionHandler& handler, const QPoint& point) override
+    {
+        handler(&c_, point.x(), point.y());
+    }
+    void RestartMagGlass(const TMagGlassOptions& o) override;
+
+private:
+    TPixImage& c_;
+};
+
+} // namespace imaging
