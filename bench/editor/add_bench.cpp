@@ -108,8 +108,7 @@ int main(int argc, char** argv)
 {
     bench::Session session(argc, argv);
     const QString root = session.root();
-    const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
-    if (!bench::prepareProgram(root, built)) return 1;
+    if (!session.prepareProgram(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM))) return 1;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<int> counts = {1000, 5000};
     if (argc > 3) {

@@ -56,12 +56,23 @@ inline bool makeShowFolder(const QString& host)
            list.open(QIODevice::WriteOnly);
 }
 
+// Runs a program to its end, its output passed through; true when it exited with 0.
+inline bool runProgram(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // One bench run: its temporary folder with the drives and the home folder, made before the
 // application (whose platform the environment decides), and the application.
 class Session {
 public:
     Session(int& argc, char** argv) : root_(prepared(work_)), app_(argc, argv) {}
     const QString& root() const { return root_; }
+    // The program directory copied from the build's (`built`) with the bench's settings.
+    bool prepareProgram(const QString& built) const { return bench::prepareProgram(root_, built); }
 
 private:
     static QString prepared(const QTemporaryDir& work)

@@ -32,13 +32,7 @@
 
 namespace {
 
-bool run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+using bench::runProgram;
 
 double median(int runs, const std::function<void()>& step, const std::function<void()>& setUp = {})
 {
@@ -60,13 +54,12 @@ int main(int argc, char** argv)
 {
     bench::Session session(argc, argv);
     const QString root = session.root();
-    const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
-    if (!bench::prepareProgram(root, built)) return 1;
+    if (!session.prepareProgram(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM))) return 1;
 
     // A photo-like progressive JPEG of 4704 x 3136 (14.75 MP): plasma enlarged, with grain.
     const QString photo = root + "/d/src/photo.jpg";
     std::printf("making the picture...\n");
-    if (!run("convert", {"-seed", "3", "-size", "1176x784", "plasma:", "-resize", "4704x3136!", "-attenuate", "0.3", "+noise",
+    if (!runProgram("convert", {"-seed", "3", "-size", "1176x784", "plasma:", "-resize", "4704x3136!", "-attenuate", "0.3", "+noise",
                          "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
         return 1;
 

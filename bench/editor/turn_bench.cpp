@@ -35,13 +35,7 @@
 
 namespace {
 
-bool run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+using bench::runProgram;
 
 double timed(const std::function<void()>& step)
 {
@@ -77,8 +71,7 @@ int main(int argc, char** argv)
 {
     bench::Session session(argc, argv);
     const QString root = session.root();
-    const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM);
-    if (!bench::prepareProgram(root, built)) return 1;
+    if (!session.prepareProgram(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUORBEL_BUILT_PROGRAM))) return 1;
 
     // Photo-like 12 MP JPEGs: ImageMagick's plasma enlarged, with grain, quality 92, 4:2:0; one
     // coded with Huffman tables made for it (ImageMagick's default), one with the standard tables
@@ -94,7 +87,7 @@ int main(int argc, char** argv)
     };
     std::printf("making the pictures...\n");
     for (const Picture& p : pictures)
-        if (!run("convert", QStringList{"-seed", "3", "-size", "1000x750", "plasma:", "-resize", "4032x3024!", "-attenuate", "0.3", "+noise",
+        if (!runProgram("convert", QStringList{"-seed", "3", "-size", "1000x750", "plasma:", "-resize", "4032x3024!", "-attenuate", "0.3", "+noise",
                                         "Gaussian", "-sampling-factor", "2x2", "-quality", "92"}
                                 << p.options << p.file))
             return 1;
@@ -119,17 +112,17 @@ int main(int argc, char** argv)
         std::vector<double> ours, jpegtran, jpegtranSync, jpegtranOptimize, transform, decode;
         bool turned = true;
         for (int round = 0; round < rounds; ++round) {
-            jpegtran.push_back(timed([&] { run("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
+            jpegtran.push_back(timed([&] { runProgram("jpegtran", {"-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
             ours.push_back(timed([&] { form.SpeedButton5Click(); }));
             turned = turned && form.UndoDepth == 1;
             form.ClearUndo();
             // The same with its output flushed to the disk before it ends, as the turn button's file is.
             jpegtranSync.push_back(timed([&] {
-                run("sh", {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
+                runProgram("sh", {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
             }));
             // With tables made for its output, as ours makes them for a picture with tables of its own.
             jpegtranOptimize.push_back(
-                timed([&] { run("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
+                timed([&] { runProgram("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
             // The split, on the show's file.
             transform.push_back(timed([&] { sdk::PX_LosslessTurnFile(picture, sdk::PxTurn::Right90); }));
             decode.push_back(timed([&] {
