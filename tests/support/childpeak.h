@@ -44,6 +44,20 @@ inline bool resetPeak()
 inline ChildRun runInChild(const std::function<int()>& work, int timeoutSeconds = 120)
 {
     ChildRun run;
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker ends a child that starts a thread after the fork of a process that has
+    // threads, and the engine's work runs on its pool. Under the checker the work runs here: its
+    // result and time are told, its memory is not measured (0: the checker's shadow memory would
+    // make any figure meaningless); the other builds measure it in the child.
+    (void)timeoutSeconds;
+    QElapsedTimer clock;
+    clock.start();
+    run.result = work();
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.peakMb = 0;
+    run.finished = true;
+    return run;
+#else
     int fds[2];
     if (::pipe(fds) != 0) return run;
     const pid_t child = ::fork();
@@ -80,6 +94,7 @@ inline ChildRun runInChild(const std::function<int()>& work, int timeoutSeconds 
     int status = 0;
     ::waitpid(child, &status, 0);
     return run;
+#endif
 }
 
 } // namespace testsupport
