@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/drives.h"
 
 #include <QDir>
@@ -12,6 +15,12 @@ namespace testsupport {
 
 TempWorld::TempWorld()
 {
+    // Without its temporary folder the world would be made in "/" (HOME=/home, drive C: = /c):
+    // a test must never write there, so it stops here instead.
+    if (!dir_.isValid()) {
+        std::fprintf(stderr, "the test's temporary folder cannot be made: %s\n", qPrintable(dir_.errorString()));
+        std::abort();
+    }
     oldHome_ = qgetenv("HOME");
     oldDrives_ = qgetenv("QUORBEL_DRIVES");
     oldXdg_ = qgetenv("XDG_CONFIG_HOME");
