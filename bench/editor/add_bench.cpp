@@ -124,9 +124,9 @@ int main(int argc, char** argv)
     const int cores = usableCores();
     std::printf("%d cores, load average before: %s, %d runs each\n", cores, qPrintable(loadAverage()), runs);
 
-    print::ReportWindows printWindows; // the report and audio windows, as the start-up makes them
-    AudioInformation audioWindows;
-    TMainForm form(show::OutputWindows{printWindows, audioWindows});
+    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    AudioInformation audioWindows{texts};
+    TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
     form.show();
     QCoreApplication::processEvents();

@@ -166,9 +166,9 @@ int main(int argc, char** argv)
     std::printf("%d cores, load average before: %s, platform %s\n", cores, qPrintable(loadAverage()),
                 qPrintable(QGuiApplication::platformName()));
 
-    print::ReportWindows printWindows; // the report and audio windows, as the start-up makes them
-    AudioInformation audioWindows;
-    TMainForm form(show::OutputWindows{printWindows, audioWindows});
+    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    AudioInformation audioWindows{texts};
+    TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
     form.show();
     QCoreApplication::processEvents();

@@ -63,9 +63,9 @@ int main(int argc, char** argv)
                          "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
         return 1;
 
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form(show::OutputWindows{printWindows, audioWindows});
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
     form.show();
     QCoreApplication::processEvents();

@@ -23,9 +23,9 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[3]);
     testsupport::runFromProgramDir(programDir);
     LoadLanguageTable();
-    print::ReportWindows printWindows; // the report and audio windows, as the start-up makes them
-    AudioInformation audioWindows;
-    TMainForm form(show::OutputWindows{printWindows, audioWindows});
+    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    AudioInformation audioWindows{texts};
+    TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.show();
     settle(300);
     form.PageControl1->setVisible(true);

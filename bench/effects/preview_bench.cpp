@@ -164,7 +164,7 @@ int main(int argc, char** argv)
 
     // ---- the effects dialog: each effect of the tree ----
     {
-        TvelDrawImage art;
+        TvelDrawImage art(nullptr, texts);
         TPainterEffectsF* d = art.EffectsDialog();
         d->HelligkeitPanel->setVisible(false);
         d->EffectPanel->setVisible(true);
@@ -267,7 +267,7 @@ int main(int argc, char** argv)
             return 1;
         }
         {
-            TPixEffectsForm f;
+            TPixEffectsForm f(nullptr, texts);
             BenchHost host(winFile, f);
             effectsui::setEditHost(&host);
             f.Mode = QStringLiteral("RGB");
@@ -312,7 +312,7 @@ int main(int argc, char** argv)
         }
         // ---- the colour dialog's sharpening: an arrow key on its bar ----
         {
-            TPixEffectsForm f;
+            TPixEffectsForm f(nullptr, texts);
             BenchHost host(winFile, f);
             effectsui::setEditHost(&host);
             f.Mode = QStringLiteral("SHARPEN");

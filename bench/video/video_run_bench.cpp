@@ -174,10 +174,10 @@ int main(int argc, char** argv)
     testsupport::runFromProgramDir(root + "/program");
     LoadLanguageTable();
 
-    print::ReportWindows printWindows; // the report and audio windows, as the start-up makes them
-    AudioInformation audioWindows;
-    TMainForm form(show::OutputWindows{printWindows, audioWindows});
-    TDVDForm dvd(form.showHost());
+    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    AudioInformation audioWindows{texts};
+    TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
+    TDVDForm dvd(form.showHost(), nullptr, texts);
     form.ShowTitle = "Bench";
     form.ShowFolder = form.NextShowFolderName();
     const QString show = root + "/d/Quorbel/" + form.ShowFolder;

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
                        .toLatin1()))
         return 1;
 
-    TFTPForm form(platform::toWindowsPath(root + "/program") + "\\");
+    TFTPForm form(platform::toWindowsPath(root + "/program") + "\\", nullptr, util::TextTable::instance());
     form.FormActivate();
     const QString curlList = "{" + files.join(',') + "}";
     const QString curlUrl = QString("ftp://anna:geheim@127.0.0.1:%1/curl/").arg(port);

@@ -11,7 +11,7 @@ class QPushButton;
 class TAboutBox : public QDialog, public RegisteredWindow<TAboutBox> {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TAboutBox(QWidget* parent, const util::TextTable& texts);
     ~TAboutBox() override;
 
     QLabel* Image1;

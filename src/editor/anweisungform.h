@@ -14,7 +14,7 @@ class QPushButton;
 class TAnweisungForm : public QDialog, public RegisteredWindow<TAnweisungForm> {
     Q_OBJECT
 public:
-    explicit TAnweisungForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TAnweisungForm(QWidget* parent, const util::TextTable& texts);
     ~TAnweisungForm() override;
 
     QLabel* MakeLabel;

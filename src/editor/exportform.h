@@ -15,7 +15,7 @@ class QPushButton;
 class TExportForm : public QDialog, public RegisteredWindow<TExportForm> {
     Q_OBJECT
 public:
-    explicit TExportForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TExportForm(QWidget* parent, const util::TextTable& texts);
     ~TExportForm() override;
 
     QString ShowRoot; // the folder whose shows are listed, given by the caller

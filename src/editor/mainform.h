@@ -94,8 +94,7 @@ class TMainForm : public QMainWindow, public RegisteredWindow<TMainForm> {
 public:
     // outputs: the print report and the audio information window this window opens; the caller
     // keeps them alive as long as the window. texts: the texts it and the dialogs it makes show.
-    explicit TMainForm(show::OutputWindows outputs, QWidget* parent = nullptr,
-                       const util::TextTable& texts = util::TextTable::instance());
+    TMainForm(show::OutputWindows outputs, QWidget* parent, const util::TextTable& texts);
     ~TMainForm() override;
 
     // The windows of the run this window opens that the start-up makes after it, handed over as

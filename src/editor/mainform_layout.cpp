@@ -137,7 +137,8 @@ void TMainForm::buildPicturePreview(QWidget* page)
     PixImage3 = named<imaging::TPixImage>(page, "PixImage3");
     PixImage3->setFixedSize(105, 89);
     PixImage3->setVisible(false);
-    Art = named<TvelDrawImage>(page, "Art");
+    Art = new TvelDrawImage(page, texts_);
+    Art->setObjectName(QStringLiteral("Art"));
     Art->setVisible(false);
     TempImage = named<QLabel>(page, "TempImage");
     TempImage->setVisible(false);

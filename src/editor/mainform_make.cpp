@@ -110,11 +110,11 @@ void TMainForm::runMakeStep()
     switch (target) {
     case MakeTarget::PC:
         instructed = SaveShow(true);
-        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(target));
+        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(texts_, target));
         break;
     case MakeTarget::CdRom:
         instructed = SaveShow(false) && ExportToCdFolder();
-        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(target, CdFolder));
+        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(texts_, target, CdFolder));
         break;
     case MakeTarget::HtmlPage: {
         SavePictureList();
@@ -125,7 +125,7 @@ void TMainForm::runMakeStep()
             platform::dialogs().showModal(*gallery);
             instructed = gallery->property(PagesWrittenProperty).toBool();
         }
-        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(target, ProgramDir + QStringLiteral("gallery\\")));
+        if (instructed) ShowInstructionsDialog(editor::InstructionsFor(texts_, target, ProgramDir + QStringLiteral("gallery\\")));
         break;
     }
     case MakeTarget::Screensaver:
@@ -177,7 +177,7 @@ bool TMainForm::InstallScreensaver()
     // The display settings on their screensaver page, where the host has a program for them;
     // without one the instructions say how to get it.
     const QString settingsProgram = QStringLiteral("CONTROL.EXE"), settingsPage = QStringLiteral("desk.cpl,,1");
-    editor::Instructions instructions = editor::InstructionsFor(editor::MakeTarget::Screensaver);
+    editor::Instructions instructions = editor::InstructionsFor(texts_, editor::MakeTarget::Screensaver);
     if (!platform::hostProgramFor(settingsProgram, settingsPage)) instructions.text = texts_.text(4627);
     if (report.ok()) ShowInstructionsDialog(instructions);
     else platform::showError(editor::ExportFailureText(report));

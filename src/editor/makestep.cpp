@@ -1,6 +1,5 @@
 #include "makestep.h"
 
-#include "app/language.h"
 #include "platform/drives.h"
 
 namespace editor {
@@ -32,27 +31,27 @@ MusicPageActions FinishPageChange(int currentPage, bool& musicTabVisited)
     return a;
 }
 
-Instructions InstructionsFor(MakeTarget target, const QString& folder)
+Instructions InstructionsFor(const util::TextTable& texts, MakeTarget target, const QString& folder)
 {
     Instructions i;
     switch (target) {
     case MakeTarget::PC:
-        i.heading = LangText(4602);
-        i.text = LangText(4611);
+        i.heading = texts.text(4602);
+        i.text = texts.text(4611);
         i.playerIcon = true;
         break;
     case MakeTarget::CdRom:
-        i.heading = LangText(4603);
-        i.text = LangText(4620) + u' ' + platform::folderAsHostKnowsIt(folder) + u' ' + LangText(4621);
+        i.heading = texts.text(4603);
+        i.text = texts.text(4620) + u' ' + platform::folderAsHostKnowsIt(folder) + u' ' + texts.text(4621);
         break;
     case MakeTarget::HtmlPage:
-        i.heading = LangText(4604);
-        i.text = LangText(4613);
+        i.heading = texts.text(4604);
+        i.text = texts.text(4613);
         if (!folder.isEmpty()) i.text += u'\n' + platform::folderAsHostKnowsIt(folder);
         break;
     case MakeTarget::Screensaver:
-        i.heading = LangText(4601);
-        i.text = LangText(4610);
+        i.heading = texts.text(4601);
+        i.text = texts.text(4610);
         break;
     case MakeTarget::None:
     case MakeTarget::DvdPlayer:

@@ -3,6 +3,7 @@
 // the check for an empty show, the preparation of the make page, the music page's renumbering
 // and what the instructions dialog says after each make target.
 #include "show/showhost.h"
+#include "util/texttable.h"
 
 #include <QString>
 
@@ -34,7 +35,7 @@ MusicPageActions FinishPageChange(int currentPage, bool& musicTabVisited);
 using Instructions = show::Instructions;
 // The instructions after making for the PC, a CD-ROM folder or an HTML page (folder, where the
 // output lies, is named in the text as this machine knows it), or a screensaver; empty texts for
-// the other targets.
-Instructions InstructionsFor(MakeTarget target, const QString& folder = {});
+// the other targets. The texts come from texts.
+Instructions InstructionsFor(const util::TextTable& texts, MakeTarget target, const QString& folder = {});
 
 } // namespace editor

@@ -16,7 +16,7 @@ class QRadioButton;
 class TMakeWizzard : public QDialog, public RegisteredWindow<TMakeWizzard> {
     Q_OBJECT
 public:
-    explicit TMakeWizzard(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TMakeWizzard(QWidget* parent, const util::TextTable& texts);
     ~TMakeWizzard() override;
 
     QLabel* Image1;

@@ -12,7 +12,7 @@ class QPushButton;
 class TNewForm : public QDialog, public RegisteredWindow<TNewForm> {
     Q_OBJECT
 public:
-    explicit TNewForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TNewForm(QWidget* parent, const util::TextTable& texts);
     ~TNewForm() override;
 
     QLabel* Label1;

@@ -12,7 +12,7 @@ class QPushButton;
 class TNoDriverForm : public QDialog, public RegisteredWindow<TNoDriverForm> {
     Q_OBJECT
 public:
-    explicit TNoDriverForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TNoDriverForm(QWidget* parent, const util::TextTable& texts);
     ~TNoDriverForm() override;
 
     // Where the driver comes from: on this host, the package that reads audio CDs.

@@ -15,7 +15,7 @@ class QPushButton;
 class TOpenForm : public QDialog, public RegisteredWindow<TOpenForm> {
     Q_OBJECT
 public:
-    explicit TOpenForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TOpenForm(QWidget* parent, const util::TextTable& texts);
     ~TOpenForm() override;
 
     quint8 Mode = 0;       // 0 open, 1 delete

@@ -25,7 +25,7 @@ struct PrintSelectionOffer {
 class TPrintSelectForm : public QDialog, public RegisteredWindow<TPrintSelectForm> {
     Q_OBJECT
 public:
-    explicit TPrintSelectForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TPrintSelectForm(QWidget* parent, const util::TextTable& texts);
     ~TPrintSelectForm() override;
 
     // What the window offers, given by the window that shows it.

@@ -19,7 +19,7 @@ class QRadioButton;
 class TPrintSizeWizard : public QDialog, public RegisteredWindow<TPrintSizeWizard> {
     Q_OBJECT
 public:
-    explicit TPrintSizeWizard(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TPrintSizeWizard(QWidget* parent, const util::TextTable& texts);
     ~TPrintSizeWizard() override;
 
     // The longer side in report pixels (96 per inch) for a free width in centimetres: a 13 cm

@@ -17,7 +17,7 @@ QString TipFileName(const QString& languageCode, int number);
 class TTipForm : public QDialog, public RegisteredWindow<TTipForm> {
     Q_OBJECT
 public:
-    explicit TTipForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TTipForm(QWidget* parent, const util::TextTable& texts);
     ~TTipForm() override;
 
     QPlainTextEdit* Memo1;

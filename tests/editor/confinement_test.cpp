@@ -115,16 +115,17 @@ TEST_F(ConfinementTest, NoRoutineThatDeletesRenamesOrOverwritesReachesOutOfItsFo
          }},
         {"print-copy clean-up", show,
          [](const QString& f) {
-             print::TQRListForm form;
+             print::TQRListForm form(nullptr, util::TextTable::instance());
              form.DeletePrintFiles(f + "_PRINT_*.*");
          }},
         {"encoder-folder clean-up", aside,
          [](const QString& f) {
-             print::ReportWindows printWindows;
-             AudioInformation audioWindows;
-             TMainForm main({printWindows, audioWindows});
+             const util::TextTable& texts = util::TextTable::instance();
+             print::ReportWindows printWindows{texts};
+             AudioInformation audioWindows{texts};
+             TMainForm main({printWindows, audioWindows}, nullptr, texts);
              main.EncoderFolder = f;
-             TDVDForm dvd(main.showHost());
+             TDVDForm dvd(main.showHost(), nullptr, texts);
              dvd.CleanEncoderFolder();
          }},
     };

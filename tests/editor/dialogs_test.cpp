@@ -43,7 +43,7 @@ TEST_F(DialogsTest, TheTipWindowStopsAtTheLastTip)
 {
     useLanguage("ENGLISH");
     writeTips("tips_EN", 3);
-    TTipForm tips;
+    TTipForm tips(nullptr, texts);
     EXPECT_EQ(tips.windowTitle(), LangText(4803));
     tips.FormActivate();
     EXPECT_EQ(tips.Memo1->toPlainText(), "Tip 1\nline two");
@@ -62,7 +62,7 @@ TEST_F(DialogsTest, TheTipWindowStopsAtTheLastTip)
 TEST_F(DialogsTest, TipsCanBeSwitchedOffAndOnAgain)
 {
     QFile::remove(hostProgram("NoTip.ini"));
-    form = std::make_unique<TMainForm>(outputWindows());
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
     // Opening the sample show brings the tips; the user switches them off.
     dialogs.modalScript.push_back([](QDialog& d) {
         auto& t = static_cast<TTipForm&>(d);
@@ -85,7 +85,7 @@ TEST_F(DialogsTest, TipsCanBeSwitchedOffAndOnAgain)
 
 TEST_F(DialogsTest, TheShowChooserAsksForASelection)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
     TOpenForm& chooser = form->openForm();
     chooser.Mode = 1;
     chooser.FormActivate();
@@ -117,7 +117,7 @@ TEST_F(DialogsTest, TheShowChooserAsksForASelection)
 
 TEST_F(DialogsTest, TheNewShowDialogAnswersEnterAndEscape)
 {
-    TNewForm dialog;
+    TNewForm dialog(nullptr, texts);
     EXPECT_EQ(dialog.Label1->text(), LangText(1800));
     EXPECT_EQ(dialog.windowTitle(), LangText(1803));
     dialog.show();
@@ -132,7 +132,7 @@ TEST_F(DialogsTest, TheNewShowDialogAnswersEnterAndEscape)
 
 TEST_F(DialogsTest, TheAboutBoxShowsTheProductAndReportsALinkThatCannotOpen)
 {
-    TAboutBox about;
+    TAboutBox about(nullptr, texts);
     EXPECT_EQ(about.windowTitle(), "Quorbel pro");
     EXPECT_EQ(about.ProductName->text(), "Quorbel pro");
     EXPECT_EQ(about.VersionLabel->text(), ProductInfo.VersionText);
@@ -147,7 +147,7 @@ TEST_F(DialogsTest, TheAboutBoxShowsTheProductAndReportsALinkThatCannotOpen)
     const QString mail = "Unable to start mail client. Make sure you have it properly set-up on your system.";
     const QString web = "Unable to start internet browser! Make sure you have it properly set-up on your system!\n"
                         "The page could not be opened. Its address is " + ProductInfo.WebAddress;
-    TMainForm main(outputWindows());
+    TMainForm main(outputWindows(), nullptr, texts);
     for (const QString& opener : {QString("/nonexistent/opener"), noBrowser}) {
         SCOPED_TRACE(opener.toStdString());
         dialogs.clear();

@@ -19,10 +19,12 @@
 class EditorTest : public testsupport::WorldTest {
 protected:
     testsupport::ScriptedDialogs dialogs;
+    // The run's text table, which the start-up fills and every window is made with.
+    const util::TextTable& texts = util::TextTable::instance();
     // The report and the audio information window the main window is made with, as the start-up
     // makes them.
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
     show::OutputWindows outputWindows() { return {printWindows, audioWindows}; }
 
     void SetUp() override

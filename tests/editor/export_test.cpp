@@ -45,7 +45,7 @@ TEST_F(ExportTest, TheDialogOffersEveryShowByItsExactFolderAndWantsATick)
 {
     openSampleShow();
     addShows();
-    TExportForm dialog;
+    TExportForm dialog(nullptr, texts);
     dialog.ShowRoot = form->ShowRoot;
     EXPECT_EQ(dialog.windowTitle(), LangText(2600));
     dialogs.modalScript.push_back([](QDialog& d) {

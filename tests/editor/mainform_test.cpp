@@ -47,7 +47,7 @@ class MainFormTest : public EditorTest {
 protected:
     std::unique_ptr<TMainForm> form;
 
-    void create() { form = std::make_unique<TMainForm>(outputWindows()); }
+    void create() { form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts); }
     void TearDown() override
     {
         form.reset();
@@ -636,7 +636,7 @@ TEST_F(MainFormTest, AMarkerThatCannotBeWrittenIsNamed)
     } cases[] = {
         {world.programHost() + "/NoTip.ini", world.programDir() + "NoTip.ini",
          [] {
-             TTipForm tips;
+             TTipForm tips(nullptr, util::TextTable::instance());
              tips.CheckBox1->setChecked(true);
              tips.CloseBitBtnClick();
          }},

@@ -38,12 +38,13 @@ int main(int argc, char** argv)
     DetermineProductInfo();
     ReloadWindowsInfo();
     for (const char* player : {"Quorbel-Player.exe", "Quorbelix-Player.exe"}) platform::ProgramTable::instance().set(player, "true");
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form({printWindows, audioWindows});
-    TMakeWizzard wizard;
-    TExportForm exportForm;
-    TAnweisungForm instructions;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form({printWindows, audioWindows}, nullptr, texts);
+    TMakeWizzard wizard(nullptr, texts);
+    TExportForm exportForm(nullptr, texts);
+    TAnweisungForm instructions(nullptr, texts);
     form.show();
     form.BeispielBitBtnClick();
 

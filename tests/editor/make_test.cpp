@@ -66,13 +66,13 @@ TEST(PageChangeRules, LeavingTheMusicPageRenumbersOnce)
 
 TEST(PageChangeRules, InstructionsNameWhatWasMade)
 {
-    const auto pc = editor::InstructionsFor(MakeTarget::PC);
+    const auto pc = editor::InstructionsFor(util::TextTable::instance(), MakeTarget::PC);
     EXPECT_EQ(pc.heading, LangText(4602));
     EXPECT_TRUE(pc.playerIcon);
     EXPECT_FALSE(pc.burningGuide);
-    EXPECT_FALSE(editor::InstructionsFor(MakeTarget::CdRom).playerIcon);
-    EXPECT_EQ(editor::InstructionsFor(MakeTarget::HtmlPage).text, LangText(4613));
-    EXPECT_EQ(editor::InstructionsFor(MakeTarget::Screensaver).heading, LangText(4601));
+    EXPECT_FALSE(editor::InstructionsFor(util::TextTable::instance(), MakeTarget::CdRom).playerIcon);
+    EXPECT_EQ(editor::InstructionsFor(util::TextTable::instance(), MakeTarget::HtmlPage).text, LangText(4613));
+    EXPECT_EQ(editor::InstructionsFor(util::TextTable::instance(), MakeTarget::Screensaver).heading, LangText(4601));
 }
 
 TEST_F(MakeTest, OnlyTheUsersPageChangesRunTheHandler)
@@ -175,7 +175,7 @@ TEST_F(MakeTest, CancellingTheWizardWritesNothing)
 TEST_F(MakeTest, TheWizardWantsATargetAndOpensItsHelp)
 {
     openSampleShow();
-    TMakeWizzard wizard;
+    TMakeWizzard wizard(nullptr, texts);
     EXPECT_EQ(wizard.windowTitle(), LangText(6206));
     EXPECT_EQ(wizard.DVDRadioButton->text(), LangText(6203));
     EXPECT_EQ(wizard.WeiterBitBtn->text(), LangText(6003));
@@ -192,7 +192,7 @@ TEST_F(MakeTest, TheWizardWantsATargetAndOpensItsHelp)
     wizard.HilfeBitBtnClick();
     EXPECT_EQ(startedWith(opened), QStringList{hostProgram("help_GR/help.html")});
     QFile::remove(opened);
-    TAnweisungForm instructions;
+    TAnweisungForm instructions(nullptr, texts);
     instructions.NeroBitBtnClick(); // the burning guide
     EXPECT_EQ(startedWith(opened), QStringList{hostProgram("help_GR/vcd.html")});
     platform::ProgramTable::instance().set("open", world.root() + "/no-such-browser");
@@ -279,7 +279,7 @@ TEST_F(MakeTest, PcTargetWithoutATitleStopsAtItsMessage)
 TEST_F(MakeTest, HtmlTargetShowsItsInstructionsOnlyWhenTheGalleryWrotePages)
 {
     openSampleShow();
-    THTMLForm gallery(form->showHost()); // as the start-up makes it and hands it over
+    THTMLForm gallery(form->showHost(), nullptr, texts); // as the start-up makes it and hands it over
     form->runWindows.gallery = &gallery;
     const QString opened = recordStarts("open"); // the gallery shows its pages in the browser
     for (bool write : {false, true}) {
@@ -316,7 +316,7 @@ TEST_F(MakeTest, HtmlTargetShowsItsInstructionsOnlyWhenTheGalleryWrotePages)
 TEST_F(MakeTest, DvdTargetLeavesTheWorkToTheVideoWizard)
 {
     openSampleShow();
-    TDVDWizardForm videoWizard(form->showHost()); // as the start-up makes it and hands it over
+    TDVDWizardForm videoWizard(form->showHost(), nullptr, texts); // as the start-up makes it and hands it over
     form->runWindows.videoWizard = &videoWizard;
     form->FullscreenCheckBox->setChecked(false);
     const QString generator = sha256(hostProgram("Generator.ini"));
@@ -353,7 +353,7 @@ TEST_F(MakeTest, DvdTargetLeavesTheWorkToTheVideoWizard)
 TEST_F(MakeTest, TheVideoWizardAnswersTheMakeWizardItWasOpenedFrom)
 {
     openSampleShow();
-    TDVDWizardForm videoWizard(form->showHost()); // as the start-up makes it and hands it over
+    TDVDWizardForm videoWizard(form->showHost(), nullptr, texts); // as the start-up makes it and hands it over
     form->runWindows.videoWizard = &videoWizard;
     struct Case {
         const char* button;

@@ -27,18 +27,19 @@ int main(int argc, char** argv)
     const QString programDir = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     testsupport::runFromProgramDir(programDir);
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form({printWindows, audioWindows});
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form({printWindows, audioWindows}, nullptr, texts);
     form.BeispielBitBtnClick();
-    TPrintSizeWizard wizard;
+    TPrintSizeWizard wizard(nullptr, texts);
     wizard.RadioButton_Frei->click();
     wizard.move(100, 100);
     wizard.show();
     settle(600);
     shoot(out + "/print_size.png");
     wizard.hide();
-    TPrintSelectForm select;
+    TPrintSelectForm select(nullptr, texts);
     select.Offer = form.printSelectionOffer();
     select.FormActivate();
     select.move(100, 40);
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     select.hide();
 
     // The report's preview of the whole show at 10 x 15 with captions, closed after its picture.
-    print::TQRListForm report;
+    print::TQRListForm report(nullptr, texts);
     report.PrintSize = 571;
     report.ShowContext = [&form] {
         show::ShowContext s = form.CurrentShow();

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(PrintTest, TheSizeDialogSetsThePrintWidth)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
-    TPrintSizeWizard wizard;
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
+    TPrintSizeWizard wizard(nullptr, texts);
     EXPECT_EQ(wizard.PrintWidth, 495);
     EXPECT_EQ(wizard.windowTitle(), LangText(6600));
     EXPECT_FALSE(wizard.SizePanel->isVisibleTo(&wizard));
@@ -102,8 +102,8 @@ TEST_F(PrintTest, TheSizeDialogSetsThePrintWidth)
 
 TEST_F(PrintTest, DeletingTheFreeWidthComplainsPerKeystrokeThatLeavesNoNumber)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
-    TPrintSizeWizard wizard;
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
+    TPrintSizeWizard wizard(nullptr, texts);
     wizard.RadioButton_Frei->click();
     wizard.Edit1->setText("15");
     dialogs.clear();
@@ -120,8 +120,8 @@ TEST_F(PrintTest, DeletingTheFreeWidthComplainsPerKeystrokeThatLeavesNoNumber)
 
 TEST_F(PrintTest, CaptionsAreTakenOnlyWithOk)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
-    TPrintSizeWizard wizard;
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
+    TPrintSizeWizard wizard(nullptr, texts);
     wizard.TextCheckBox->setChecked(true);
     wizard.AbortBitBtn->click();
     EXPECT_EQ(wizard.result(), platform::mrCancel);
@@ -134,7 +134,7 @@ TEST_F(PrintTest, CaptionsAreTakenOnlyWithOk)
 TEST_F(PrintTest, TheSelectionWritesTheTickedItemsInListOrder)
 {
     makeShow(5);
-    TPrintSelectForm select;
+    TPrintSelectForm select(nullptr, texts);
     select.Offer = form->printSelectionOffer();
     select.resize(600, 500);
     select.FormActivate();
@@ -177,7 +177,7 @@ TEST_F(PrintTest, ASelectionThatCannotBeWrittenIsReported)
     writeAll(hostProgram("Print.txt"), "old\r\n");
     QFile::setPermissions(hostProgram("Print.txt"), QFileDevice::ReadOwner);
     QFile::setPermissions(world.programHost(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    TPrintSelectForm select;
+    TPrintSelectForm select(nullptr, texts);
     select.Offer = form->printSelectionOffer();
     select.FormActivate();
     select.HTMLCheckList1->setChecked(0, true);
@@ -192,7 +192,7 @@ TEST_F(PrintTest, ASelectionThatCannotBeWrittenIsReported)
 
 TEST_F(PrintTest, AnEmptyShowOrNoDefaultPrinterStopsThePrint)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
     {
         // The page alone: the user's change to it would refuse the empty show by itself.
         const QSignalBlocker block(form->PageControl1);
@@ -212,7 +212,7 @@ TEST_F(PrintTest, AnEmptyShowOrNoDefaultPrinterStopsThePrint)
 
 TEST_F(PrintTest, ThePrinterNameIsThatOfTheCurrentIndex)
 {
-    form = std::make_unique<TMainForm>(outputWindows());
+    form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
     struct Case {
         const char* what;
         print::PrinterList list;

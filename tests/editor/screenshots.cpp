@@ -24,9 +24,10 @@ int main(int argc, char** argv)
     const QString programDir = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     testsupport::runFromProgramDir(programDir);
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form({printWindows, audioWindows});
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form({printWindows, audioWindows}, nullptr, texts);
     form.show();
     settle(800);
     shoot(out + "/main_start.png");

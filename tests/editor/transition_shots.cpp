@@ -60,9 +60,10 @@ int main(int argc, char** argv)
     platform::setModulePathOverride(platform::toWindowsPath(programDir) + "\\quorbel_pro");
     DetermineProductInfo();
     ReloadWindowsInfo();
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form({printWindows, audioWindows});
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form({printWindows, audioWindows}, nullptr, texts);
     form.show();
     form.BeispielBitBtnClick();
     form.PageControl1->setCurrentIndex(2);

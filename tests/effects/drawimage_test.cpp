@@ -37,7 +37,8 @@ Bitmap24 pattern(int w, int h)
 }
 
 struct ControlTest : ::testing::Test {
-    TvelDrawImage art;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table
+    TvelDrawImage art{nullptr, texts};
     TPainterEffectsF& dialog() { return *art.EffectsDialog(); }
 
     // Chooses the node as a click does, then moves the bars as given.
@@ -149,7 +150,7 @@ TEST_F(ControlTest, EachNodeRunsItsRoutineWithItsBars)
         {"Wave/Extra", 5, 1, [](Bitmap24& b) { TvelPaintFX::Wave(b, 5, 0, 1); }},
         {"Wave/Inference", 3, 7, [](Bitmap24& b) { TvelPaintFX::Wave(b, 7, 3, 2); }},
         {"Split Light", 2, 1, [](Bitmap24& b) {
-             TvelDrawImage probe;
+             TvelDrawImage probe(nullptr, util::TextTable::instance());
              probe.SetPicture(b);
              probe.CopyPictureToRange();
              probe.SplitLight(2);
@@ -328,13 +329,13 @@ TEST(DrawImageLifetime, TheControlFreesItsDialog)
 {
     QPointer<TPainterEffectsF> dialog;
     {
-        TvelDrawImage art;
+        TvelDrawImage art(nullptr, util::TextTable::instance());
         dialog = art.EffectsDialog();
         EXPECT_EQ(dialog->EffectsForm(), &art);
     }
     EXPECT_TRUE(dialog.isNull());
     // A dialog of its own (the program's second one) runs nothing without a control.
-    TPainterEffectsF alone;
+    TPainterEffectsF alone(nullptr, util::TextTable::instance());
     ASSERT_TRUE(alone.SelectEffect("Mosaic"));
     alone.EListClick();
     alone.EBarChange();

@@ -443,7 +443,8 @@ std::vector<ToolCase> toolCases()
 }
 
 struct DrawToolsTest : ::testing::Test {
-    TvelDrawImage art;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table
+    TvelDrawImage art{nullptr, texts};
     testsupport::ScriptedDialogs dialogs;
 
     void SetUp() override
@@ -470,7 +471,7 @@ TEST_F(DrawToolsTest, CreateSetsTheToolStateAndLoadedAClearBrushAndBlackPen)
 {
     DrawToolState().RememberedPoint = {9, 9};
     SharedToolState<StraightLineState>().LineThreshold = 99;
-    TvelDrawImage fresh;
+    TvelDrawImage fresh(nullptr, texts);
     const TDrawToolState& s = DrawToolState();
     EXPECT_EQ(s.RememberedPoint, (Point{0, 0}));
     EXPECT_EQ(SharedToolState<StraightLineState>().LineLock, "none");
@@ -497,7 +498,7 @@ TEST_F(DrawToolsTest, EveryToolDrawsWhatItsRuleGivesAndNothingElse)
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.tool);
         covered.insert(QString::fromLatin1(c.tool));
-        TvelDrawImage control;
+        TvelDrawImage control(nullptr, texts);
         control.resize(kSize, kSize);
         control.SetPicture(pattern());
         control.AirBrush.SetTickSource([&clock] { return clock += 150; });
@@ -592,7 +593,7 @@ TEST_F(DrawToolsTest, StagedToolsStartAgainAndKeepTheirStagePerControl)
         art.MouseUp(mbLeft, 0, 9, 9);
         EXPECT_EQ(art.Shape(), tool + "1");
         // Choosing the tool again drops its stage; another control's stage is its own.
-        TvelDrawImage other;
+        TvelDrawImage other(nullptr, texts);
         other.SetShape(tool);
         drag(other, c.gestures.front());
         art.SetShape(tool);
@@ -691,7 +692,7 @@ TEST_F(DrawToolsTest, StraightLineSwitchesDirectionPastTheThreshold)
 TEST_F(DrawToolsTest, StarJoinsEverySecondVertexAndPolygonCheckedDrawsAPentagon)
 {
     auto draw = [&](bool polygon) {
-        TvelDrawImage control;
+        TvelDrawImage control(nullptr, texts);
         control.SetPicture(Bitmap24(kSize, kSize, Bgr{255, 255, 255}));
         control.resize(kSize, kSize);
         control.SetShape("star");
@@ -763,7 +764,7 @@ TEST_F(DrawToolsTest, DistortionStrokeShowsOneDistortionThatFollowsTheMouse)
 {
     // Each move starts again from the picture as it was at the press: no move compounds.
     auto run = [&](std::vector<Point> moves) {
-        TvelDrawImage control;
+        TvelDrawImage control(nullptr, texts);
         control.resize(kSize, kSize);
         control.SetPicture(pattern());
         control.SetShape("rotatebrush");
@@ -816,7 +817,7 @@ TEST_F(DrawToolsTest, RangeIsCopiedWithTheRangeCopyMode)
 TEST_F(DrawToolsTest, RangeMoveLeavesNoTrailAndRangeSmearDoes)
 {
     auto run = [&](const char* tool) {
-        TvelDrawImage control;
+        TvelDrawImage control(nullptr, texts);
         control.resize(kSize, kSize);
         control.SetPicture(pattern());
         control.RangeRect = TvelDrawImage::TRangeRect{0, 0, 3, 3};
@@ -892,7 +893,7 @@ TEST_F(DrawToolsTest, TextureGeneratorsDoBoundedWorkOnLargePictures)
     };
     for (const Case& c : {Case{"texpoly", 1 + 3 * 2, 1 + 6 * 2}, Case{"texcurves", 8, 8}}) {
         SCOPED_TRACE(c.tool);
-        TvelDrawImage control;
+        TvelDrawImage control(nullptr, texts);
         control.resize(w, h);
         control.SetPicture(Bitmap24(w, h, Bgr{255, 255, 255}));
         control.Canvas().Pen.Color = effects::rgbColor(200, 0, 0);
@@ -930,7 +931,7 @@ TEST_F(DrawToolsTest, EveryToolWorksAtEveryCornerOfTinyPictures)
         const std::vector<Point> corners{{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1}, {-4, 9}};
         for (const QString& tool : tools) {
             SCOPED_TRACE(tool.toStdString());
-            TvelDrawImage control;
+            TvelDrawImage control(nullptr, texts);
             control.resize(size.w, size.h);
             control.SetPicture(pattern(size.w, size.h));
             control.Canvas().Brush.Style = bsSolid;

@@ -290,7 +290,7 @@ TEST_F(EditingTest, SharpenSavesThePreviewAndNeverAStalePicture)
 {
     if (!haveChecks()) GTEST_SKIP();
     showWithPicture(200, 150);
-    TPixEffectsForm f;
+    TPixEffectsForm f(nullptr, texts);
     f.Mode = "SHARPEN";
     f.FormActivate();
     EXPECT_TRUE(f.RGBPanel->isHidden());

@@ -244,7 +244,7 @@ TEST(SmallCopyPreview, TheBandedShrinkGivesTheBytesOfOneThread)
 // still on its way.
 TEST(PreviewRequests, OnlyTheLatestRequestIsShown)
 {
-    TvelDrawImage art;
+    TvelDrawImage art(nullptr, util::TextTable::instance());
     TPainterEffectsF& dialog = *art.EffectsDialog();
     const Bitmap24 full = photo(1600, 900);
     art.SetPicture(Bitmap24(160, 90));

@@ -275,7 +275,7 @@ TEST_F(PreviewTest, TheSharpeningPreviewIsWhatSaveWritesAtThePanesSize)
     QStringList saved;
     for (int amount : {1000, -700, 300}) {
         SCOPED_TRACE(amount);
-        TPixEffectsForm f;
+        TPixEffectsForm f(nullptr, texts);
         f.Mode = "SHARPEN";
         f.FormActivate();
         EXPECT_EQ(imageOf(f.PixImage1), imageOf(f.PixImage2));

@@ -28,9 +28,10 @@ int main(int argc, char** argv)
     const QString programDir = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     testsupport::runFromProgramDir(programDir);
-    print::ReportWindows printWindows;
-    AudioInformation audioWindows;
-    TMainForm form({printWindows, audioWindows});
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
+    print::ReportWindows printWindows{texts};
+    AudioInformation audioWindows{texts};
+    TMainForm form({printWindows, audioWindows}, nullptr, texts);
     form.show();
     settle(500);
     form.BeispielBitBtnClick();
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     dialog.hide();
 
     // The colour dialog is modal in the program; here it is shown plainly for the photograph.
-    TPixEffectsForm colours;
+    TPixEffectsForm colours(nullptr, texts);
     colours.Mode = "RGB";
     colours.show();
     settle(300);
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
     shoot(out + "/colour_balance.png");
     colours.hide();
 
-    TPixEffectsForm sharpen;
+    TPixEffectsForm sharpen(nullptr, texts);
     sharpen.Mode = "SHARPEN";
     sharpen.show();
     settle(300);
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
     sharpen.hide();
 
     // The viewer is modal in the program; here it is shown plainly, a rectangle marked on it.
-    TFullsizeForm viewer;
+    TFullsizeForm viewer(nullptr, texts);
     viewer.show();
     settle(500);
     imaging::TPixImage* p = viewer.PixImage1;

@@ -12,17 +12,35 @@
 #include "editor/printselectform.h"
 #include "editor/printsizewizard.h"
 #include "effects/ui/fullsizeform.h"
+#include "effects/ui/painteffectsform.h"
 #include "effects/ui/pixeffectsform.h"
+#include "effects/ui/veldrawimage.h"
 #include "main/programwindows.h"
+#include "output/print/qrlistform.h"
+#include "output/print/reportpreview.h"
 #include "output/video/dvdform.h"
 #include "output/video/dvdwizardform.h"
+#include "output/web/ftpform.h"
+#include "output/web/htmlform.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
 
-class ProgramWindowsTest : public EditorTest {};
+class ProgramWindowsTest : public EditorTest {
+protected:
+    // A table that is not the run's: every text names its number.
+    static void numberEveryText(util::TextTable& table)
+    {
+        QHash<int, QString> texts;
+        for (int n = 0; n < 20000; ++n) texts.insert(n, "#" + QString::number(n));
+        table.setTexts(texts, QStringLiteral("Quorbel pro"));
+    }
+};
 
 TEST_F(ProgramWindowsTest, EveryWindowOfTheStartUpListIsItsOwnClass)
 {
@@ -91,10 +109,8 @@ TEST_F(ProgramWindowsTest, TheMainWindowOpensTheWindowsTheStartUpMade)
 // Every window shows the texts of the table it is made with.
 TEST_F(ProgramWindowsTest, EveryWindowShowsTheTableItIsMadeWith)
 {
-    util::TextTable table; // not the run's: every text names its number
-    QHash<int, QString> texts;
-    for (int n = 0; n < 20000; ++n) texts.insert(n, "#" + QString::number(n));
-    table.setTexts(texts, QStringLiteral("Quorbel pro"));
+    util::TextTable table;
+    numberEveryText(table);
     RegisterProgramWindows(table);
     auto windows = CreateApplicationWindows();
     struct Caption {
@@ -115,6 +131,44 @@ TEST_F(ProgramWindowsTest, EveryWindowShowsTheTableItIsMadeWith)
     auto* main = qobject_cast<TMainForm*>(windows[0].get());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->PageControl1->tabText(0), "#585");
+    while (windows.size() > 1) windows.pop_back(); // dialogs first, as the run ends
+    windows.clear();
+    RegisterProgramWindows(util::TextTable::instance()); // the makers no longer hold the table
+}
+
+// The windows a window makes when it needs them show the texts of the table it was made with.
+TEST_F(ProgramWindowsTest, TheWindowsAWindowMakesShowItsTable)
+{
+    util::TextTable table;
+    numberEveryText(table);
+    RegisterProgramWindows(table);
+    auto windows = CreateApplicationWindows();
+    auto made = [&windows](const char* name) -> QWidget* {
+        for (const auto& w : windows)
+            if (w->objectName() == QLatin1String(name)) return w.get();
+        return nullptr;
+    };
+    auto* main = qobject_cast<TMainForm*>(windows[0].get());
+    auto* gallery = qobject_cast<THTMLForm*>(made("HTMLForm"));
+    auto* report = qobject_cast<print::TQRListForm*>(made("QRListForm"));
+    ASSERT_TRUE(main && gallery && report);
+
+    // The effects dialog of the main window's drawing control.
+    EXPECT_EQ(main->Art->EffectsDialog()->Label9->text(), "#2000");
+    // The upload window of the gallery window.
+    gallery->BitBtn2Click();
+    ASSERT_NE(gallery->FTPForm, nullptr);
+    EXPECT_EQ(gallery->FTPForm->GroupBox1->title(), "#2800");
+    // The report's preview.
+    QString printButton;
+    dialogs.modalScript.push_back([&printButton](QDialog& d) {
+        printButton = dynamic_cast<print::TReportPreview&>(d).PrintButton->text();
+        return int(platform::mrCancel);
+    });
+    report->ShowContext = [] { return show::ShowContext(); };
+    report->Preview();
+    EXPECT_EQ(printButton, "#6700");
+
     while (windows.size() > 1) windows.pop_back(); // dialogs first, as the run ends
     windows.clear();
     RegisterProgramWindows(util::TextTable::instance()); // the makers no longer hold the table

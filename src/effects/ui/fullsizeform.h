@@ -28,7 +28,7 @@ class PictureEditHost;
 class TFullsizeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFullsizeForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TFullsizeForm(QWidget* parent, const util::TextTable& texts);
     ~TFullsizeForm() override;
 
     QWidget* Panel1; // the buttons on the left

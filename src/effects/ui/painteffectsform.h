@@ -28,7 +28,7 @@ class PictureEditHost;
 class TPainterEffectsF : public QDialog {
     Q_OBJECT
 public:
-    explicit TPainterEffectsF(QWidget* owner = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TPainterEffectsF(QWidget* owner, const util::TextTable& texts);
     ~TPainterEffectsF() override;
 
     QWidget* HelligkeitPanel;

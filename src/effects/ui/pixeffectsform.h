@@ -22,7 +22,7 @@ struct SdkBitmapHandle;
 class TPixEffectsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPixEffectsForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TPixEffectsForm(QWidget* parent, const util::TextTable& texts);
     ~TPixEffectsForm() override;
 
     QLabel* Label1;

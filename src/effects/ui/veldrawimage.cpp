@@ -22,7 +22,8 @@
 using effects::Bitmap24;
 using effects::TvelPaintFX;
 
-TvelDrawImage::TvelDrawImage(QWidget* owner) : QWidget(owner), toolBox_(std::make_unique<effectsui::ToolBox>())
+TvelDrawImage::TvelDrawImage(QWidget* owner, const util::TextTable& texts)
+    : QWidget(owner), toolBox_(std::make_unique<effectsui::ToolBox>())
 {
     resize(256, 256);
     effectsui::ResetDrawToolState();
@@ -32,7 +33,7 @@ TvelDrawImage::TvelDrawImage(QWidget* owner) : QWidget(owner), toolBox_(std::mak
         SplitLightTable[std::size_t(i)] =
             std::uint8_t(platform::roundHalfEven(std::sin(i / 255.0 * std::numbers::pi / 2) * 255));
     BuildToolList();
-    effectsDialog_ = new TPainterEffectsF(this);
+    effectsDialog_ = new TPainterEffectsF(this, texts);
     effectsDialog_->SetEffectsForm(this);
     // One preview at a time: the worker's jobs share the working copy.
     previewPool_.setMaxThreadCount(1);

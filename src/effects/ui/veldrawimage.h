@@ -12,6 +12,7 @@
 #include "effects/airbrush.h"
 #include "effects/bitmap.h"
 #include "effects/paintfx.h"
+#include "util/texttable.h"
 
 #include <QStringList>
 #include <QThreadPool>
@@ -40,7 +41,8 @@ public:
     // Raster operation of a plain copy.
     static constexpr std::int32_t SRCCOPY = 0x00CC0020;
 
-    explicit TvelDrawImage(QWidget* owner = nullptr);
+    // texts: what the effects dialog it makes shows.
+    TvelDrawImage(QWidget* owner, const util::TextTable& texts);
     ~TvelDrawImage() override;
 
     // ---- the working picture, the range and the range rectangle ----

@@ -11,7 +11,7 @@ class TCheckAudioForm;
 class AudioInformation final : public show::AudioWindows {
 public:
     // texts: what a window made here shows.
-    explicit AudioInformation(const util::TextTable& texts = util::TextTable::instance()) : texts_(texts) {}
+    explicit AudioInformation(const util::TextTable& texts) : texts_(texts) {}
 
     QWidget* RunWindow() override;
     QWidget* NewWindow(QWidget* owner) override;

@@ -16,7 +16,7 @@ class QPushButton;
 class TCheckAudioForm : public QDialog, public RegisteredWindow<TCheckAudioForm> {
     Q_OBJECT
 public:
-    explicit TCheckAudioForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TCheckAudioForm(QWidget* parent, const util::TextTable& texts);
 
     QString FileName;
 

@@ -13,7 +13,7 @@
 class TWaveForm : public QDialog, private SoundtrackObserver {
     Q_OBJECT
 public:
-    explicit TWaveForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TWaveForm(QWidget* parent, const util::TextTable& texts);
 
     QStringList InputFiles; // Windows paths, in play order
     QString OutputFile;

@@ -13,7 +13,7 @@ class TQRListForm;
 class ReportWindows final : public show::PrintWindows {
 public:
     // texts: what a report window made here shows.
-    explicit ReportWindows(const util::TextTable& texts = util::TextTable::instance()) : texts_(texts) {}
+    explicit ReportWindows(const util::TextTable& texts) : texts_(texts) {}
 
     QString CurrentPrinterName() const override;
     // The run's report window when the start-up made one, else one made as owner's child at the

@@ -261,7 +261,7 @@ void TQRListForm::Preview()
 {
     QPrinter printer(QPrinter::HighResolution);
     QuickRep1.SetupPrinter(printer);
-    TReportPreview preview(printer, this);
+    TReportPreview preview(printer, this, texts_);
     preview.setWindowTitle(QuickRep1.ReportTitle);
     errorShown_ = false;
     connect(this, &TQRListForm::PrinterProgress, &preview, &TReportPreview::ShowProgress);

@@ -64,7 +64,7 @@ struct TQuickRep {
 class TQRListForm : public QDialog, public RegisteredWindow<TQRListForm> {
     Q_OBJECT
 public:
-    explicit TQRListForm(QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TQRListForm(QWidget* parent, const util::TextTable& texts);
     ~TQRListForm() override;
 
     int PrintSize = 495;

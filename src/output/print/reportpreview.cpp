@@ -1,6 +1,5 @@
 #include "reportpreview.h"
 
-#include "app/language.h"
 #include "platform/dialogs.h"
 #include "printers.h"
 
@@ -14,7 +13,8 @@
 
 namespace print {
 
-TReportPreview::TReportPreview(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer)
+TReportPreview::TReportPreview(QPrinter& printer, QWidget* parent, const util::TextTable& texts)
+    : QDialog(parent), printer_(printer)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     resize(900, 1000);
@@ -25,7 +25,7 @@ TReportPreview::TReportPreview(QPrinter& printer, QWidget* parent) : QDialog(par
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    PrintButton = button(LangText(6700), "PrintButton");
+    PrintButton = button(texts.text(6700), "PrintButton");
     PriorButton = button(QStringLiteral("<"), "PriorButton");
     NextButton = button(QStringLiteral(">"), "NextButton");
     FitButton = button(QStringLiteral("\u2194"), "FitButton");

@@ -2,6 +2,8 @@
 // The report's preview window: the pages as they will print, a button that asks for the printer
 // (through the dialog service) and prints, page and zoom buttons, a close button, and a bar that
 // shows how far the pages (and the scaled copies of the pictures they print) are made.
+#include "util/texttable.h"
+
 #include <QDialog>
 
 class QPrinter;
@@ -15,8 +17,9 @@ namespace print {
 class TReportPreview : public QDialog {
     Q_OBJECT
 public:
-    // The preview draws through printer; paint answers every request for the pages.
-    TReportPreview(QPrinter& printer, QWidget* parent = nullptr);
+    // The preview draws through printer; paint answers every request for the pages. texts: the
+    // texts this window shows.
+    TReportPreview(QPrinter& printer, QWidget* parent, const util::TextTable& texts);
 
     QPrintPreviewWidget* Preview;
     QPushButton* PrintButton;

@@ -377,7 +377,7 @@ void TDVDForm::CollectAudioList(const show::ShowContext& m)
 bool TDVDForm::PrepareAudioTracks(const show::ShowContext& m)
 {
     const QString e = m.EncoderFolder;
-    TCheckAudioForm checkAudio;
+    TCheckAudioForm checkAudio(nullptr, texts_);
     for (int i = 0; i < AudioList.size() && !AbortRequested; ++i) {
         const QString track = AudioList[i];
         const QString nnn = threeDigits(i + 1);
@@ -656,7 +656,7 @@ void TDVDForm::AbortBitBtnClick()
     memo(QStringLiteral(" "));
     memo(texts_.text(12001));
     CleanEncoderFolder();
-    host_.ShowInstructions(video::VideoInstructions(video::VideoOutcome::Aborted));
+    host_.ShowInstructions(video::VideoInstructions(texts_, video::VideoOutcome::Aborted));
     AbortRequested = true;
     RunOver = true;
     WaveForm1->close();
@@ -669,7 +669,7 @@ void TDVDForm::CloseBitBtnClick()
     const VideoOutcome outcome = RunFailed                             ? VideoOutcome::Failed
                                  : ModeName == QLatin1String("VCD") ? VideoOutcome::MadeVCD
                                                                       : VideoOutcome::MadeSVCD;
-    host_.ShowInstructions(video::VideoInstructions(outcome, currentShow().VideoFolder));
+    host_.ShowInstructions(video::VideoInstructions(texts_, outcome, currentShow().VideoFolder));
     close();
 }
 

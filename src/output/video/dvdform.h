@@ -32,7 +32,7 @@ class TDVDForm : public QDialog, public RegisteredWindow<TDVDForm> {
     Q_OBJECT
 public:
     // host: the window that holds the show, which outlives this one.
-    explicit TDVDForm(show::ShowHost& host, QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TDVDForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts);
     ~TDVDForm() override;
 
     // ---- run state, set by the wizard ----

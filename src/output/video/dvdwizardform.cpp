@@ -166,7 +166,7 @@ void TDVDWizardForm::StartVideo(const QString& modeName)
         form->ModeName = modeName;
         form->MakeVideo();
     } else {
-        host_.ShowInstructions(video::VideoInstructions(video::VideoOutcome::NoSpace));
+        host_.ShowInstructions(video::VideoInstructions(texts_, video::VideoOutcome::NoSpace));
     }
 }
 

@@ -25,7 +25,7 @@ class TDVDWizardForm : public QDialog, public RegisteredWindow<TDVDWizardForm> {
     Q_OBJECT
 public:
     // host: the window that holds the show, which outlives this one.
-    explicit TDVDWizardForm(show::ShowHost& host, QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts);
 
     QLabel* Image1;
     QLabel* QuestionLabel;    // text 5200

@@ -2,6 +2,7 @@
 // The short instructions after the video wizard and the video run: what the shared
 // instructions dialog of the make step says about a video (the show host shows it).
 #include "show/showhost.h"
+#include "util/texttable.h"
 
 #include <QString>
 
@@ -16,9 +17,9 @@ enum class VideoOutcome {
     MadeSVCD,   // a super video CD was written into the video folder
 };
 
-// The heading, text, burning-guide button and player icon for an outcome; videoFolder is named
+// The heading, text (from texts), burning-guide button and player icon for an outcome; videoFolder is named
 // in the texts of a finished video as this machine knows it. The player icon belongs to the show made for the PC and is
 // hidden for every video.
-show::Instructions VideoInstructions(VideoOutcome outcome, const QString& videoFolder = {});
+show::Instructions VideoInstructions(const util::TextTable& texts, VideoOutcome outcome, const QString& videoFolder = {});
 
 } // namespace video

@@ -1,6 +1,5 @@
 #include "ftpform.h"
 
-#include "app/language.h"
 #include "app/wizardpicture.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -19,7 +18,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-TFTPForm::TFTPForm(const QString& programDir, QWidget* parent) : QDialog(parent), programDir_(programDir)
+TFTPForm::TFTPForm(const QString& programDir, QWidget* parent, const util::TextTable& texts)
+    : QDialog(parent), programDir_(programDir), texts_(texts)
 {
     setObjectName(QStringLiteral("FTPForm"));
     setWindowTitle(QStringLiteral("FTP"));
@@ -151,14 +151,14 @@ QString TFTPForm::SettingsPath() const { return programDir_ + QStringLiteral("Ga
 void TFTPForm::FormCreate()
 {
     Image1->setPixmap(LoadWizardPicture());
-    GroupBox1->setTitle(LangText(2800));
-    Label1->setText(LangText(2801));
-    Label2->setText(LangText(2802));
-    Label3->setText(LangText(2803));
-    Label4->setText(LangText(2804));
-    GroupBox2->setTitle(LangText(2805));
-    Label5->setText(LangText(2806));
-    BitBtn1->setText(LangText(2807));
+    GroupBox1->setTitle(texts_.text(2800));
+    Label1->setText(texts_.text(2801));
+    Label2->setText(texts_.text(2802));
+    Label3->setText(texts_.text(2803));
+    Label4->setText(texts_.text(2804));
+    GroupBox2->setTitle(texts_.text(2805));
+    Label5->setText(texts_.text(2806));
+    BitBtn1->setText(texts_.text(2807));
     ProgressLabel->clear();
 }
 
@@ -262,9 +262,9 @@ void TFTPForm::ConnectFtp()
     // below it what the client or the server said, in one message.
     QString text;
     switch (NMFTP1->ConnectError()) {
-    case platform::FtpConnectError::LoginRefused: text = LangText(2808); break;
-    case platform::FtpConnectError::Unreachable: text = LangText(2809); break;
-    default: text = LangText(10028);
+    case platform::FtpConnectError::LoginRefused: text = texts_.text(2808); break;
+    case platform::FtpConnectError::Unreachable: text = texts_.text(2809); break;
+    default: text = texts_.text(10028);
     }
     if (!connectProblem_.isEmpty()) text += u'\n' + connectProblem_;
     platform::showError(text);
@@ -311,10 +311,10 @@ void TFTPForm::RunFtpCommands()
     if (connectedAtStart && !aborted_ && !(notArrived_.isEmpty() && missingFolders_.isEmpty() && leftOnServer_.isEmpty())) {
         notArrived_.removeDuplicates();
         QStringList parts;
-        if (!missingFolders_.isEmpty()) parts << HeadedList(LangText(2812), missingFolders_);
-        if (!notArrived_.isEmpty()) parts << HeadedList(LangText(2810), notArrived_);
-        if (!leftOnServer_.isEmpty()) parts << HeadedList(LangText(2813), leftOnServer_);
-        ProgressLabel->setText(LangText(2811));
+        if (!missingFolders_.isEmpty()) parts << HeadedList(texts_.text(2812), missingFolders_);
+        if (!notArrived_.isEmpty()) parts << HeadedList(texts_.text(2810), notArrived_);
+        if (!leftOnServer_.isEmpty()) parts << HeadedList(texts_.text(2813), leftOnServer_);
+        ProgressLabel->setText(texts_.text(2811));
         platform::showError(parts.join(QStringLiteral("\n\n")));
     }
 }

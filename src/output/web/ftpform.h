@@ -3,6 +3,7 @@
 // file of the gallery folder (and aborts while connected), a status text and a log.
 #include "ftpcommands.h"
 #include "app/windowregistry.h"
+#include "util/texttable.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -20,8 +21,9 @@ class FtpClient;
 class TFTPForm : public QDialog, public RegisteredWindow<TFTPForm> {
     Q_OBJECT
 public:
-    // programDir: the program directory (settings in "Gallery.ini", files in "gallery\").
-    explicit TFTPForm(const QString& programDir, QWidget* parent = nullptr);
+    // programDir: the program directory (settings in "Gallery.ini", files in "gallery\"); texts:
+    // the texts this window shows.
+    TFTPForm(const QString& programDir, QWidget* parent, const util::TextTable& texts);
     ~TFTPForm() override;
 
     web::FtpSettings Settings;
@@ -81,6 +83,7 @@ private:
     // connecting, shown as an error otherwise.
     void clientProblem(const QString& text);
     QString programDir_;
+    const util::TextTable& texts_; // the texts this window shows
     bool running_ = false;
     bool failed_ = false;     // a transfer of the running list failed
     bool aborted_ = false;    // the user stopped the running list

@@ -298,7 +298,7 @@ void THTMLForm::BitBtn2Click()
     // A window still uploading is brought up again rather than replaced under its transfer.
     if (!FTPForm || !FTPForm->Busy()) {
         delete FTPForm;
-        FTPForm = new TFTPForm(ProductInfo.ProgramDir, this);
+        FTPForm = new TFTPForm(ProductInfo.ProgramDir, this, texts_);
     }
     FTPForm->show();
     FTPForm->raise();

@@ -29,7 +29,7 @@ class THTMLForm : public QDialog, public RegisteredWindow<THTMLForm> {
     Q_PROPERTY(bool PagesWritten MEMBER PagesWritten)
 public:
     // host: the window that holds the show, which outlives this one.
-    explicit THTMLForm(show::ShowHost& host, QWidget* parent = nullptr, const util::TextTable& texts = util::TextTable::instance());
+    explicit THTMLForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts);
     ~THTMLForm() override;
 
     // True once the pages were written completely since the window last came up; the make

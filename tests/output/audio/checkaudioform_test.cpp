@@ -20,6 +20,7 @@ namespace {
 class CheckAudioFormTest : public testsupport::WorldTest {
 protected:
     testsupport::ScriptedDialogs dialogs;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, which SetUp fills
 
     void SetUp() override
     {
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(CheckAudioFormTest, CreatedWithBannerAndCloseText)
 {
-    TCheckAudioForm form;
+    TCheckAudioForm form(nullptr, texts);
     EXPECT_EQ(form.windowTitle(), "Audio Info");
     EXPECT_EQ(form.CloseButton->text(), LangText(6400));
     EXPECT_EQ(form.CloseButton->text(), "Close");
@@ -55,7 +56,7 @@ TEST_F(CheckAudioFormTest, AnalysesWithoutBeingShownAndReportsMissingFiles)
 {
     ASSERT_TRUE(makeMp3(host("a.mp3"), 44100, 2, 2, "-b 128"));
     ASSERT_TRUE(makeToneWav(host("b.wav"), 44100, 1, 2));
-    TCheckAudioForm form;
+    TCheckAudioForm form(nullptr, texts);
 
     form.FileName = win("a.mp3");
     form.AnalyseFile();
@@ -100,7 +101,7 @@ TEST_F(CheckAudioFormTest, AnalysesWithoutBeingShownAndReportsMissingFiles)
 TEST_F(CheckAudioFormTest, ShowingAnalysesAndCloseHides)
 {
     ASSERT_TRUE(makeMp3(host("m.mp3"), 48000, 1, 2, "-m m -b 64"));
-    TCheckAudioForm form;
+    TCheckAudioForm form(nullptr, texts);
     form.FileName = win("m.mp3");
     form.show();
     EXPECT_EQ(form.ChannelModeText->text(), "Mono");

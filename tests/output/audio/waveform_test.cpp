@@ -15,6 +15,7 @@ namespace {
 class WaveFormTest : public testsupport::WorldTest {
 protected:
     testsupport::ScriptedDialogs dialogs;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, which SetUp fills
 
     void SetUp() override
     {
@@ -37,7 +38,7 @@ TEST_F(WaveFormTest, TheWindowShowsTheBuildersProgressAndPassesOnItsLines)
 {
     // Two seconds of a 16-bit stereo track.
     world.writeHostFile("c/Inp001.wav", pcm16Stereo(QByteArray(2 * 44100 * 4, '\x01')));
-    TWaveForm form;
+    TWaveForm form(nullptr, texts);
     EXPECT_EQ(form.Label2->text(), "Die Tonspur wird erstellt");
     EXPECT_FALSE(form.Image1->pixmap().isNull());
 

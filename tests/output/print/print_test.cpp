@@ -74,7 +74,8 @@ TEST(PrintItems, BandsFlowOntoPages)
 // A show folder on D: with pictures, the report window reading it.
 class ReportTest : public testsupport::WorldTest {
 protected:
-    TQRListForm form;
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table
+    TQRListForm form{nullptr, texts};
     show::ShowContext ctx;
     QString showHost() const { return world.hostD() + "/Quorbel/Quorbel_0001"; }
     void SetUp() override

@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<TAnweisungForm> instructions;
     void makeInstructionsDialog(bool burningGuide)
     {
-        instructions = std::make_unique<TAnweisungForm>();
+        instructions = std::make_unique<TAnweisungForm>(nullptr, texts);
         instructions->Prepare("earlier heading", "earlier text", burningGuide, true);
         if (form) form->runWindows.instructions = instructions.get(); // handed over as at start-up
     }
@@ -105,7 +105,7 @@ protected:
     // seconds per picture as given, transitions off.
     void createShow(const QString& seconds = "1")
     {
-        form = std::make_unique<TMainForm>(outputWindows());
+        form = std::make_unique<TMainForm>(outputWindows(), nullptr, texts);
         dialogs.modalScript.push_back([](QDialog& d) {
             static_cast<TNewForm&>(d).Edit1->setText("Holiday");
             return int(platform::mrOk);
@@ -131,7 +131,7 @@ protected:
             lines << line;
         }
         ASSERT_TRUE(platform::writeTextLines(showWin("Pictures.ini"), lines));
-        dvd = std::make_unique<TDVDForm>(form->showHost());
+        dvd = std::make_unique<TDVDForm>(form->showHost(), nullptr, texts);
     }
 
     // A stereo 44,100 Hz MP3 of the given seconds in the show folder, in the music list.

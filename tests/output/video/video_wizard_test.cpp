@@ -60,7 +60,7 @@ TEST_F(VideoWizardTest, EstimateAgainstTheFreeSpaceOfTheShowDrive)
 {
     if (!haveTools()) GTEST_SKIP() << "convert, sox, lame, ffprobe or ffmpeg missing";
     createShow("1");
-    wizard = std::make_unique<TDVDWizardForm>(form->showHost());
+    wizard = std::make_unique<TDVDWizardForm>(form->showHost(), nullptr, texts);
     // Three pictures and the closing one at one second: VCD round((0.72 + 1.624) × 3) = 7.
     EXPECT_TRUE(wizard->EstimateShowSize());
     EXPECT_EQ(wizard->QuorbelSizeEdit->text(), "7 MB");
@@ -132,7 +132,7 @@ TEST_F(VideoWizardTest, DriveInfoComesFromTheMountedVolume)
 TEST_F(VideoWizardTest, ModesAndNormsAreTwoGroupsThatKeepTheirChoice)
 {
     createShow("1");
-    wizard = std::make_unique<TDVDWizardForm>(form->showHost());
+    wizard = std::make_unique<TDVDWizardForm>(form->showHost(), nullptr, texts);
     wizard->show();
     const QList<QRadioButton*> modes = {wizard->VCDRadioButton, wizard->SVCDRadioButton, wizard->NanoVCDRadioButton,
                                         wizard->NanoSVCDRadioButton};
@@ -176,7 +176,7 @@ TEST_F(VideoWizardTest, NextStartsTheRunOrExplainsWhyNot)
 {
     if (!haveTools()) GTEST_SKIP() << "convert, sox, lame, ffprobe or ffmpeg missing";
     createShow("1");
-    wizard = std::make_unique<TDVDWizardForm>(form->showHost());
+    wizard = std::make_unique<TDVDWizardForm>(form->showHost(), nullptr, texts);
     wizard->VideoWindow = dvd.get(); // as the start-up hands it over
     QDialog make;
     make.setResult(-1);
@@ -281,7 +281,7 @@ TEST_F(VideoWizardTest, WithoutAVideoWindowHandedOverNoVideoIsStarted)
 {
     if (!haveTools()) GTEST_SKIP() << "convert, sox, lame, ffprobe or ffmpeg missing";
     createShow("1");
-    wizard = std::make_unique<TDVDWizardForm>(form->showHost());
+    wizard = std::make_unique<TDVDWizardForm>(form->showHost(), nullptr, texts);
     ASSERT_TRUE(platform::writeTextLines(showWin("Pictures.ini"), {"stale.jpg | old"}));
     wizard->StartVideo("SVCD");
     EXPECT_EQ(platform::readTextLines(showWin("Pictures.ini")).value_or(QStringList()),

@@ -97,7 +97,7 @@ protected:
                             ("[FTP]\r\nhost=127.0.0.1\r\nuser-ID=anna\r\npassword=" + password + "\r\nport=" +
                              (port.isEmpty() ? QString::number(server->port()) : port) + "\r\nServerDir=" + serverDir + "\r\n")
                                 .toUtf8());
-        form = std::make_unique<TFTPForm>(world.programDir());
+        form = std::make_unique<TFTPForm>(world.programDir(), nullptr, texts);
         form->FormActivate();
     }
     QStringList log() const
@@ -132,7 +132,7 @@ TEST_F(FtpTest, AMadeGalleryArrivesWholeInAnExistingMixedCaseFolder)
     // The gallery window opens its result with the desktop's opener: nothing to open here.
     platform::ProgramTable::instance().set("open", "/bin/true");
     openShow({{"Abend.jpg", 400, 300, "Am Wasser <Abend> \"ruhig\""}, {"Turm #2.jpg", 300, 400, "<script>alert(1)</script>"}});
-    THTMLForm html(mainForm->showHost());
+    THTMLForm html(mainForm->showHost(), nullptr, texts);
     html.FormActivate();
     html.TextCheckBox->click();
     html.BitBtn1Click();
@@ -199,7 +199,7 @@ TEST_F(FtpTest, EachFailedConnectionSaysWhyAndTouchesNothing)
          {LangText(2808) + "\nError 530: Authentication failed."}},
         {"no host", [&] {
              world.writeHostFile("program/Gallery.ini", "[FTP]\r\nport=21\r\n");
-             form = std::make_unique<TFTPForm>(world.programDir());
+             form = std::make_unique<TFTPForm>(world.programDir(), nullptr, texts);
              form->FormActivate();
          }, {LangText(10028) + "\nInvalid Host"}},
         {"port no number", [&] { settings("", "geheim", "einundzwanzig"); },
@@ -232,7 +232,7 @@ TEST_F(FtpTest, EachFailedConnectionSaysWhyAndTouchesNothing)
 TEST_F(FtpTest, FirstUseConnectsOnTheUsualPortWithoutOneTyped)
 {
     QFile::remove(world.programHost() + "/Gallery.ini");
-    form = std::make_unique<TFTPForm>(world.programDir());
+    form = std::make_unique<TFTPForm>(world.programDir(), nullptr, texts);
     form->FormActivate();
     EXPECT_EQ(form->Edit4->text(), "21");
     EXPECT_EQ(form->Settings.port, "21");

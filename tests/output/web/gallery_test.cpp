@@ -41,7 +41,7 @@ protected:
     }
     void makeForm()
     {
-        form = std::make_unique<THTMLForm>(mainForm->showHost());
+        form = std::make_unique<THTMLForm>(mainForm->showHost(), nullptr, texts);
         form->FormActivate();
     }
     // The opener runs detached: give it a moment to leave its trace. The shell makes the file

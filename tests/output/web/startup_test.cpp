@@ -14,7 +14,7 @@ class WebStartupTest : public EditorTest {};
 
 TEST_F(WebStartupTest, TheGalleryWindowIsMadeInItsPlace)
 {
-    TMainForm main(outputWindows()); // the show host, made first as at start-up
+    TMainForm main(outputWindows(), nullptr, texts); // the show host, made first as at start-up
     RegisterWebWindows([&main]() -> show::ShowHost& { return main.showHost(); }, util::TextTable::instance());
     const auto windows = CreateApplicationWindows();
     auto* html = WindowRegistry::named<THTMLForm>(QStringLiteral("HTMLForm"));
