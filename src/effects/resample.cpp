@@ -191,7 +191,8 @@ void workBlockPlain(const float* block, const Contributors& columns, int w2, int
 class WorkRows {
 public:
     WorkRows(const Bitmap24& source, int w2, const Contributors& columns, const Contributors& rows)
-        : source_(source), w2_(w2), columns_(columns), scratch_(std::size_t(source.width()) * kLanes)
+        : source_(source), w2_(w2), columns_(columns), scratch_(std::size_t(source.width()) * kLanes),
+          zeros_(source.height() % kRows ? source.stride() : 0)
     {
         // Enough blocks for the widest span of rows that one target row reads.
         int span = 1;
@@ -238,16 +239,14 @@ private:
     {
         const int w1 = source_.width(), y0 = block * kRows;
         const int rows = std::min(kRows, source_.height() - y0);
-        if (rows < kRows) std::fill(scratch_.begin(), scratch_.end(), 0.0f);
-        for (int r = 0; r < rows; ++r) {
-            const std::uint8_t* s = source_.row(y0 + r);
-            float* b = scratch_.data() + r * 3;
-            for (int x = 0; x < w1; ++x, s += 3, b += kLanes) {
-                b[0] = s[0];
-                b[1] = s[1];
-                b[2] = s[2];
-            }
-        }
+        // A source pixel's column of the block at a time, from the block's rows side by side (rows
+        // past the source's end as zeros).
+        const std::uint8_t* from[kRows];
+        for (int r = 0; r < kRows; ++r) from[r] = r < rows ? source_.row(y0 + r) : zeros_.data();
+        float* b = scratch_.data();
+        for (std::size_t x = 0; x < std::size_t(w1); ++x, b += kLanes)
+            for (int r = 0; r < kRows; ++r)
+                for (std::size_t c = 0; c < 3; ++c) b[r * 3 + c] = from[r][x * 3 + c];
         (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out, std::size_t(w2_) * 3);
     }
 
@@ -255,6 +254,7 @@ private:
     int w2_;
     const Contributors& columns_;
     std::vector<float> scratch_;
+    std::vector<std::uint8_t> zeros_; // a row of zeros, for a last block short of kRows rows
     std::vector<Slot> slots_;
     std::uint64_t clock_ = 0;
 };
