@@ -133,6 +133,18 @@ constexpr int kRows = 8;
 constexpr int kLanes = kRows * 3;
 using Contributors = std::vector<std::vector<ResampleContributor>>;
 
+// n sums to n bytes.
+[[gnu::always_inline]] inline void clampRoundRowSteps(const float* sums, std::uint8_t* out, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) out[k] = clampRound(sums[k]);
+}
+
+// The horizontal pass takes the block's target columns kColumnsPerStep at a time: their sums
+// first, then the sums rounded to bytes in one loop, which vectorises (rounded one column at a
+// time, the compiler splits the paths of clampRound's comparisons and the loop stays scalar),
+// then the bytes into the rows. Sums and bytes stay in the first-level cache.
+constexpr int kColumnsPerStep = 64;
+
 // The block's target columns 0 .. w2 - 1 (each the kRows rows x 3 channels of one target column):
 // each value the running single-precision sum of weight x channel in contributor order (the
 // source's block as columns of kLanes floats), then clampRound, into the first `rows` rows of
@@ -140,19 +152,27 @@ using Contributors = std::vector<std::vector<ResampleContributor>>;
 [[gnu::always_inline]] inline void workBlockSteps(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
                                                   std::size_t rowBytes)
 {
-    for (int i = 0; i < w2; ++i) {
-        float acc[kLanes] = {};
-        for (const ResampleContributor& c : columns[std::size_t(i)]) {
-            const float* b = block + std::size_t(c.pixel) * kLanes;
-            for (int t = 0; t < kLanes; ++t) acc[t] += b[t] * c.weight;
+    float sums[kColumnsPerStep * kLanes];
+    std::uint8_t bytes[kColumnsPerStep * kLanes];
+    for (int first = 0; first < w2; first += kColumnsPerStep) {
+        const int count = std::min(kColumnsPerStep, w2 - first);
+        for (int i = 0; i < count; ++i) {
+            float acc[kLanes] = {};
+            for (const ResampleContributor& c : columns[std::size_t(first + i)]) {
+                const float* b = block + std::size_t(c.pixel) * kLanes;
+                for (int t = 0; t < kLanes; ++t) acc[t] += b[t] * c.weight;
+            }
+            for (int t = 0; t < kLanes; ++t) sums[i * kLanes + t] = acc[t];
         }
-        std::uint8_t bytes[kLanes];
-        for (int t = 0; t < kLanes; ++t) bytes[t] = clampRound(acc[t]);
-        std::uint8_t* d = out + std::size_t(i) * 3;
-        for (int r = 0; r < rows; ++r, d += rowBytes) {
-            d[0] = bytes[r * 3];
-            d[1] = bytes[r * 3 + 1];
-            d[2] = bytes[r * 3 + 2];
+        clampRoundRowSteps(sums, bytes, std::size_t(count) * kLanes);
+        for (int r = 0; r < rows; ++r) {
+            std::uint8_t* d = out + std::size_t(r) * rowBytes + std::size_t(first) * 3;
+            const std::uint8_t* s = bytes + r * 3;
+            for (int i = 0; i < count; ++i, d += 3, s += kLanes) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
         }
     }
 }
@@ -171,7 +191,8 @@ void workBlockPlain(const float* block, const Contributors& columns, int w2, int
 class WorkRows {
 public:
     WorkRows(const Bitmap24& source, int w2, const Contributors& columns, const Contributors& rows)
-        : source_(source), w2_(w2), columns_(columns), scratch_(std::size_t(source.width()) * kLanes)
+        : source_(source), w2_(w2), columns_(columns), scratch_(std::size_t(source.width()) * kLanes),
+          zeros_(source.height() % kRows ? source.stride() : 0)
     {
         // Enough blocks for the widest span of rows that one target row reads.
         int span = 1;
@@ -218,16 +239,14 @@ private:
     {
         const int w1 = source_.width(), y0 = block * kRows;
         const int rows = std::min(kRows, source_.height() - y0);
-        if (rows < kRows) std::fill(scratch_.begin(), scratch_.end(), 0.0f);
-        for (int r = 0; r < rows; ++r) {
-            const std::uint8_t* s = source_.row(y0 + r);
-            float* b = scratch_.data() + r * 3;
-            for (int x = 0; x < w1; ++x, s += 3, b += kLanes) {
-                b[0] = s[0];
-                b[1] = s[1];
-                b[2] = s[2];
-            }
-        }
+        // A source pixel's column of the block at a time, from the block's rows side by side (rows
+        // past the source's end as zeros).
+        const std::uint8_t* from[kRows];
+        for (int r = 0; r < kRows; ++r) from[r] = r < rows ? source_.row(y0 + r) : zeros_.data();
+        float* b = scratch_.data();
+        for (std::size_t x = 0; x < std::size_t(w1); ++x, b += kLanes)
+            for (int r = 0; r < kRows; ++r)
+                for (std::size_t c = 0; c < 3; ++c) b[r * 3 + c] = from[r][x * 3 + c];
         (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out, std::size_t(w2_) * 3);
     }
 
@@ -235,6 +254,7 @@ private:
     int w2_;
     const Contributors& columns_;
     std::vector<float> scratch_;
+    std::vector<std::uint8_t> zeros_; // a row of zeros, for a last block short of kRows rows
     std::vector<Slot> slots_;
     std::uint64_t clock_ = 0;
 };
@@ -243,12 +263,6 @@ private:
 [[gnu::always_inline]] inline void addRowSteps(float* sums, const std::uint8_t* row, float weight, std::size_t n)
 {
     for (std::size_t k = 0; k < n; ++k) sums[k] += float(row[k]) * weight;
-}
-
-// n sums to n bytes.
-[[gnu::always_inline]] inline void clampRoundRowSteps(const float* sums, std::uint8_t* out, std::size_t n)
-{
-    for (std::size_t k = 0; k < n; ++k) out[k] = clampRound(sums[k]);
 }
 
 // Their vector and plain paths (vectorcode.h).
