@@ -4,7 +4,8 @@
 //    against one decode of the same file by the engine;
 //  - Save of the chosen effect (the effect on the whole picture, the undo copy, the file written,
 //    the thumbnail), against the effect on the whole picture plus one encode of the result.
-// Each figure is the median of seven runs; the last line is `ratio R`, the opening over the decode.
+// Each figure is the median of seven runs. Each part ends with its `ratio R`: first the opening
+// over the decode, then (the last line) Save over the effect and encode.
 //   effects_open_bench [program folder of the build]
 // Run it offscreen or under Xvfb; pin it with taskset -c 0-3.
 #include "benchworld.h"
@@ -120,9 +121,10 @@ int main(int argc, char** argv)
     std::printf("\n14.7 MP progressive JPEG, %lld bytes\n", static_cast<long long>(QFileInfo(photo).size()));
     std::printf("one decode by the engine (anchor)              %8.1f ms\n", decode);
     std::printf("opening the effects dialog                     %8.1f ms   %.2f of the decode (goal 1.2)\n", open, open / decode);
-    std::printf("%s on the whole picture plus one encode     %8.1f ms\n", effectName, effectAndEncode);
+    std::printf("ratio %.2f\n", open / decode);
+    std::printf("%s on the whole picture plus one encode (anchor) %8.1f ms\n", effectName, effectAndEncode);
     std::printf("Save of %s                                  %8.1f ms   %.2f of the effect and encode (goal 1.0)\n", effectName,
                 saveAlone, saveAlone / effectAndEncode);
-    std::printf("ratio %.2f\n", open / decode);
+    std::printf("ratio %.2f\n", saveAlone / effectAndEncode);
     return 0;
 }
