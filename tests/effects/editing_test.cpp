@@ -153,11 +153,8 @@ TEST_F(EditingTest, ASaveThatCouldNotWriteKeepsThePictureForTheNext)
     ASSERT_TRUE(QDir(hostProgram("UNDO_1.jpg")).removeRecursively());
     dialogs.messages.clear();
     dialog().SaveBitBtnClick();
-    effects::Bitmap24 expected = picture;
-    effects::TvelPaintFX::Emboss(expected);
-    EXPECT_EQ(form->Art->RangeBitmap, expected);
-    ASSERT_EQ(effectsui::SaveBitmapAsJpeg(srcWin("reference.jpg"), expected, 20), 1);
-    EXPECT_EQ(readAll(showHost("pic.jpg")), readAll(srcHost("reference.jpg")));
+    effects::TvelPaintFX::Emboss(picture);
+    expectWritten(picture);
     expectSavedEdit(240, 160, "80");
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
