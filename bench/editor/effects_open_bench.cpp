@@ -4,7 +4,7 @@
 //    against one decode of the same file by the engine;
 //  - Save of the chosen effect (the effect on the whole picture, the undo copy, the file written,
 //    the thumbnail), against the effect on the whole picture plus one encode of the result.
-// Each figure is the median of seven runs. Each part ends with its `ratio R`: first the opening
+// Each figure is the median of seven runs (Save and its anchor in alternation). Each part ends with its `ratio R`: first the opening
 // over the decode, then (the last line) Save over the effect and encode.
 //   effects_open_bench [program folder of the build]
 // Run it offscreen or under Xvfb; pin it with taskset -c 0-3.
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,22 @@ double median(int runs, const std::function<void()>& step, const std::function<v
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// Medians of two steps timed in alternation, round by round, so that a change of the machine's
+// load meets both alike; the set-ups (not timed) run before each step (what one step left to
+// finish on other threads is not charged to the other).
+std::pair<double, double> alternating(int runs, const std::function<void()>& first, const std::function<void()>& setUpFirst,
+                                      const std::function<void()>& second, const std::function<void()>& setUpSecond)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(median(1, first, setUpFirst));
+        b.push_back(median(1, second, setUpSecond));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 } // namespace
@@ -96,18 +113,19 @@ int main(int argc, char** argv)
     effects::Bitmap24 full;
     if (effectsui::LoadBitmapFile(picture, full) != 1) return 1;
     const effectsui::EffectEntry* effect = effectsui::FindEffect(fx);
-    const double effectAndEncode = median(runs, [&] {
-        effects::Bitmap24 result = full;
-        effectsui::EffectArgs args;
-        args.amount = dialog->EBar->value();
-        args.extra = dialog->extrabar->value();
-        args.cx = dialog->cxbar->value();
-        args.cy = dialog->cybar->value();
-        effect->run(result, args);
-        if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
-    });
-    const double saveAlone = median(
+    const auto [effectAndEncode, saveAlone] = alternating(
         runs,
+        [&] {
+            effects::Bitmap24 result = full;
+            effectsui::EffectArgs args;
+            args.amount = dialog->EBar->value();
+            args.extra = dialog->extrabar->value();
+            args.cx = dialog->cxbar->value();
+            args.cy = dialog->cybar->value();
+            effect->run(result, args);
+            if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
+        },
+        [&] { form.Art->WaitForPreview(); },
         [&] {
             dialog->SaveBitBtnClick();
             QCoreApplication::processEvents();
