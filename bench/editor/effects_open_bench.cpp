@@ -57,6 +57,9 @@ std::pair<double, double> alternating(int runs, const std::function<void()>& fir
                                       const std::function<void()>& second, const std::function<void()>& setUpSecond)
 {
     std::vector<double> a, b;
+    // A first round, not counted, that finds the memory both ask for.
+    (void)median(1, first, setUpFirst);
+    (void)median(1, second, setUpSecond);
     for (int i = 0; i < runs; ++i) {
         a.push_back(median(1, first, setUpFirst));
         b.push_back(median(1, second, setUpSecond));
@@ -113,6 +116,9 @@ int main(int argc, char** argv)
     effects::Bitmap24 full;
     if (effectsui::LoadBitmapFile(picture, full) != 1) return 1;
     const effectsui::EffectEntry* effect = effectsui::FindEffect(fx);
+    // What one step wrote is on the disk before the other is timed: a write that waits for the
+    // disk would otherwise wait for the other's files as well.
+    auto settle = [] { runProgram("sync", {}); };
     const auto [effectAndEncode, saveAlone] = alternating(
         runs,
         [&] {
@@ -125,7 +131,10 @@ int main(int argc, char** argv)
             effect->run(result, args);
             if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
         },
-        [&] { form.Art->WaitForPreview(); },
+        [&] {
+            form.Art->WaitForPreview();
+            settle();
+        },
         [&] {
             dialog->SaveBitBtnClick();
             QCoreApplication::processEvents();
@@ -134,6 +143,7 @@ int main(int argc, char** argv)
             form.ShowPaintEffects();
             dialog->SelectEffect(effectName);
             form.Art->WaitForPreview();
+            settle();
         });
 
     std::printf("\n14.7 MP progressive JPEG, %lld bytes\n", static_cast<long long>(QFileInfo(photo).size()));
