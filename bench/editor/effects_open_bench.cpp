@@ -4,7 +4,8 @@
 //    against one decode of the same file by the engine;
 //  - Save of the chosen effect (the effect on the whole picture, the undo copy, the file written,
 //    the thumbnail), against the effect on the whole picture plus one encode of the result.
-// Each figure is the median of seven runs; the last line is `ratio R`, the opening over the decode.
+// Each figure is the median of seven runs (Save and its anchor in alternation). Each part ends with its `ratio R`: first the opening
+// over the decode, then (the last line) Save over the effect and encode.
 //   effects_open_bench [program folder of the build]
 // Run it offscreen or under Xvfb; pin it with taskset -c 0-3.
 #include "benchworld.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +48,25 @@ double median(int runs, const std::function<void()>& step, const std::function<v
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// Medians of two steps timed in alternation, round by round, so that a change of the machine's
+// load meets both alike; the set-ups (not timed) run before each step (what one step left to
+// finish on other threads is not charged to the other).
+std::pair<double, double> alternating(int runs, const std::function<void()>& first, const std::function<void()>& setUpFirst,
+                                      const std::function<void()>& second, const std::function<void()>& setUpSecond)
+{
+    std::vector<double> a, b;
+    // A first round, not counted, that finds the memory both ask for.
+    (void)median(1, first, setUpFirst);
+    (void)median(1, second, setUpSecond);
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(median(1, first, setUpFirst));
+        b.push_back(median(1, second, setUpSecond));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 } // namespace
@@ -95,18 +116,25 @@ int main(int argc, char** argv)
     effects::Bitmap24 full;
     if (effectsui::LoadBitmapFile(picture, full) != 1) return 1;
     const effectsui::EffectEntry* effect = effectsui::FindEffect(fx);
-    const double effectAndEncode = median(runs, [&] {
-        effects::Bitmap24 result = full;
-        effectsui::EffectArgs args;
-        args.amount = dialog->EBar->value();
-        args.extra = dialog->extrabar->value();
-        args.cx = dialog->cxbar->value();
-        args.cy = dialog->cybar->value();
-        effect->run(result, args);
-        if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
-    });
-    const double saveAlone = median(
+    // What one step wrote is on the disk before the other is timed: a write that waits for the
+    // disk would otherwise wait for the other's files as well.
+    auto settle = [] { runProgram("sync", {}); };
+    const auto [effectAndEncode, saveAlone] = alternating(
         runs,
+        [&] {
+            effects::Bitmap24 result = full;
+            effectsui::EffectArgs args;
+            args.amount = dialog->EBar->value();
+            args.extra = dialog->extrabar->value();
+            args.cx = dialog->cxbar->value();
+            args.cy = dialog->cybar->value();
+            effect->run(result, args);
+            if (effectsui::SaveBitmapAsJpeg("D:\\encoded.jpg", result, 20) != 1) std::printf("the encode failed\n");
+        },
+        [&] {
+            form.Art->WaitForPreview();
+            settle();
+        },
         [&] {
             dialog->SaveBitBtnClick();
             QCoreApplication::processEvents();
@@ -115,14 +143,16 @@ int main(int argc, char** argv)
             form.ShowPaintEffects();
             dialog->SelectEffect(effectName);
             form.Art->WaitForPreview();
+            settle();
         });
 
     std::printf("\n14.7 MP progressive JPEG, %lld bytes\n", static_cast<long long>(QFileInfo(photo).size()));
     std::printf("one decode by the engine (anchor)              %8.1f ms\n", decode);
     std::printf("opening the effects dialog                     %8.1f ms   %.2f of the decode (goal 1.2)\n", open, open / decode);
-    std::printf("%s on the whole picture plus one encode     %8.1f ms\n", effectName, effectAndEncode);
+    std::printf("ratio %.2f\n", open / decode);
+    std::printf("%s on the whole picture plus one encode (anchor) %8.1f ms\n", effectName, effectAndEncode);
     std::printf("Save of %s                                  %8.1f ms   %.2f of the effect and encode (goal 1.0)\n", effectName,
                 saveAlone, saveAlone / effectAndEncode);
-    std::printf("ratio %.2f\n", open / decode);
+    std::printf("ratio %.2f\n", saveAlone / effectAndEncode);
     return 0;
 }

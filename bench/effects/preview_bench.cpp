@@ -113,7 +113,7 @@ public:
     QString SelectedPicture() const override { return picture_; }
     bool SelectPicture(const QString&) override { return false; }
     bool LoadPictureIntoArt() override { return false; }
-    bool PutPictureIntoArt(effects::Bitmap24) override { return false; }
+    bool PutPictureIntoArt(effects::Bitmap24&&) override { return false; }
     bool PushUndo() override { return false; }
     void DiscardUndo() override {}
     bool SaveArtToPicture() override { return false; }

@@ -436,7 +436,7 @@ public:
     // The selected picture at full size into Art; false (reported) when it cannot be read.
     bool LoadPictureIntoArt();
     // The same with the picture already decoded from the selected picture's file as it stands.
-    bool PutPictureIntoArt(effects::Bitmap24 picture);
+    bool PutPictureIntoArt(effects::Bitmap24&& picture);
     // Art's range bitmap as JPEG quality 80 over the selected picture, then a fresh thumbnail;
     // false (reported) when the picture could not be written.
     bool SaveArtToPicture();

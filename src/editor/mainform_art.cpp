@@ -43,7 +43,7 @@ public:
     QString SelectedPicture() const override { return form_.SelectedPicture; }
     bool SelectPicture(const QString& picture) override { return form_.ReselectPicture(picture); }
     bool LoadPictureIntoArt() override { return form_.LoadPictureIntoArt(); }
-    bool PutPictureIntoArt(effects::Bitmap24 picture) override { return form_.PutPictureIntoArt(std::move(picture)); }
+    bool PutPictureIntoArt(effects::Bitmap24&& picture) override { return form_.PutPictureIntoArt(std::move(picture)); }
     bool PushUndo() override
     {
         if (form_.PushUndo()) return true;
@@ -116,7 +116,7 @@ bool TMainForm::LoadPictureIntoArt()
     return true;
 }
 
-bool TMainForm::PutPictureIntoArt(effects::Bitmap24 picture)
+bool TMainForm::PutPictureIntoArt(effects::Bitmap24&& picture)
 {
     RememberedIndex = QuorbelListBox->ItemIndex();
     SelectedPicturePath();

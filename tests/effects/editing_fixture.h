@@ -68,6 +68,13 @@ protected:
         EXPECT_TRUE(form->QuorbelListBox->Items()[0].contains("_THUMB_1pic.jpg"));
         EXPECT_EQ(form->QuorbelListBox->ItemIndex(), 0);
     }
+    // The range holds `expected`, and the picture file is its JPEG of quality 80, byte for byte.
+    void expectWritten(const effects::Bitmap24& expected)
+    {
+        EXPECT_EQ(form->Art->RangeBitmap, expected);
+        ASSERT_EQ(effectsui::SaveBitmapAsJpeg(srcWin("reference.jpg"), expected, 20), 1);
+        EXPECT_EQ(readAll(showHost("pic.jpg")), readAll(srcHost("reference.jpg")));
+    }
     void expectUnchanged(const QByteArray& hash)
     {
         EXPECT_EQ(sha256(showHost("pic.jpg")), hash);

@@ -132,6 +132,33 @@ TEST_F(EditingTest, AnUndoCopyThatCannotBeMadeStopsTheSave)
     EXPECT_EQ(dialogs.messages.first().caption, "Error");
 }
 
+// A save that could not write (no undo copy) leaves the dialog with the picture it decoded: the
+// next save, once the copy can be made, writes the effect on it.
+TEST_F(EditingTest, ASaveThatCouldNotWriteKeepsThePictureForTheNext)
+{
+    if (!haveChecks()) GTEST_SKIP();
+    showWithPicture(240, 160);
+    effects::Bitmap24 picture;
+    ASSERT_EQ(effectsui::LoadBitmapFile(form->SelectedPicture, picture), 1);
+    QDir().mkpath(hostProgram("UNDO_1.jpg"));
+    form->ShowPaintEffects();
+    ASSERT_TRUE(dialog().SelectEffect("Emboss"));
+    dialog().EListClick();
+    form->Art->WaitForPreview();
+    dialog().SaveBitBtnClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_EQ(dialog().OriginalImage(), effectsui::ToImage(picture));
+
+    ASSERT_TRUE(QDir(hostProgram("UNDO_1.jpg")).removeRecursively());
+    dialogs.messages.clear();
+    dialog().SaveBitBtnClick();
+    effects::TvelPaintFX::Emboss(picture);
+    expectWritten(picture);
+    expectSavedEdit(240, 160, "80");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+}
+
 TEST_F(EditingTest, ColourBalanceWeakensTheRedAndSavesThePreview)
 {
     if (!haveChecks()) GTEST_SKIP();

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 
 using effects::Bgr;
@@ -273,4 +274,34 @@ TEST(PreviewRequests, OnlyTheLatestRequestIsShown)
     art.WaitForPreview();
     EXPECT_EQ(dialog.PreviewImage(), tone);
     EXPECT_NE(effectsui::FromImage(tone), expected);
+}
+
+// A save takes the full picture from the preview: ending the preview hands it back, moved when
+// no preview work reads it any more (a copy otherwise), and a result still on its way is dropped.
+TEST(PreviewRequests, EndingThePreviewHandsItsPictureBack)
+{
+    TvelDrawImage art;
+    TPainterEffectsF& dialog = *art.EffectsDialog();
+    const Bitmap24 full = photo(1600, 900);
+    for (const bool underWay : {false, true}) {
+        SCOPED_TRACE(underWay ? "a preview under way" : "the preview shown");
+        art.SetPicture(Bitmap24(160, 90));
+        auto kept = std::make_shared<Bitmap24>(full);
+        const std::uint8_t* pixels = kept->bits();
+        art.BeginPreview(kept);
+        ASSERT_TRUE(dialog.SelectEffect(QStringLiteral("Plasma")));
+        dialog.EListClick();
+        dialog.extrabar->setValue(23);
+        dialog.EBar->setValue(60);
+        if (!underWay) art.WaitForPreview();
+        const Bitmap24 shown = art.RangeBitmap;
+        const Bitmap24 back = art.EndPreview(std::move(kept));
+        EXPECT_EQ(back, full);
+        if (!underWay) {
+            EXPECT_EQ(back.bits(), pixels); // moved, not copied
+        }
+        EXPECT_FALSE(art.Previewing());
+        art.WaitForPreview();
+        EXPECT_EQ(art.RangeBitmap, shown);
+    }
 }

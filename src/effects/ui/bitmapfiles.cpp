@@ -21,9 +21,14 @@ namespace {
 // The engine's bitmap of the same pixels; the engine's result.
 int toHandle(const effects::Bitmap24& bitmap, sdk::SdkBitmapHandle& handle)
 {
-    const int result = sdk::PX_InitBitmap(&handle, bitmap.width(), bitmap.height(), 24);
+    // Every byte is written here (a row's padding set to 0): the memory is not cleared first.
+    const int result = sdk::allocateUninitialised(handle, bitmap.width(), bitmap.height(), 24);
     if (result != sdk::PX_SUCCESS) return result;
-    for (int y = 0; y < bitmap.height(); ++y) std::memcpy(handle.row(y), bitmap.row(y), bitmap.stride());
+    const std::size_t padding = std::size_t(handle.BytesPerLine) - bitmap.stride();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::memcpy(handle.row(y), bitmap.row(y), bitmap.stride());
+        std::memset(handle.row(y) + bitmap.stride(), 0, padding);
+    }
     return result;
 }
 

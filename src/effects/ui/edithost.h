@@ -28,8 +28,9 @@ public:
     // it cannot be read.
     virtual bool LoadPictureIntoArt() = 0;
     // The same with the picture the caller has already decoded from the selected picture's file
-    // as it stands now: no decode; false (reported) when there is no selected picture.
-    virtual bool PutPictureIntoArt(effects::Bitmap24 picture) = 0;
+    // as it stands now: no decode, and the picture moves in; false (reported, the picture left
+    // with the caller) when there is no selected picture.
+    virtual bool PutPictureIntoArt(effects::Bitmap24&& picture) = 0;
     // Copies the selected picture to the next undo file; false when the copy cannot be made.
     virtual bool PushUndo() = 0;
     // Drops the undo copy just taken, without copying it back: the write it was taken for

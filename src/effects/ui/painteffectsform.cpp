@@ -239,6 +239,11 @@ void TPainterEffectsF::ShowPreview(const QImage& image)
     Image->repaint();
 }
 
+void TPainterEffectsF::ShowPreview(const effects::Bitmap24& range)
+{
+    if (!saving_) ShowPreview(effectsui::ToImage(range));
+}
+
 void TPainterEffectsF::FormActivate()
 {
     // The picture the dialog is opened for: the drawing control holds its small copy, and the
@@ -297,8 +302,19 @@ bool TPainterEffectsF::putPictureIntoArt(effectsui::PictureEditHost& host)
     // The picture decoded when the dialog opened, while the file still holds what it was
     // decoded from; otherwise (changed meanwhile) the file as it is now.
     QByteArray now;
-    if (kept_ && sdk::PX_ReadFileBytes(picture_, &now) == 1 && now == keptBytes_) return host.PutPictureIntoArt(*kept_);
-    return host.LoadPictureIntoArt();
+    if (!kept_ || sdk::PX_ReadFileBytes(picture_, &now) != 1 || now != keptBytes_) return host.LoadPictureIntoArt();
+    // The previews made from it end, and the picture moves on without a copy.
+    effects::Bitmap24 picture = control_->EndPreview(std::move(kept_));
+    if (host.PutPictureIntoArt(std::move(picture))) return true;
+    // Still the dialog's: the previews go on from it.
+    kept_ = std::make_shared<effects::Bitmap24>(std::move(picture));
+    control_->BeginPreview(kept_);
+    return false;
+}
+
+void TPainterEffectsF::keepArtPicture()
+{
+    if (!kept_ && control_) kept_ = std::make_shared<effects::Bitmap24>(control_->Picture());
 }
 
 void TPainterEffectsF::openOnPicture()
@@ -420,9 +436,13 @@ void TPainterEffectsF::SaveBitBtnClick()
         }
         // The undo copy first: without it the picture is not overwritten; a failed write takes
         // it back.
-        if (!host->PushUndo()) return;
+        if (!host->PushUndo()) {
+            keepArtPicture();
+            return;
+        }
         if (!host->SaveArtToPicture()) {
             host->DiscardUndo();
+            keepArtPicture();
             return;
         }
     } catch (const std::bad_alloc&) {

@@ -90,6 +90,8 @@ public:
 
     // The picture of the preview (what the last effect left in the range).
     void ShowPreview(const QImage& image);
+    // The same from the range; while a save runs, the range (the whole picture) is not shown.
+    void ShowPreview(const effects::Bitmap24& range);
     QImage PreviewImage() const { return preview_; }
     // The picture the dialog was opened on, at full size.
     QImage OriginalImage() const;
@@ -110,8 +112,12 @@ private:
     // A return to the dialog: the picture read again, the bars as the user left them.
     void returnToPicture();
     void belongToModalWindow();
-    // The picture into the drawing control for a save: the kept one when the file is unchanged.
+    // The picture into the drawing control for a save: the kept one when the file is unchanged,
+    // moved in (the dialog keeps it no longer).
     bool putPictureIntoArt(effectsui::PictureEditHost& host);
+    // A save that did not write: the dialog keeps the picture again that it gave the drawing
+    // control, so that the next save needs no decode either.
+    void keepArtPicture();
 
     TvelDrawImage* control_ = nullptr;
     // The picture the dialog was opened for.
@@ -119,7 +125,7 @@ private:
     QImage preview_;
     // The picture as decoded when the dialog opened or was returned to, and the file's bytes it
     // was decoded from.
-    std::shared_ptr<const effects::Bitmap24> kept_;
+    std::shared_ptr<effects::Bitmap24> kept_;
     QByteArray keptBytes_;
     // A save is running the effect on the whole picture (the preview is not replaced).
     bool saving_ = false;

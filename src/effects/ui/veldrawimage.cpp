@@ -60,14 +60,31 @@ void TvelDrawImage::Loaded()
 void TvelDrawImage::SetPicture(Bitmap24 picture)
 {
     // A picture of the caller's ends the preview: a result still on its way is dropped.
+    endPreview();
+    picture_ = std::move(picture);
+    update();
+}
+
+void TvelDrawImage::endPreview()
+{
     if (previewSource_) {
         // The working copy of the full picture goes with it (after the work that uses it).
         previewPool_.start([this] { previewWork_ = Bitmap24(); });
     }
     previewSource_.reset();
     ++previewRequest_;
-    picture_ = std::move(picture);
-    update();
+}
+
+Bitmap24 TvelDrawImage::EndPreview(std::shared_ptr<Bitmap24> full)
+{
+    endPreview();
+    if (!full) return Bitmap24();
+    // The work of a preview lets go of the picture under the lock (see runPreviewJob): seen
+    // alone here, no other thread reads it any more.
+    std::lock_guard lock(previewJobMutex_);
+    previewJob_ = nullptr; // not begun, and superseded
+    if (full.use_count() == 1) return std::move(*full);
+    return *full;
 }
 
 void TvelDrawImage::BeginPreview(Bitmap24 full) { BeginPreview(std::make_shared<const Bitmap24>(std::move(full))); }
@@ -126,7 +143,8 @@ void TvelDrawImage::CopyPictureToRange()
 {
     RangeRect = TRangeRect{0, 0, picture_.width() - 1, picture_.height() - 1};
     RangeCopyMode = SRCCOPY;
-    ClearRange(effects::clWhite);
+    // The plain copy of the whole picture sets every pixel of the range: it is not cleared first.
+    RangeBitmap = Bitmap24(picture_.width(), picture_.height(), effects::ForOverwrite{});
     CopyRangeFromCanvas();
 }
 
@@ -202,7 +220,7 @@ void TvelDrawImage::ShowEffectsDialog(bool brightness)
 
 void TvelDrawImage::showRangeInPreview()
 {
-    if (effectsDialog_) effectsDialog_->ShowPreview(effectsui::ToImage(RangeBitmap));
+    if (effectsDialog_) effectsDialog_->ShowPreview(RangeBitmap);
 }
 
 void TvelDrawImage::ApplyLightnessSaturationContrast(int brightness, int colour, int contrast)
@@ -295,6 +313,9 @@ void TvelDrawImage::runPreviewJob()
         job.swap(previewJob_);
     }
     if (job) job(); // none left when a later request's task took it first
+    // Its hold on the full picture ends under the lock (see EndPreview).
+    std::lock_guard lock(previewJobMutex_);
+    job = nullptr;
 }
 
 void TvelDrawImage::paintEvent(QPaintEvent*)

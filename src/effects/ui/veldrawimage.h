@@ -134,6 +134,10 @@ public:
     void BeginPreview(effects::Bitmap24 full);
     // The same with a picture the caller keeps as well (shared, never changed).
     void BeginPreview(std::shared_ptr<const effects::Bitmap24> full);
+    // Ends the preview as SetPicture does and gives back `full`, the picture it was begun with:
+    // moved out when nothing else holds it any more (work under way still reading it is not
+    // waited for: it gets a copy then).
+    effects::Bitmap24 EndPreview(std::shared_ptr<effects::Bitmap24> full);
     bool Previewing() const { return previewSource_ != nullptr; }
     // True while a preview computed off the GUI thread has not arrived yet.
     bool PreviewPending() const;
@@ -150,6 +154,8 @@ protected:
 
 private:
     void showRangeInPreview();
+    // The preview ends: its source is let go, a result on its way dropped.
+    void endPreview();
     void previewArrived(std::uint64_t request, effects::Bitmap24 result);
 
     effects::Bitmap24 picture_;
