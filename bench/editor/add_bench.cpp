@@ -16,6 +16,7 @@
 #include "editor/mainform.h"
 #include "output/audio/audiowindows.h"
 #include "output/print/printwindows.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
     const int cores = usableCores();
     std::printf("%d cores, load average before: %s, %d runs each\n", cores, qPrintable(loadAverage()), runs);
 
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

@@ -25,6 +25,7 @@
 #include "platform/drives.h"
 #include "platform/folders.h"
 #include "util/windowsinfo.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
     std::printf("%d cores, load average before: %s, platform %s\n", cores, qPrintable(loadAverage()),
                 qPrintable(QGuiApplication::platformName()));
 
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

@@ -17,6 +17,7 @@
 #include "output/audio/audiowindows.h"
 #include "output/print/printwindows.h"
 #include "sdk/pictureio.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
                          "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
         return 1;
 
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts};
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

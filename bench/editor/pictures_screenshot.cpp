@@ -7,6 +7,7 @@
 #include "output/print/printwindows.h"
 #include "imaging/piximage.h"
 #include "support/screenshots.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[3]);
     testsupport::runFromProgramDir(programDir);
     LoadLanguageTable();
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

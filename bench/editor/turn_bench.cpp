@@ -21,6 +21,7 @@
 #include "output/print/printwindows.h"
 #include "sdk/losslessturn.h"
 #include "sdk/pictureio.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
             return 1;
     std::printf("load average before: %s, platform %s\n", qPrintable(loadAverage()), qPrintable(QGuiApplication::platformName()));
 
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

@@ -16,6 +16,7 @@
 #include "effects/ui/veldrawimage.h"
 #include "imaging/piximage.h"
 #include "sdk/operations.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
     std::printf("%-26s %11s %10s %11s %8s   %s\n", "change", "preview ms", "before ms", "anchor ms", "ratio", "<= 100 ms");
     std::printf("(preview: now, in the dialog; before: the old preview path; anchor: the effect at full size on one\n"
                 "thread; ratio: preview / anchor)\n");
+
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
 
     // ---- the effects dialog: each effect of the tree ----
     {

@@ -30,6 +30,7 @@
 #include "sdk/pictureio.h"
 #include "support/screenshots.h"
 #include "../photos.h"
+#include "util/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,6 +175,7 @@ int main(int argc, char** argv)
     testsupport::runFromProgramDir(root + "/program");
     LoadLanguageTable();
 
+    const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
     print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);

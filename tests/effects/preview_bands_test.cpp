@@ -280,7 +280,7 @@ TEST(PreviewRequests, OnlyTheLatestRequestIsShown)
 // no preview work reads it any more (a copy otherwise), and a result still on its way is dropped.
 TEST(PreviewRequests, EndingThePreviewHandsItsPictureBack)
 {
-    TvelDrawImage art;
+    TvelDrawImage art(nullptr, util::TextTable::instance());
     TPainterEffectsF& dialog = *art.EffectsDialog();
     const Bitmap24 full = photo(1600, 900);
     for (const bool underWay : {false, true}) {

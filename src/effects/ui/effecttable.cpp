@@ -4,9 +4,7 @@
 
 #include "effects/paintfx.h"
 
-#include "util/orderedwork.h"
-
-#include <QThread>
+#include "platform/workpool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,14 +176,13 @@ void copyInBands(const Bitmap24& source, Bitmap24& dest, int workers)
     dest.transparent = source.transparent;
     dest.transparentColor = source.transparentColor;
     const int count = std::min(workers, h / kCopyBandRows);
-    util::OrderedWork copy(
+    platform::RunParallel(
         count,
         [&](int i) {
             const int top = int(std::int64_t(h) * i / count), bottom = int(std::int64_t(h) * (i + 1) / count);
             copyRows(source, top, dest, top, bottom - top);
         },
         workers);
-    for (int i = 0; i < count; ++i) (void)copy.take(i);  // never cancelled: every band ends
 }
 
 // Rows top .. bottom - 1 of dest as the whole run leaves them; dest has source's size.
@@ -211,7 +208,7 @@ bool RunEffect(const EffectEntry& effect, const Bitmap24& source, Bitmap24& dest
     auto stopped = [&] { return stop && stop(); };
     const bool banded = effect.bands != Bands::None && (effect.bands != Bands::Source || effect.runBand) && !source.empty();
     const int h = source.height();
-    const int workers = threads > 0 ? threads : QThread::idealThreadCount();
+    const int workers = threads > 0 ? threads : platform::UsableProcessors();
     if (!banded) {
         if (stopped()) return false;
         if (effect.runFrom) {
@@ -231,10 +228,11 @@ bool RunEffect(const EffectEntry& effect, const Bitmap24& source, Bitmap24& dest
     const int count = (h + rows - 1) / rows;
     // Every row of dest is written: a dest of the right size (a caller's working copy kept from
     // the last run) is used as it is.
-    if (dest.width() != source.width() || dest.height() != h) dest = Bitmap24(source.width(), h);
+    if (dest.width() != source.width() || dest.height() != h) dest = Bitmap24(source.width(), h, effects::ForOverwrite{});
     dest.transparent = false;
     dest.transparentColor = effects::clBlack;
-    util::OrderedWork work(
+    // On the process's work pool, the calling thread taking part: no thread is started per run.
+    platform::RunParallel(
         count,
         [&](int i) {
             if (stopped()) return;
@@ -242,8 +240,6 @@ bool RunEffect(const EffectEntry& effect, const Bitmap24& source, Bitmap24& dest
             runBand(effect, source, dest, args, top, std::min(h, top + rows));
         },
         workers);
-    for (int i = 0; i < count; ++i)
-        if (!work.take(i)) return false;
     return !stopped();
 }
 

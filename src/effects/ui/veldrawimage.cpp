@@ -271,8 +271,12 @@ bool TvelDrawImage::ApplyEffect(int fxId)
     const std::uint64_t request = ++previewRequest_;
     if (!offThread) {
         previewShown_ = request;
-        CopyPictureToRange();
-        effect->run(RangeBitmap, args);
+        // The range is the whole picture with the effect on it, worked from the picture straight
+        // into the range (no plain copy first; effects that split into bands on worker threads,
+        // with the bytes of one thread).
+        RangeRect = TRangeRect{0, 0, picture_.width() - 1, picture_.height() - 1};
+        RangeCopyMode = SRCCOPY;
+        effectsui::RunEffect(*effect, picture_, RangeBitmap, args);
         showRangeInPreview();
         return true;
     }
