@@ -23,21 +23,21 @@ int immediateReruns = 0;
 // The display bitmap of the playback, of the animation's size.
 int TPixImage::createPlaybackBitmap()
 {
-    const int r = fAnim.CreateDisplay(&fBitmap, fList);
-    fHasImage = r == PX_SUCCESS;
-    if (fHasImage) ImageReset();
+    const int r = fAnim.CreateDisplay(&fState.Bitmap, fState.List);
+    fState.HasImage = r == PX_SUCCESS;
+    if (fState.HasImage) ImageReset();
     return r;
 }
 
 int TPixImage::AnimationEnable(bool enable)
 {
-    if (!fList && !fHasImage) {
-        fLastResult = PXERR_BADBITMAP;
+    if (!fState.List && !fState.HasImage) {
+        fState.LastResult = PXERR_BADBITMAP;
         raiseProperty(QStringLiteral("AnimationEnable: No bitmap list."));
     }
-    if (fProcessing || fBusyDepth > 0) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (fState.Processing || fState.BusyDepth > 0) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
     if (enable == fAnim.Requested) {
-        fLastResult = 1;
+        fState.LastResult = 1;
         return 1;
     }
     fAnimTimer->setInterval(1);
@@ -46,30 +46,30 @@ int TPixImage::AnimationEnable(bool enable)
     fAnim.Requested = enable;
     int result = PX_SUCCESS;
     if (enable) {
-        if (fHasImage && hasRegion()) FreeRgn();
+        if (fState.HasImage && hasRegion()) FreeRgn();
         storeIntoList();
-        result = fList ? createPlaybackBitmap() : PXERR_BADBITMAP;
+        result = fState.List ? createPlaybackBitmap() : PXERR_BADBITMAP;
         if (result == PX_SUCCESS) {
-            fFrameDirty = true;
+            fState.FrameDirty = true;
             resetAttributesAndRects();
             Refresh();
-            result = fAnim.Start(&fBitmap, fList, 0);
+            result = fAnim.Start(&fState.Bitmap, fState.List, 0);
         }
         if (result == PX_SUCCESS) {
             fAnim.Playing = true;
         } else {
             // The picture comes back as it was.
             fAnim.Destroy(nullptr);
-            if (fList) selectListItem();
+            if (fState.List) selectListItem();
         }
     } else {
         fAnim.Playing = false;
         result = fAnim.Destroy(nullptr);
-        if (fList) {
+        if (fState.List) {
             const int selected = selectListItem();
             if (result == PX_SUCCESS) result = selected;
         }
-        fFrameDirty = true;
+        fState.FrameDirty = true;
         update();
     }
     if (OnAnimate) OnAnimate(this, enable);
@@ -85,8 +85,8 @@ int TPixImage::AnimationEnable(bool enable)
 void TPixImage::showPlaybackFrame()
 {
     fAnim.NoteFrameShown();
-    fTransparentBitmap = (fBitmap.Flags & bfTransparent) != 0;
-    fFrameDirty = true;
+    fState.TransparentBitmap = (fState.Bitmap.Flags & bfTransparent) != 0;
+    fState.FrameDirty = true;
     Refresh();
     fPanGlass.PictureChanged();
 }
@@ -98,7 +98,7 @@ void TPixImage::AnimationStep()
     const std::uint32_t start = PixAnimator::Ticks();
     if (!fAnim.Playback) return;
     try {
-        if (fAnim.Step(fLoopForever, [this] { showPlaybackFrame(); }) == PixAnimator::Ended) {
+        if (fAnim.Step(fState.LoopForever, [this] { showPlaybackFrame(); }) == PixAnimator::Ended) {
             AnimationEnable(false);
             return;
         }
@@ -121,9 +121,9 @@ void TPixImage::AnimationStep()
 // Starts the playback of an animated file just loaded, at frame index.
 int TPixImage::startLoadedAnimation(int index)
 {
-    fListIndex = 0;
+    fState.ListIndex = 0;
     int r = createPlaybackBitmap();
-    if (r == PX_SUCCESS) r = fAnim.Start(&fBitmap, fList, index);
+    if (r == PX_SUCCESS) r = fAnim.Start(&fState.Bitmap, fState.List, index);
     if (r != PX_SUCCESS) return r;
     fAnim.Playing = true;
     fAnim.Requested = true;

@@ -28,7 +28,7 @@ void TPixImage::Wait(std::uint32_t ms, bool processMessages)
 
 bool PixEffectPainter::Wanted() const
 {
-    if (!c_.fHasImage || c_.fLoadingPage || c_.fAnim.Playing) return false;
+    if (!c_.fState.HasImage || c_.fState.LoadingPage || c_.fAnim.Playing) return false;
     // With PaintRgnOnly only a transition runs, inside the region; the picture comes at once.
     if (c_.fPaintRgnOnly) return c_.fTransitionStyle != etsNone && c_.hasRegion();
     return c_.fPaintEffect != 1000 || c_.fTransitionStyle != etsNone;
@@ -43,9 +43,9 @@ void PixEffectPainter::notify(unsigned pass, unsigned type)
 void PixEffectPainter::showStep()
 {
     if (!c_.isVisible()) return;
-    c_.fShowingEffectStep = true;
+    c_.fState.ShowingEffectStep = true;
     c_.repaint();
-    c_.fShowingEffectStep = false;
+    c_.fState.ShowingEffectStep = false;
 }
 
 // After each pass of an effect paint: the pan window and the glass follow the picture.
@@ -58,12 +58,12 @@ void PixEffectPainter::followPass()
 // The paint without an effect: drawn at once, PaintMaxPasses times, each as pass 1 of 1.
 void PixEffectPainter::runPlainPasses()
 {
-    c_.fPassCounter = 1;
+    c_.fState.PassCounter = 1;
     notify(0, 1);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
-        ++c_.fPassCounter;
+    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
+        ++c_.fState.PassCounter;
         c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 1);
+        notify(c_.fState.PassCounter - 1, 1);
         followPass();
     }
 }
@@ -72,8 +72,8 @@ void PixEffectPainter::runPlainPasses()
 // and from the new one everywhere else.
 void PixEffectPainter::startFromOldFrame(const QImage& old, const QRect& rect)
 {
-    QPainter p(&c_.fFrame);
-    if (!old.isNull() && old.size() == c_.fFrame.size()) {
+    QPainter p(&c_.fState.Frame);
+    if (!old.isNull() && old.size() == c_.fState.Frame.size()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(rect, old, rect);
     } else {
@@ -106,18 +106,18 @@ bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, Px
     const ColorRef first = gradient ? c_.fGradientStartColor : c_.fPatternBackColor;
     const ColorRef second = gradient ? c_.fGradientEndColor : c_.fPatternForeColor;
     params.effect = c_.fTransitionEffect;
-    c_.fPassCounter = 1;
+    c_.fState.PassCounter = 1;
     notify(0, 0);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
+    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
         const int result = PX_EfxPaintTransition(canvas, gradient, style, static_cast<std::int32_t>(first),
                                                  static_cast<std::int32_t>(second), static_cast<int>(c_.fGradientSteps), rect,
-                                                 params, c_.fTransitionEffect == 1000 ? 1 : c_.fPassCounter,
+                                                 params, c_.fTransitionEffect == 1000 ? 1 : c_.fState.PassCounter,
                                                  c_.fTransitionEffect == 1000 ? 1 : c_.fPaintMaxPasses);
-        if (result == PXERR_ABORTED || c_.fHandlerError) return false;
+        if (result == PXERR_ABORTED || c_.fState.HandlerError) return false;
         present();
-        ++c_.fPassCounter;
+        ++c_.fState.PassCounter;
         c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 0);
+        notify(c_.fState.PassCounter - 1, 0);
         followPass();
     }
     return true;
@@ -127,16 +127,16 @@ bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, Px
 bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect, PxEffectParams params)
 {
     params.effect = c_.fPaintEffect;
-    c_.fPassCounter = 1;
+    c_.fState.PassCounter = 1;
     notify(0, 1);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
+    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
         const bool atOnce = c_.fPaintEffect == 1000;
         const int result =
-            PX_EfxPaintBitmap(&c_.fFrame, target, rect, params, atOnce ? 1 : c_.fPassCounter, atOnce ? 1 : c_.fPaintMaxPasses);
-        if (result == PXERR_ABORTED || c_.fHandlerError) return false;
-        ++c_.fPassCounter;
+            PX_EfxPaintBitmap(&c_.fState.Frame, target, rect, params, atOnce ? 1 : c_.fState.PassCounter, atOnce ? 1 : c_.fPaintMaxPasses);
+        if (result == PXERR_ABORTED || c_.fState.HandlerError) return false;
+        ++c_.fState.PassCounter;
         c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 1);
+        notify(c_.fState.PassCounter - 1, 1);
         followPass();
     }
     return true;
@@ -148,7 +148,7 @@ void PixEffectPainter::Run(const QImage& old, const QRect& rect)
         runPlainPasses();
         return;
     }
-    const QImage target = c_.fFrame;
+    const QImage target = c_.fState.Frame;
     startFromOldFrame(old, rect);
 
     // With PaintRgnOnly the transition is drawn aside and only its part inside the region shown.
@@ -156,15 +156,15 @@ void PixEffectPainter::Run(const QImage& old, const QRect& rect)
     QImage aside;
     QRegion region;
     if (inRegion) {
-        aside = c_.fFrame.copy();
+        aside = c_.fState.Frame.copy();
         const PxRgnTransform t = c_.bitmapToClient();
-        PX_GetBitmapRgnHandle(&c_.fBitmap, &t, &region);
+        PX_GetBitmapRgnHandle(&c_.fState.Bitmap, &t, &region);
         region &= rect;
     }
-    QImage* canvas = inRegion ? &aside : &c_.fFrame;
+    QImage* canvas = inRegion ? &aside : &c_.fState.Frame;
     const std::function<void()> present = [&] {
         if (!inRegion) return;
-        QPainter p(&c_.fFrame);
+        QPainter p(&c_.fState.Frame);
         p.setClipRegion(region);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, aside);
@@ -187,10 +187,10 @@ void PixEffectPainter::Run(const QImage& old, const QRect& rect)
     if (finished && !inRegion) runPicturePasses(target, rect, params);
     // However the passes ended (all run, stopped, or fewer passes left after a handler lowered
     // PaintMaxPasses), the control shows its picture.
-    c_.fFrame = target;
+    c_.fState.Frame = target;
     processState().aborted = false;
     // A handler's exception ends the paint; it cannot travel on through the paint event.
-    c_.fHandlerError = nullptr;
+    c_.fState.HandlerError = nullptr;
 }
 
 } // namespace imaging

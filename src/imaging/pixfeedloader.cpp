@@ -10,18 +10,18 @@ using namespace sdk;
 
 void PixFeedLoader::ShowFirstPage()
 {
-    if (c_.fHasImage || !c_.fList) return;
+    if (c_.fState.HasImage || !c_.fState.List) return;
     int count = 0;
-    if (PX_GetBitmapListCount(c_.fList, &count) != PX_SUCCESS || count == 0) return;
-    c_.fListCount = count;
-    c_.fListIndex = 0;
-    c_.fHasImage = PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) == PX_SUCCESS;
-    if (c_.fHasImage) c_.ImageChanged();
+    if (PX_GetBitmapListCount(c_.fState.List, &count) != PX_SUCCESS || count == 0) return;
+    c_.fState.ListCount = count;
+    c_.fState.ListIndex = 0;
+    c_.fState.HasImage = PX_GetBitmapListItem(c_.fState.List, 0, &c_.fState.Bitmap) == PX_SUCCESS;
+    if (c_.fState.HasImage) c_.ImageChanged();
 }
 
 void PixFeedLoader::CloseFeed()
 {
-    c_.fLoadingPage = nullptr;
+    c_.fState.LoadingPage = nullptr;
     feed_.Close();
 }
 
@@ -36,8 +36,8 @@ void PixFeedLoader::StopDownload()
     url_.Stop();
     CloseFeed();
     c_.dropList();
-    c_.fLoading = false;
-    c_.fReadyState = rsComplete;
+    c_.fState.Loading = false;
+    c_.fState.ReadyState = rsComplete;
 }
 
 int PixFeedLoader::StartDownload(const QString& address)
@@ -54,7 +54,7 @@ int PixFeedLoader::StartDownload(const QString& address)
     int result = url_.Start(address, std::move(handlers));
     if (result == PX_SUCCESS) {
         started();
-        if (!feed_.IsOpen()) result = c_.fLastResult;
+        if (!feed_.IsOpen()) result = c_.fState.LastResult;
     }
     if (result != PX_SUCCESS) url_.Release();
     return result;
@@ -65,8 +65,8 @@ void PixFeedLoader::started()
     c_.SuspendMethodErrors();
     c_.StartFeedLoad(0, 0, -1);
     c_.ResumeMethodErrors();
-    c_.fLoading = true;
-    c_.fReadyState = rsLoading;
+    c_.fState.Loading = true;
+    c_.fState.ReadyState = rsLoading;
     if (c_.OnReadyStateChanged) c_.OnReadyStateChanged(&c_, rsLoading);
 }
 
@@ -81,7 +81,7 @@ void PixFeedLoader::data(const QByteArray& data)
         CloseFeed();
         c_.dropList();
         c_.ImageChanged();
-        c_.fLastResult = PXERR_ABORTED;
+        c_.fState.LastResult = PXERR_ABORTED;
     }
     c_.ResumeMethodErrors();
 }
@@ -92,16 +92,16 @@ void PixFeedLoader::finished(int error)
     const int failure = url_.Failure(result);
     const QString cause = url_.FailureText(result);
     url_.Release();
-    c_.fLoading = false;
+    c_.fState.Loading = false;
     if (result == platform::UrlDownload::Complete && feed_.IsOpen()) {
         // All arrived: the rest of the picture is decoded now. A picture that cannot be read is
         // reported as an error of the address.
-        c_.fReadyState = rsLoading;
+        c_.fState.ReadyState = rsLoading;
         c_.SuspendMethodErrors();
         const int r = c_.StopFeedLoad();
         c_.ResumeMethodErrors();
         if (r != PX_SUCCESS) reportFailure(r, QString());
-        if (c_.OnReadyStateChanged && !c_.fDestroying) c_.OnReadyStateChanged(&c_, rsLoading);
+        if (c_.OnReadyStateChanged && !c_.fState.Destroying) c_.OnReadyStateChanged(&c_, rsLoading);
     } else {
         // Nothing of a failed download is kept. A feed that refused the bytes keeps its own
         // result; the download's failure is named with its cause.
@@ -110,19 +110,19 @@ void PixFeedLoader::finished(int error)
         c_.dropList();
         c_.ImageChanged();
         if (!fed && result == platform::UrlDownload::Stopped)
-            reportFailure(c_.fLastResult, QString());
+            reportFailure(c_.fState.LastResult, QString());
         else
             reportFailure(failure, cause);
     }
-    c_.fReadyState = rsComplete;
-    if (c_.OnReadyStateChanged && !c_.fDestroying) c_.OnReadyStateChanged(&c_, rsComplete);
+    c_.fState.ReadyState = rsComplete;
+    if (c_.OnReadyStateChanged && !c_.fState.Destroying) c_.OnReadyStateChanged(&c_, rsComplete);
 }
 
 void PixFeedLoader::reportFailure(int result, const QString& cause)
 {
-    c_.fLastResult = result;
-    if (!c_.fEnableMethodErrors || c_.fDestroying) return;
-    QString message = formatMethodError(c_.objectName(), result, c_.fBitmapDataPath);
+    c_.fState.LastResult = result;
+    if (!c_.fEnableMethodErrors || c_.fState.Destroying) return;
+    QString message = formatMethodError(c_.objectName(), result, c_.fState.BitmapDataPath);
     if (!cause.isEmpty()) message += QStringLiteral("\n") + cause;
     platform::showError(message);
 }

@@ -12,14 +12,14 @@ void TPixImage::Hosts::FollowEdge()
 {
     c_.fScrollBars.Place();
     c_.UpdateLayout();
-    c_.fFrameDirty = true;
+    c_.fState.FrameDirty = true;
     c_.update();
 }
 
 void TPixImage::Hosts::ChildrenFollowLook()
 {
     for (QObject* o : c_.children())
-        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fParentCtl3D) child->fPlace.EdgeChanged();
+        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fState.ParentCtl3D) child->fPlace.EdgeChanged();
 }
 
 // ---- the drag ----
@@ -75,7 +75,7 @@ TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
 {
     TPixCanvas::Style style;
     style.Mode = c_.fDrawMode;
-    style.Font = c_.fTextFont;
+    style.Font = c_.fState.TextFont;
     style.FontColor = c_.fTextFontColor;
     if (!forText) {
         style.PenColor = c_.fDrawPenColor;
@@ -89,7 +89,7 @@ TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
 
 void TPixImage::Hosts::BitmapDrawnOn()
 {
-    c_.fFrameDirty = true;
+    c_.fState.FrameDirty = true;
     c_.update();
     c_.fPanGlass.PictureChanged();
     c_.markDataModified();
@@ -99,24 +99,24 @@ void TPixImage::Hosts::BitmapDrawnOn()
 // frame at hand already.
 QImage* TPixImage::Hosts::FrameToDrawOn()
 {
-    if (!c_.fInPaint && (c_.fFrameDirty || c_.fFrame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
-    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+    if (!c_.fState.InPaint && (c_.fState.FrameDirty || c_.fState.Frame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
+    return c_.fState.Frame.isNull() ? nullptr : &c_.fState.Frame;
 }
 
 void TPixImage::Hosts::FrameDrawnOn()
 {
-    if (!c_.fInPaint) c_.update();
+    if (!c_.fState.InPaint) c_.update();
 }
 
 // ---- the pan window and the glass ----
 
 void TPixImage::Hosts::PanTo(const QPoint& to)
 {
-    c_.fScrolling = true;
+    c_.fState.Scrolling = true;
     if (c_.fCenterImage) c_.UpdateLayout();
     c_.PanWinMoved();
-    c_.fScrolling = false;
-    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fView.PosX, to.y() - c_.fView.PosY);
+    c_.fState.Scrolling = false;
+    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fState.View.PosX, to.y() - c_.fState.View.PosY);
 }
 
 void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
@@ -126,15 +126,15 @@ void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
 
 const QImage* TPixImage::Hosts::ShownFrame()
 {
-    if (c_.fFrameDirty || c_.fFrame.isNull()) c_.composeFrame();
-    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+    if (c_.fState.FrameDirty || c_.fState.Frame.isNull()) c_.composeFrame();
+    return c_.fState.Frame.isNull() ? nullptr : &c_.fState.Frame;
 }
 
 bool TPixImage::Hosts::ClientRegion(QRegion* region) const
 {
     if (!c_.hasRegion()) return false;
     const sdk::PxRgnTransform t = c_.bitmapToClient();
-    return sdk::PX_GetBitmapRgnHandle(&c_.fBitmap, &t, region) == sdk::PX_SUCCESS;
+    return sdk::PX_GetBitmapRgnHandle(&c_.fState.Bitmap, &t, region) == sdk::PX_SUCCESS;
 }
 
 void TPixImage::Hosts::MagGlassMoved()

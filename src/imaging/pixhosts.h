@@ -32,12 +32,12 @@ public:
     void EndDrag(QWidget* target, const QPoint& at) override;
 
     // ---- the scroll bars ----
-    bool HasImage() const override { return c_.fHasImage; }
-    QSize BitmapSize() const override { return {c_.fBitmapWidth, c_.fBitmapHeight}; }
-    bool Loading() const override { return c_.fLoading; }
-    bool ScrollAllowed() const override { return c_.fEnableScroll && !c_.fInPaint; }
+    bool HasImage() const override { return c_.fState.HasImage; }
+    QSize BitmapSize() const override { return {c_.fState.BitmapWidth, c_.fState.BitmapHeight}; }
+    bool Loading() const override { return c_.fState.Loading; }
+    bool ScrollAllowed() const override { return c_.fEnableScroll && !c_.fState.InPaint; }
     bool AutoScroll() const override { return c_.fAutoScroll; }
-    void SetScrolling(bool scrolling) override { c_.fScrolling = scrolling; }
+    void SetScrolling(bool scrolling) override { c_.fState.Scrolling = scrolling; }
     void BeforeScroll() override;
     void ScrollBy(int dx, int dy) override { c_.ScrollBy(dx, dy); }
     void Scrolled() override;
@@ -52,15 +52,15 @@ public:
     QImage* FrameToDrawOn() override;
     QRect InnerRect() const override { return c_.innerRect(); }
     void FrameDrawnOn() override;
-    void Succeeded() override { c_.fLastResult = 1; }
+    void Succeeded() override { c_.fState.LastResult = 1; }
     int CheckMethodResult(const QString& methodName, int result) override { return c_.CheckMethodResult(methodName, result); }
     [[noreturn]] void RaiseMethodError(const QString& methodName, int code) override { c_.RaiseMethodError(methodName, code); }
 
     // ---- the pan window and the glass ----
-    bool BitmapAllocated() const override { return c_.fBitmap.allocated(); }
-    QImage BitmapImage() const override { return c_.pictureImage(c_.fBitmap); }
-    QRect PanWinRect() const override { return {c_.fPanWinX, c_.fPanWinY, c_.fPanWinWidth, c_.fPanWinHeight}; }
-    QIcon PanWinIcon() const override { return c_.fPanWinIcon; }
+    bool BitmapAllocated() const override { return c_.fState.Bitmap.allocated(); }
+    QImage BitmapImage() const override { return c_.pictureImage(c_.fState.Bitmap); }
+    QRect PanWinRect() const override { return {c_.fState.PanWinX, c_.fState.PanWinY, c_.fState.PanWinWidth, c_.fState.PanWinHeight}; }
+    QIcon PanWinIcon() const override { return c_.fState.PanWinIcon; }
     int PanWinPointer() const override { return c_.fPanWinPointer; }
     bool PanWinSysMenu() const override { return c_.fPanWinSysMenu; }
     bool PanWinSmooth() const override { return c_.fPanWinPaintScaling != psNormal; }

@@ -23,7 +23,7 @@ ProcessState& processState()
 StatusScope::StatusScope(TPixImage* control, bool installCallback)
     : control_(control), previous_(processState().current), installed_(installCallback)
 {
-    ++control_->fBusyDepth;
+    ++control_->fState.BusyDepth;
     processState().current = control_;
     if (installed_) previousCallback_ = sdk::PX_SetStatusCallBack(&TPixImage::StatusCallback);
 }
@@ -32,7 +32,7 @@ StatusScope::~StatusScope()
 {
     if (installed_) sdk::PX_SetStatusCallBack(std::move(previousCallback_));
     processState().current = previous_;
-    --control_->fBusyDepth;
+    --control_->fState.BusyDepth;
     if (!processState().current) processState().abortRequest = false;
 }
 
@@ -71,75 +71,75 @@ int TPixImage::StatusCallback(int percent)
 // operation, which then raises it once the engine has returned.
 int TPixImage::stopForHandlerError()
 {
-    if (!fHandlerError) fHandlerError = std::current_exception();
+    if (!fState.HandlerError) fState.HandlerError = std::current_exception();
     processState().aborted = true;
     return 0;
 }
 
 void TPixImage::rethrowHandlerError()
 {
-    if (!fHandlerError) return;
-    std::exception_ptr error = fHandlerError;
-    fHandlerError = nullptr;
+    if (!fState.HandlerError) return;
+    std::exception_ptr error = fState.HandlerError;
+    fState.HandlerError = nullptr;
     std::rethrow_exception(error);
 }
 
 // ---- creation and destruction ----
 
 TPixImage::TPixImage(QWidget* parent)
-    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts),
-      fDragger(*this, *fHosts), fCanvases(fView, *fHosts),
-      fPanGlass(*this, fView, *fHosts)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fState.View, *fHosts), fPlace(*this, *fHosts),
+      fDragger(*this, *fHosts), fCanvases(fState.View, *fHosts),
+      fPanGlass(*this, fState.View, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fTextFont = font();
-    fHorzBar = new QScrollBar(Qt::Horizontal, this);
-    fVertBar = new QScrollBar(Qt::Vertical, this);
-    fHorzBar->hide();
-    fVertBar->hide();
-    fHorzBar->setFocusPolicy(Qt::NoFocus);
-    fVertBar->setFocusPolicy(Qt::NoFocus);
-    fScrollBars.Attach(fHorzBar, fVertBar);
-    fView.Horz.Attach(this, sbHorizontal);
-    fView.Vert.Attach(this, sbVertical);
-    fZoomInTimer = new QTimer(this);
-    fZoomInTimer->setSingleShot(true);
-    connect(fZoomInTimer, &QTimer::timeout, this, &TPixImage::ZoomInCapture);
+    fState.TextFont = font();
+    fState.HorzBar = new QScrollBar(Qt::Horizontal, this);
+    fState.VertBar = new QScrollBar(Qt::Vertical, this);
+    fState.HorzBar->hide();
+    fState.VertBar->hide();
+    fState.HorzBar->setFocusPolicy(Qt::NoFocus);
+    fState.VertBar->setFocusPolicy(Qt::NoFocus);
+    fScrollBars.Attach(fState.HorzBar, fState.VertBar);
+    fState.View.Horz.Attach(this, sbHorizontal);
+    fState.View.Vert.Attach(this, sbVertical);
+    fState.ZoomInTimer = new QTimer(this);
+    fState.ZoomInTimer->setSingleShot(true);
+    connect(fState.ZoomInTimer, &QTimer::timeout, this, &TPixImage::ZoomInCapture);
     fDataLink = std::make_unique<platform::TFieldDataLink>([this] { LoadFromDataField(); }, [this] { updateDataField(); });
     fAnimTimer = new QTimer(this);
     fAnimTimer->setInterval(0);
     connect(fAnimTimer, &QTimer::timeout, this, &TPixImage::AnimationStep);
-    sdk::PX_VersionInfo(&fVersionInfo);
+    sdk::PX_VersionInfo(&fState.VersionInfo);
     processState().abortRequest = false;
     processState().aborted = false;
-    sdk::PX_InitBitmap(&fBitmap, 0, 0, 0);
-    sdk::PX_InitBitmap(&fBackup, 0, 0, 0);
+    sdk::PX_InitBitmap(&fState.Bitmap, 0, 0, 0);
+    sdk::PX_InitBitmap(&fState.Backup, 0, 0, 0);
     resize(150, 150);
 }
 
 TPixImage::~TPixImage()
 {
-    fDestroying = true;
+    fState.Destroying = true;
     fSelection.StopOutline();
     fCanvases.Drop();
     SetEnableProgressEvent(false);
     stopPlayback();
     fFeeds.Release();
     fDataLink.reset();
-    fHasImage = false;
-    sdk::PX_DestroyBitmapList(&fList);
-    sdk::PX_FreeBitmap(&fBitmap);
-    sdk::PX_FreeBitmap(&fBackup);
-    fView.Horz.Detach();
-    fView.Vert.Detach();
+    fState.HasImage = false;
+    sdk::PX_DestroyBitmapList(&fState.List);
+    sdk::PX_FreeBitmap(&fState.Bitmap);
+    sdk::PX_FreeBitmap(&fState.Backup);
+    fState.View.Horz.Detach();
+    fState.View.Vert.Detach();
 }
 
 // ---- results and errors ----
 
-QString TPixImage::GetLastErrorText() const { return sdk::ErrorCodeMessage(fLastResult); }
+QString TPixImage::GetLastErrorText() const { return sdk::ErrorCodeMessage(fState.LastResult); }
 
 int TPixImage::CheckMethodResult(const QString& methodName, int result)
 {
@@ -148,7 +148,7 @@ int TPixImage::CheckMethodResult(const QString& methodName, int result)
 
 int TPixImage::CheckMethodResult(const QString& methodName, int result, bool report)
 {
-    fLastResult = result;
+    fState.LastResult = result;
     if (result != 1 && fEnableMethodErrors && report)
         throw EPixImageError(sdk::formatMethodError(objectName(), result, methodName));
     return result;
@@ -156,21 +156,21 @@ int TPixImage::CheckMethodResult(const QString& methodName, int result, bool rep
 
 void TPixImage::RaiseMethodError(const QString& methodName, int code)
 {
-    fLastResult = code;
+    fState.LastResult = code;
     throw EPixImageError(sdk::formatMethodError(objectName(), code, methodName));
 }
 
 void TPixImage::SuspendMethodErrors()
 {
-    fSavedMethodErrors = fEnableMethodErrors;
+    fState.SavedMethodErrors = fEnableMethodErrors;
     fEnableMethodErrors = false;
 }
 
-void TPixImage::ResumeMethodErrors() { fEnableMethodErrors = fSavedMethodErrors; }
+void TPixImage::ResumeMethodErrors() { fEnableMethodErrors = fState.SavedMethodErrors; }
 
 void TPixImage::raiseNotAllocated(const QString& methodName)
 {
-    fLastResult = sdk::PXERR_BADBITMAP;
+    fState.LastResult = sdk::PXERR_BADBITMAP;
     throw EPixImageError(sdk::formatNotAllocated(objectName(), methodName));
 }
 
@@ -178,19 +178,19 @@ void TPixImage::raiseProperty(const QString& text) { throw EPixImageError(object
 
 void TPixImage::raiseInvalidValue(const QString& propertyName)
 {
-    fLastResult = sdk::PXERR_BADPARAM;
+    fState.LastResult = sdk::PXERR_BADPARAM;
     throw EPixImageError(QStringLiteral("%1 \n %2: Invalid value passed.").arg(objectName(), propertyName));
 }
 
 void TPixImage::busyCheck()
 {
     if (fAnim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
-    if (fProcessing || fBusyDepth > 0 || fFeeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (fState.Processing || fState.BusyDepth > 0 || fFeeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
 }
 
 void TPixImage::invalidateIfAuto()
 {
-    fFrameDirty = true;
+    fState.FrameDirty = true;
     if (fAutoRepaint) update();
 }
 
@@ -202,7 +202,7 @@ void TPixImage::SetAutoFloater(bool Value)
     if (Value) {
         SetFloaterVisible(false);
         fSelection.DropAutoFloater();
-        fRegions.ClearFloater();
+        fState.Regions.ClearFloater();
     } else {
         fSelection.DropAutoFloater();
         fEnableFloater = false;
@@ -212,8 +212,8 @@ void TPixImage::SetAutoFloater(bool Value)
 
 void TPixImage::SetEnableFloater(bool Value)
 {
-    if (fRegions.Dragging || !fAutoFloater) {
-        fLastResult = 0;
+    if (fState.Regions.Dragging || !fAutoFloater) {
+        fState.LastResult = 0;
         return;
     }
     if (!Value) fSelection.DropAutoFloater();
@@ -229,17 +229,17 @@ void TPixImage::SetAutoRepaint(bool Value)
 void TPixImage::SetAutoScroll(bool Value)
 {
     fAutoScroll = Value;
-    if (fHasImage) {
+    if (fState.HasImage) {
         if (Value) {
-            fView.KeepWithinLimits();
+            fState.View.KeepWithinLimits();
             fScrollBars.Sync();
         } else {
-            fScrollBars.Set(fView.Horz, 0);
-            fScrollBars.Set(fView.Vert, 0);
+            fScrollBars.Set(fState.View.Horz, 0);
+            fScrollBars.Set(fState.View.Vert, 0);
         }
     }
     UpdateLayout();
-    fLastResult = 1;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
@@ -248,7 +248,7 @@ void TPixImage::SetAutoSetRects(bool Value)
     const bool switchedOn = Value && !fAutoSetRects;
     fAutoSetRects = Value;
     if (switchedOn) {
-        fView.ShowWholeBitmap(QSize(fBitmapWidth, fBitmapHeight));
+        fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
     }
     invalidateIfAuto();
@@ -271,8 +271,8 @@ void TPixImage::SetCenterImage(bool Value)
 void TPixImage::SetBackColor(ColorRef Value)
 {
     fBackColor = Value;
-    fLastResult = 1;
-    fFrameDirty = true;
+    fState.LastResult = 1;
+    fState.FrameDirty = true;
     update();
 }
 
@@ -288,31 +288,31 @@ void TPixImage::SetTransparent(bool Value)
 void TPixImage::SetHScrollStep(int Value)
 {
     if (Value < 1) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nHScrollStep: Scroll step out of range."));
     }
     fScrollBars.ScrollToOrigin();
     fHScrollStep = Value;
     SetPaintSizeMode(fPaintSizeMode);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetVScrollStep(int Value)
 {
     if (Value < 1) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nVScrollStep: Scroll step out of range."));
     }
     fScrollBars.ScrollToOrigin();
     fVScrollStep = Value;
     SetPaintSizeMode(fPaintSizeMode);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetEnableProgressEvent(bool Value)
 {
     if (Value) processState().abortRequest = false;
-    else if (fBusyDepth > 0) processState().abortRequest = true;
+    else if (fState.BusyDepth > 0) processState().abortRequest = true;
     fEnableProgressEvent = Value;
 }
 
@@ -320,7 +320,7 @@ void TPixImage::SetDropFilesAllowed(bool Value)
 {
     if (Value != fDropFilesAllowed) setAcceptDrops(Value);
     fDropFilesAllowed = Value;
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
@@ -328,7 +328,7 @@ void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
     fPaintSizeMode = Value;
     if (Value == smNormal) {
         fScrollBars.ScrollToOrigin();
-        fView.ResetZoom(QSize(fBitmapWidth, fBitmapHeight));
+        fState.View.ResetZoom(QSize(fState.BitmapWidth, fState.BitmapHeight));
     }
     UpdateLayout();
     invalidateIfAuto();
@@ -336,17 +336,17 @@ void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
 
 int TPixImage::PaintZoomFactor() const
 {
-    return fView.ZoomFactor(fPaintSizeMode);
+    return fState.View.ZoomFactor(fPaintSizeMode);
 }
 
 void TPixImage::SetPaintZoomFactor(int Value)
 {
     if (Value < 0) {
-        fLastResult = sdk::PXERR_BADPARAM;
+        fState.LastResult = sdk::PXERR_BADPARAM;
         raiseProperty(QStringLiteral("PaintZoomFactor: Invalid value passed."));
     }
-    if (!fReadingForm) fPaintSizeMode = smZoom;
-    fView.SetZoomFactor(Value);
+    if (!fState.ReadingForm) fPaintSizeMode = smZoom;
+    fState.View.SetZoomFactor(Value);
     SetPaintSizeMode(fPaintSizeMode);
 }
 
@@ -360,28 +360,28 @@ void TPixImage::SetPaintSizeUseDPI(bool Value)
 void TPixImage::SetPaintDither(TPaintDither Value)
 {
     fPaintDither = Value;
-    fLastResult = 1;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintPalette(TPaletteType Value)
 {
     fPaintPalette = Value;
-    fPaletteDirty = true;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintScaling(TPaintScaling Value)
 {
     fPaintScaling = Value;
-    fLastResult = 1;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetBitonalScaling(TBitonalScaling Value)
 {
     fBitonalScaling = Value;
-    fLastResult = 1;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
@@ -394,21 +394,21 @@ void TPixImage::SetTabStop(bool Value)
 void TPixImage::SetPaintContrast(int Value)
 {
     fPaintContrast = Value;
-    fPaletteDirty = true;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintGamma(int Value)
 {
     fPaintGamma = Value;
-    fPaletteDirty = true;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintIntensity(int Value)
 {
     fPaintIntensity = Value;
-    fPaletteDirty = true;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
@@ -416,7 +416,7 @@ void TPixImage::SetPaintRgnOnly(bool Value)
 {
     fPaintRgnOnly = Value;
     if (fAutoRepaint) Refresh();
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 using sdk::isEffectCode;
@@ -459,7 +459,7 @@ void TPixImage::SetGradientStyle(std::uint32_t Value)
     if (Value > 0x7FFFFFFFu || !sdk::isGradientCode(static_cast<int>(Value)))
         raiseProperty(QStringLiteral("GradientStyle: Invalid Property value"));
     fGradientStyle = Value;
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::setBorderThickness(std::uint32_t& field, std::uint32_t value)

@@ -34,12 +34,121 @@ namespace imaging {
 
 using platform::ColorRef;
 
-class TPixImage : public QWidget, public TPixImageState, public TPixImageProperties, public TPixImageEvents {
+class TPixImage : public QWidget, public TPixImageProperties, public TPixImageEvents {
     Q_OBJECT
 
 public:
     explicit TPixImage(QWidget* parent = nullptr);
     ~TPixImage() override;
+
+    // ---- picture and results ----
+    bool HasImage() const { return fState.HasImage; }
+    SdkBitmapListHandle BitmapList() const { return fState.List; }
+    int BitmapListIndex() const { return fState.ListIndex; }
+    int BitmapWidth() const { return fState.BitmapWidth; }
+    int BitmapHeight() const { return fState.BitmapHeight; }
+    int BitsPerPixel() const { return fState.BitsPerPixel; }
+    int BytesPerLine() const { return fState.BytesPerLine; }
+    int XResolution() const { return fState.XResolution; }
+    int YResolution() const { return fState.YResolution; }
+    int ViewPerspective() const { return fState.ViewPerspective; }
+    bool IsTransparentBitmap() const { return fState.TransparentBitmap; }
+    bool Busy() const { return fState.BusyDepth > 0; }
+    bool Processing() const { return fState.Processing; }
+    bool Loading() const { return fState.Loading; }
+    int LastResult() const { return fState.LastResult; }
+
+    // ---- files ----
+    // With LayerMode on, the bitmap list is a picture with layers: item 0 the base, every item
+    // after it a layer over it, placed as LayerInfo says (layer n is list item n + 1; a layer
+    // without an entry lies at the base's top-left corner). Save then writes the base with its
+    // layers, in a format that holds them (TIFF).
+    const std::vector<sdk::PxLayerInfo>& LayerInfo() const { return fState.LayerInfo; }
+    void SetLayerInfo(std::vector<sdk::PxLayerInfo> Value) { fState.LayerInfo = std::move(Value); }
+    const QString& FileName() const { return fState.FileName; }
+    const sdk::PxFileInfo& FileInfo() const { return fState.FileInfo; }
+    bool FileIsAnimated() const { return fState.FileAnimated; }
+    bool AnimationLoopForever() const { return fState.LoopForever; }
+    // The eight load-information values a handler of OnLoadInfo may hand to the load under way
+    // (FileInfo() then holds the file's own). They are 0 when the event fires; when the handler
+    // sets them, the first (Format) non-zero, all eight go to the engine, and the pages are given
+    // the resolution named there.
+    sdk::PxLoadInfo& LoadInfo() { return fState.LoadInfo; }
+
+    // ---- layout ----
+    int DstLeft() const { return fState.View.DstLeft; }
+    int DstTop() const { return fState.View.DstTop; }
+    int DstWidth() const { return fState.View.DstWidth; }
+    int DstHeight() const { return fState.View.DstHeight; }
+    int DstClipLeft() const { return fState.View.DstClip.left(); }
+    int DstClipTop() const { return fState.View.DstClip.top(); }
+    int DstClipWidth() const { return fState.View.DstClip.width(); }
+    int DstClipHeight() const { return fState.View.DstClip.height(); }
+    int SrcLeft() const { return fState.View.Src.left(); }
+    int SrcTop() const { return fState.View.Src.top(); }
+    int SrcWidth() const { return fState.View.Src.width(); }
+    int SrcHeight() const { return fState.View.Src.height(); }
+    int SrcClipLeft() const { return fState.View.SrcClip.left(); }
+    int SrcClipTop() const { return fState.View.SrcClip.top(); }
+    int SrcClipWidth() const { return fState.View.SrcClip.width(); }
+    int SrcClipHeight() const { return fState.View.SrcClip.height(); }
+    double ZoomX() const { return fState.View.ZoomX; }
+    double ZoomY() const { return fState.View.ZoomY; }
+    int ScrollPosX() const { return fState.View.PosX; }
+    int ScrollPosY() const { return fState.View.PosY; }
+    int ScrollMaxX() const { return fState.View.MaxX; }
+    int ScrollMaxY() const { return fState.View.MaxY; }
+    const TPixScrollInfo& HorzScrollInfo() const { return fState.View.Horz; }
+    const TPixScrollInfo& VertScrollInfo() const { return fState.View.Vert; }
+    QScrollBar* HorzScrollBar() const { return fState.HorzBar; }
+    QScrollBar* VertScrollBar() const { return fState.VertBar; }
+
+    // ---- region and floater (client coordinates) ----
+    int RgnLeft() const { return fState.Regions.Bounds.left(); }
+    int RgnTop() const { return fState.Regions.Bounds.top(); }
+    int RgnWidth() const { return fState.Regions.Bounds.width(); }
+    int RgnHeight() const { return fState.Regions.Bounds.height(); }
+    // How the region is shown: 0 not at all, 1 outline, 2 moving outline, 3 filled with RgnColor.
+    std::uint8_t RgnFrameType() const { return fState.Regions.FrameType; }
+    platform::ColorRef RgnColor() const { return fState.Regions.Color; }
+    // The step of the moving outline (0..7).
+    int RgnOutlinePhase() const { return fState.Regions.Phase; }
+    // The shape the mouse draws a region with.
+    TRgnShape RgnShape() const { return fState.Regions.Shape; }
+    // The points of a polygon region being drawn.
+    int PolygonPointCount() const { return static_cast<int>(fState.Regions.Polygon.size()); }
+    bool FloaterVisible() const { return fState.Regions.FloaterVisible; }
+    int FloaterLeft() const { return fState.Regions.FloaterRect.left(); }
+    int FloaterTop() const { return fState.Regions.FloaterRect.top(); }
+    int FloaterWidth() const { return fState.Regions.FloaterRect.width(); }
+    int FloaterHeight() const { return fState.Regions.FloaterRect.height(); }
+    // True while the user drags the selection with the mouse.
+    bool FloaterDragging() const { return fState.Regions.Dragging; }
+
+    // ---- rubber band, zoom-in capture and the composed frame ----
+    QRect RubberBandRect() const { return fState.RubberRect; }
+    // True while the rubber band drawn last is shown.
+    bool RubberBandShown() const { return fState.RubberShown; }
+    QRect ZoomInRect() const { return fState.ZoomInRect; }
+    // The outline drawn around the captured part of the screen (null before the first capture).
+    TZoomInFrame* ZoomInFrame() const { return fState.ZoomInFrame.get(); }
+    // True while the middle mouse button drags a zoom-in capture across the screen.
+    bool ZoomInDragging() const { return fState.ZoomInDragging; }
+    // The frame composed by the last paint: exactly what the control shows.
+    const QImage& ComposedFrame() const { return fState.Frame; }
+    // The pass counter of the effect loops (PaintMaxPasses + 1 once a loop has run).
+    std::uint32_t PassCounter() const { return fState.PassCounter; }
+
+    // ---- text, menu, look, the download and the pan window ----
+    const QString& BitmapDataPath() const { return fState.BitmapDataPath; }
+    TReadyState ReadyState() const { return fState.ReadyState; }
+    const QIcon& PanWinIcon() const { return fState.PanWinIcon; }
+    const QFont& TextFont() const { return fState.TextFont; }
+    void SetTextFont(const QFont& Value) { fState.TextFont = Value; }
+    QMenu* PopupMenu() const { return fState.PopupMenu; }
+    void SetPopupMenu(QMenu* Value) { fState.PopupMenu = Value; }
+    bool ParentCtl3D() const { return fState.ParentCtl3D; }
+    const sdk::PxVersionInfo& VersionInfo() const { return fState.VersionInfo; }
 
     // ---- results and errors ----
     QString GetLastErrorText() const;
@@ -153,10 +262,10 @@ public:
     // Whether the client point lies in the region.
     bool IsPtInRgn(int X, int Y);
     void SetRgnFrameType(std::uint8_t Type);
-    void SetRgnColor(ColorRef Value) { fRegions.Color = Value; }
+    void SetRgnColor(ColorRef Value) { fState.Regions.Color = Value; }
     // Whether the timer of the moving outline runs.
     bool RgnOutlineTimerActive() const;
-    void SetRgnShape(TRgnShape Value) { fRegions.Shape = Value; }
+    void SetRgnShape(TRgnShape Value) { fState.Regions.Shape = Value; }
     // A point of the polygon region being drawn.
     QPoint PolygonPoint(int Index);
 
@@ -372,6 +481,9 @@ private:
     void showPlaybackFrame();
     void refreshMessage();
     QImage pictureImage(const SdkBitmapHandle& bitmap) const;
+
+    // What the control knows of its picture and its view; its parts are handed the pieces they use.
+    PixState fState;
 
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 

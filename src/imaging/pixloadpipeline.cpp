@@ -26,23 +26,23 @@ int percentOf(std::int64_t done, int height)
 void PixLoadPipeline::paintWhileLoading(const PxLoadBand& band)
 {
     if ((band.flags & bandFirstRow) && (band.flags & bandFirstPass)) {
-        c_.fLoadingPage = band.page;
-        c_.fBitmapWidth = band.page->Width;
-        c_.fBitmapHeight = band.page->Height;
-        c_.fXResolution = band.page->XResolution;
-        c_.fYResolution = band.page->YResolution;
+        c_.fState.LoadingPage = band.page;
+        c_.fState.BitmapWidth = band.page->Width;
+        c_.fState.BitmapHeight = band.page->Height;
+        c_.fState.XResolution = band.page->XResolution;
+        c_.fState.YResolution = band.page->YResolution;
         if (c_.fAutoSetRects) {
             c_.fScrollBars.ScrollToOrigin();
-            c_.fView.ShowWholeBitmap(QSize(c_.fBitmapWidth, c_.fBitmapHeight));
+            c_.fState.View.ShowWholeBitmap(QSize(c_.fState.BitmapWidth, c_.fState.BitmapHeight));
             c_.UpdateLayout();
         }
     }
-    if (c_.fLoadingPage != band.page) return;
+    if (c_.fState.LoadingPage != band.page) return;
     // A later pass goes over a page whose rows the first one has all shown.
-    c_.fLoadingRows = (band.flags & bandFirstPass) ? band.firstRow + band.rows : band.page->Height;
+    c_.fState.LoadingRows = (band.flags & bandFirstPass) ? band.firstRow + band.rows : band.page->Height;
     c_.Refresh();
     // The page moves into the list when its last row is done.
-    if (pageEnds(band)) c_.fLoadingPage = nullptr;
+    if (pageEnds(band)) c_.fState.LoadingPage = nullptr;
 }
 
 int PixLoadPipeline::onBandChecked(const PxLoadBand& band, unsigned pageLimit, bool paintWhileLoad)
@@ -61,9 +61,9 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
     const int height = band.page ? band.page->Height : 0;
     if (band.flags & bandFirstRow) {
         if ((band.flags & bandFirstPass) && c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, 0);
-        c_.fRowsDone = band.rows;
+        c_.fState.RowsDone = band.rows;
     } else {
-        c_.fRowsDone += band.rows;
+        c_.fState.RowsDone += band.rows;
     }
     if (c_.fAnim.LoaderDriven && band.page && (band.flags & bandFirstPass) && (band.flags & bandFirstRow)) {
         // A new frame joins the playback; its rows follow band by band.
@@ -73,16 +73,16 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
         paintWhileLoading(band);
     }
     if (pageEnds(band)) {
-        ++c_.fPagesDelivered;
+        ++c_.fState.PagesDelivered;
         if (c_.OnFilePage) c_.OnFilePage(&c_);
     }
     if (c_.fAnim.LoaderDriven && band.page) PX_ValidatePlaybackLines(c_.fAnim.Playback, band.page, band.firstRow, band.rows);
     if (c_.fEnableProgressEvent) {
-        if (c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fRowsDone, height));
+        if (c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fState.RowsDone, height));
     } else if (c_.fAnim.LoaderDriven) {
         c_.AnimationStep();
     }
-    c_.fLastResult = 1;
+    c_.fState.LastResult = 1;
     if (s.abortRequest) {
         s.abortRequest = false;
         s.aborted = true;
@@ -94,15 +94,15 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
 int PixLoadPipeline::loadInfo(PxLoadInfo* record)
 {
     if (!record || !c_.OnLoadInfo) return 0;
-    c_.fLoadInfo = PxLoadInfo();
+    c_.fState.LoadInfo = PxLoadInfo();
     try {
         c_.OnLoadInfo(&c_);
     } catch (...) {
         c_.stopForHandlerError();
         return 0;
     }
-    if (c_.fLoadInfo.Format == 0) return 0;
-    *record = c_.fLoadInfo;
+    if (c_.fState.LoadInfo.Format == 0) return 0;
+    *record = c_.fState.LoadInfo;
     return 1;
 }
 
@@ -117,8 +117,8 @@ PixLoadPipeline::InfoScope::~InfoScope() { PX_SetLoadInfoCallback(std::move(prev
 PxLoadCallback PixLoadPipeline::PageCallback(int Pages, bool paintWhileLoad)
 {
     processState().aborted = false;
-    c_.fRowsDone = 0;
-    c_.fPagesDelivered = 0;
+    c_.fState.RowsDone = 0;
+    c_.fState.PagesDelivered = 0;
     const unsigned limit = static_cast<unsigned>(Pages);
     return [this, limit, paintWhileLoad](const PxLoadBand& band) { return onBandChecked(band, limit, paintWhileLoad); };
 }
@@ -126,15 +126,15 @@ PxLoadCallback PixLoadPipeline::PageCallback(int Pages, bool paintWhileLoad)
 // After a read into the list: its first page becomes the picture.
 int PixLoadPipeline::ShowLoadedPages(int result)
 {
-    c_.fLoadingPage = nullptr;
+    c_.fState.LoadingPage = nullptr;
     if (result == PXERR_STOPPED) result = PX_SUCCESS;
     if (result == PX_SUCCESS && !processState().aborted) {
         int count = 0;
-        PX_GetBitmapListCount(c_.fList, &count);
-        c_.fListCount = count;
-        c_.fListIndex = 0;
-        result = count > 0 ? PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) : PXERR_EMPTY;
-        c_.fHasImage = result == PX_SUCCESS;
+        PX_GetBitmapListCount(c_.fState.List, &count);
+        c_.fState.ListCount = count;
+        c_.fState.ListIndex = 0;
+        result = count > 0 ? PX_GetBitmapListItem(c_.fState.List, 0, &c_.fState.Bitmap) : PXERR_EMPTY;
+        c_.fState.HasImage = result == PX_SUCCESS;
     }
     if (processState().aborted) result = PXERR_ABORTED;
     return result;
@@ -147,10 +147,10 @@ int PixLoadPipeline::StartLoaderPlayback(int Bits)
     // The frames come as the engine decodes them at this depth.
     c_.fAnim.Animation.bits = Bits == 8 || Bits == 32 ? Bits : 24;
     int r = c_.createPlaybackBitmap();
-    if (r == PX_SUCCESS) r = PX_CreatePlayback(&c_.fAnim.Playback, &c_.fBitmap, nullptr);
+    if (r == PX_SUCCESS) r = PX_CreatePlayback(&c_.fAnim.Playback, &c_.fState.Bitmap, nullptr);
     if (r != PX_SUCCESS) {
-        PX_FreeBitmap(&c_.fBitmap);
-        c_.fHasImage = false;
+        PX_FreeBitmap(&c_.fState.Bitmap);
+        c_.fState.HasImage = false;
         return r;
     }
     c_.fAnim.LoaderDriven = true;
@@ -170,22 +170,22 @@ int PixLoadPipeline::FinishLoaderPlayback(int result, int* playFrom)
     if (!c_.fAnim.Playback) return result == PX_SUCCESS ? PXERR_BADBITMAP : result;
     if (result != PX_SUCCESS) {
         PX_DestroyPlayback(&c_.fAnim.Playback, nullptr);
-        PX_FreeBitmap(&c_.fBitmap);
-        c_.fHasImage = false;
+        PX_FreeBitmap(&c_.fState.Bitmap);
+        c_.fState.HasImage = false;
         return result;
     }
     int state = playbackReady, index = 0, count = 0;
     PX_GetPlaybackState(c_.fAnim.Playback, &state);
     PX_GetPlaybackIndex(c_.fAnim.Playback, &index);
-    result = PX_DestroyPlayback(&c_.fAnim.Playback, &c_.fList);
-    if (result == PX_SUCCESS) PX_GetBitmapListCount(c_.fList, &count);
-    c_.fListCount = count;
-    c_.fListIndex = 0;
+    result = PX_DestroyPlayback(&c_.fAnim.Playback, &c_.fState.List);
+    if (result == PX_SUCCESS) PX_GetBitmapListCount(c_.fState.List, &count);
+    c_.fState.ListCount = count;
+    c_.fState.ListIndex = 0;
     // Played to its end during the load and not looping, or a single frame: a still picture.
-    if (count > 1 && !(state == playbackEnded && !c_.fLoopForever)) *playFrom = std::clamp(index, 0, count - 1);
-    PX_FreeBitmap(&c_.fBitmap);
-    if (result == PX_SUCCESS) result = count > 0 ? PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) : PXERR_EMPTY;
-    c_.fHasImage = result == PX_SUCCESS;
+    if (count > 1 && !(state == playbackEnded && !c_.fState.LoopForever)) *playFrom = std::clamp(index, 0, count - 1);
+    PX_FreeBitmap(&c_.fState.Bitmap);
+    if (result == PX_SUCCESS) result = count > 0 ? PX_GetBitmapListItem(c_.fState.List, 0, &c_.fState.Bitmap) : PXERR_EMPTY;
+    c_.fState.HasImage = result == PX_SUCCESS;
     return result;
 }
 
@@ -193,10 +193,10 @@ int PixLoadPipeline::FinishLoaderPlayback(int result, int* playFrom)
 int PixLoadPipeline::Finish(const QString& methodName, int result)
 {
     if (result != PX_SUCCESS) c_.dropList();
-    c_.fLoading = false;
+    c_.fState.Loading = false;
     c_.ImageChanged();
     c_.markDataModified();
-    c_.fLastResult = result;
+    c_.fState.LastResult = result;
     c_.rethrowHandlerError();
     return c_.CheckMethodResult(methodName, result);
 }
@@ -214,8 +214,8 @@ int PixLoadPipeline::saveRow(const SdkBitmapHandle* source, int y, std::uint8_t*
 {
     ProcessState& s = processState();
     if (PX_GetBitmapRow(source, y, buffer, bytes) != PX_SUCCESS) return 0;
-    ++c_.fRowsDone;
-    if (c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fRowsDone, source->Height));
+    ++c_.fState.RowsDone;
+    if (c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fState.RowsDone, source->Height));
     if (s.abortRequest) {
         s.abortRequest = false;
         s.aborted = true;

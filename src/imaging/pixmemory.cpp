@@ -11,9 +11,9 @@ using namespace sdk;
 int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
 {
     Clear();
-    fFrameDirty = true;
-    fLoading = true;
-    fView.ResetPages();
+    fState.FrameDirty = true;
+    fState.Loading = true;
+    fState.View.ResetPages();
     int result;
     {
         StatusScope scope(this, false);
@@ -24,13 +24,13 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
             PxLoadOptions options;
             options.Page = Page;
             PxFileInfo info;
-            result = PX_CreateBitmapList(&fList);
-            if (result == PX_SUCCESS) result = source.Read(Bits, fList, options, fLoads.PageCallback(1, false), &info);
+            result = PX_CreateBitmapList(&fState.List);
+            if (result == PX_SUCCESS) result = source.Read(Bits, fState.List, options, fLoads.PageCallback(1, false), &info);
             result = fLoads.ShowLoadedPages(result);
-            if (fHasImage) {
-                fFileInfo = info;
-                fFileAnimated = false;
-                fLoopForever = false;
+            if (fState.HasImage) {
+                fState.FileInfo = info;
+                fState.FileAnimated = false;
+                fState.LoopForever = false;
             }
         }
     }
@@ -40,13 +40,13 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
 int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
 {
     Clear();
-    fFrameDirty = true;
-    fView.ResetPages();
+    fState.FrameDirty = true;
+    fState.View.ResetPages();
     PxLoadOptions options;
     options.Page = std::max(1, Page);
     options.MaxPages = Pages < 0 ? -1 : Pages;
-    int result = PX_CreateBitmapList(&fList);
-    if (result == PX_SUCCESS) result = fFeeds.Feed().Open(Bits, fList, options, fLoads.PageCallback(Pages, true));
+    int result = PX_CreateBitmapList(&fState.List);
+    if (result == PX_SUCCESS) result = fFeeds.Feed().Open(Bits, fState.List, options, fLoads.PageCallback(Pages, true));
     if (result != PX_SUCCESS) dropList();
     return CheckMethodResult(QStringLiteral("StartFeedLoad"), result);
 }
@@ -54,7 +54,7 @@ int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
 int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 {
     if (!fFeeds.FeedOpen()) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
     int result;
@@ -79,23 +79,23 @@ int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 int TPixImage::StopFeedLoad()
 {
     if (!fFeeds.FeedOpen()) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
-    fLoading = true;
+    fState.Loading = true;
     int result;
     {
         StatusScope scope(this, false);
         PixLoadPipeline::InfoScope infoScope(fLoads);
         PxFileInfo info;
-        fLoadingPage = nullptr;
-        PX_FreeBitmap(&fBitmap);
-        fHasImage = false;
+        fState.LoadingPage = nullptr;
+        PX_FreeBitmap(&fState.Bitmap);
+        fState.HasImage = false;
         result = fLoads.ShowLoadedPages(fFeeds.Feed().Finish(&info));
-        if (fHasImage) {
-            fFileInfo = info;
-            fFileAnimated = false;
-            fLoopForever = false;
+        if (fState.HasImage) {
+            fState.FileInfo = info;
+            fState.FileAnimated = false;
+            fState.LoopForever = false;
         }
     }
     return fLoads.Finish(QStringLiteral("StopFeedLoad"), result);
@@ -109,12 +109,12 @@ void TPixImage::SetBitmapDataPath(const QString& Value)
         fFeeds.StopDownload();
         resetAttributesAndRects();
     }
-    if (fProcessing || fBusyDepth > 0 || fAnim.Playing) {
-        fLastResult = 0;
+    if (fState.Processing || fState.BusyDepth > 0 || fAnim.Playing) {
+        fState.LastResult = 0;
         throw EPixImageError(objectName() + QStringLiteral(": Can not be Interruptted"));
     }
     Clear();
-    fBitmapDataPath = Value;
+    fState.BitmapDataPath = Value;
     int result = 0;
     if (!Value.isEmpty()) {
         result = fFeeds.StartDownload(Value);

@@ -34,14 +34,14 @@ int TPixImage::Rotate(int Angle, int Flags, ColorRef FillColor)
 
 int TPixImage::FastRotate(int Angle)
 {
-    if (fEnableFloater && fHasImage && PX_BitmapHasRgn(&fBitmap) == 1)
+    if (fEnableFloater && fState.HasImage && PX_BitmapHasRgn(&fState.Bitmap) == 1)
         RaiseMethodError(QStringLiteral("FastRotate"), PXERR_UNSUPPORTED);
     return runEdit(
         QStringLiteral("FastRotate"), false, [&](SdkBitmapHandle* b) { return PX_RotateBitmapViewPerspective(b, Angle); },
         [&](int) {
-            fScrollBars.MoveChildren(-fView.PosX, -fView.PosY);
-            fView.PosX = 0;
-            fView.PosY = 0;
+            fScrollBars.MoveChildren(-fState.View.PosX, -fState.View.PosY);
+            fState.View.PosX = 0;
+            fState.View.PosY = 0;
             resetAttributesAndRects();
             FastRotateDone(Angle);
         });
@@ -66,7 +66,7 @@ int TPixImage::Fill(ColorRef Color)
 
 int TPixImage::Combine(int X, int Y, int Width, int Height, const SdkBitmapHandle* Source, int SrcX, int SrcY, int Flags)
 {
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("Combine"));
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("Combine"));
     SdkBitmapHandle copy;
     const int r = PX_CopyBitmap(&copy, Source);
     if (r != PX_SUCCESS) return CheckMethodResult(QStringLiteral("Combine"), r);
@@ -81,7 +81,7 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
 {
     busyCheck();
     PxPixDC* canvas = nullptr;
-    const int made = fHasImage ? PX_CreatePixDC(&fBitmap, &canvas) : PXERR_BADBITMAP;
+    const int made = fState.HasImage ? PX_CreatePixDC(&fState.Bitmap, &canvas) : PXERR_BADBITMAP;
     if (made != PX_SUCCESS) RaiseMethodError(QStringLiteral("DrawShape"), made);
 
     // Client coordinates to bitmap coordinates when the drawing lasts; otherwise taken as they are.
@@ -155,7 +155,7 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     // The pan window shows the picture with the shape; the floater's screen copy is made anew.
     fPanGlass.UpdatePanWindow(true);
     fSelection.RebuildFloaterScreen();
-    if (fList) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
+    if (fState.List) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("DrawShape"), result);
 }

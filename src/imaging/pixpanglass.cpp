@@ -227,8 +227,8 @@ TPanWindow* TPixImage::PanWindow() const { return fPanGlass.PanWindow(); }
 
 int TPixImage::ShowPanWin(bool show)
 {
-    fLastResult = fPanGlass.ShowPanWin(show);
-    return fLastResult;
+    fState.LastResult = fPanGlass.ShowPanWin(show);
+    return fState.LastResult;
 }
 
 bool TPixImage::eventFilter(QObject* watched, QEvent* event)
@@ -238,37 +238,37 @@ bool TPixImage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int TPixImage::PanWinX() const { return PanWinShown() ? PanWindow()->geometry().x() : fPanWinX; }
-int TPixImage::PanWinY() const { return PanWinShown() ? PanWindow()->geometry().y() : fPanWinY; }
-int TPixImage::PanWinWidth() const { return PanWinShown() ? PanWindow()->geometry().width() : fPanWinWidth; }
-int TPixImage::PanWinHeight() const { return PanWinShown() ? PanWindow()->geometry().height() : fPanWinHeight; }
+int TPixImage::PanWinX() const { return PanWinShown() ? PanWindow()->geometry().x() : fState.PanWinX; }
+int TPixImage::PanWinY() const { return PanWinShown() ? PanWindow()->geometry().y() : fState.PanWinY; }
+int TPixImage::PanWinWidth() const { return PanWinShown() ? PanWindow()->geometry().width() : fState.PanWinWidth; }
+int TPixImage::PanWinHeight() const { return PanWinShown() ? PanWindow()->geometry().height() : fState.PanWinHeight; }
 
 void TPixImage::SetPanWinX(int Value)
 {
-    fPanWinX = Value;
-    if (TPanWindow* w = PanWindow()) w->move(fPanWinX, w->y());
-    fLastResult = 1;
+    fState.PanWinX = Value;
+    if (TPanWindow* w = PanWindow()) w->move(fState.PanWinX, w->y());
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinY(int Value)
 {
-    fPanWinY = Value;
-    if (TPanWindow* w = PanWindow()) w->move(w->x(), fPanWinY);
-    fLastResult = 1;
+    fState.PanWinY = Value;
+    if (TPanWindow* w = PanWindow()) w->move(w->x(), fState.PanWinY);
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinWidth(int Value)
 {
-    fPanWinWidth = Value;
+    fState.PanWinWidth = Value;
     if (TPanWindow* w = PanWindow()) w->resize(std::max(1, Value), w->height());
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinHeight(int Value)
 {
-    fPanWinHeight = Value;
+    fState.PanWinHeight = Value;
     if (TPanWindow* w = PanWindow()) w->resize(w->width(), std::max(1, Value));
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinTitle(QString Value) { fPanGlass.SetPanWinOption(fPanWinTitle, std::move(Value)); }
@@ -283,21 +283,21 @@ void TPixImage::SetPanWinSysMenu(bool Value)
         w->setWindowFlag(Qt::WindowCloseButtonHint, Value);
         if (shown) w->show();
     }
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinIcon(const QIcon& Value)
 {
-    fPanWinIcon = Value;
+    fState.PanWinIcon = Value;
     if (TPanWindow* w = PanWindow()) w->setWindowIcon(Value);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinPointer(int Value)
 {
     fPanWinPointer = Value;
     if (TPanWindow* w = PanWindow()) w->setCursor(cursorShapeOf(Value));
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fPanGlass.SetPanWinOption(fPanWinPaintPalette, Value); }
@@ -311,7 +311,7 @@ void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fPanGlass.SetPanWin
 int TPixImage::StartMagGlass(int Width, int Height, int Zoom, ColorRef PenColor, ColorRef BackColor, bool Ellipse, int BorderSize,
                              bool Border3D, bool Crosshair, bool Centered, bool RegionOnly)
 {
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
     const int result = fPanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse, BorderSize,
                                                                 Border3D, Crosshair, Centered, RegionOnly});
     return CheckMethodResult(QStringLiteral("StartMagGlass"), result);

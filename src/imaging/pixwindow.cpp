@@ -25,7 +25,7 @@ void TPixImage::SetBorderStyle(TBorderStyle Value)
 
 bool TPixImage::Ctl3D() const
 {
-    if (!fParentCtl3D) return fCtl3D;
+    if (!fState.ParentCtl3D) return fState.Ctl3D;
     // Taken from the parent: another control's own look, or a form's, which is 3-D.
     const auto* parent = qobject_cast<const TPixImage*>(parentWidget());
     return parent ? parent->Ctl3D() : true;
@@ -34,8 +34,8 @@ bool TPixImage::Ctl3D() const
 void TPixImage::SetCtl3D(bool Value)
 {
     const bool before = Ctl3D();
-    fCtl3D = Value;
-    fParentCtl3D = false;
+    fState.Ctl3D = Value;
+    fState.ParentCtl3D = false;
     if (before != Ctl3D()) fPlace.EdgeChanged();
     else fPlace.Ctl3DChangedForChildren();
 }
@@ -43,7 +43,7 @@ void TPixImage::SetCtl3D(bool Value)
 void TPixImage::SetParentCtl3D(bool Value)
 {
     const bool before = Ctl3D();
-    fParentCtl3D = Value;
+    fState.ParentCtl3D = Value;
     if (before != Ctl3D()) fPlace.EdgeChanged();
 }
 
@@ -68,7 +68,7 @@ bool TPixImage::event(QEvent* event)
     if (event->type() == QEvent::ParentChange) {
         fPlace.WatchParent();
         fPlace.ApplyAlign();
-        if (fParentCtl3D) fPlace.EdgeChanged();
+        if (fState.ParentCtl3D) fPlace.EdgeChanged();
     }
     return QWidget::event(event);
 }
