@@ -26,7 +26,7 @@ void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
     SdkBitmapHandle copy;
     int result = PX_SUCCESS;
     if (given) {
-        result = fRefBitmap ? PX_CopyBitmapHandle(&copy, bitmap) : PX_CopyBitmap(&copy, bitmap);
+        result = fOpt.RefBitmap ? PX_CopyBitmapHandle(&copy, bitmap) : PX_CopyBitmap(&copy, bitmap);
         if (result != PX_SUCCESS) {
             CheckMethodResult(QStringLiteral("Bitmap"), result);
             return;
@@ -214,8 +214,8 @@ void TPixImage::refreshMessage()
     }
     if (fState.HasImage && fState.Bitmap.allocated()) storeIntoList();
     ImageChanged();
-    if (fAutoFloater) {
-        if (fEnableFloater) fSelection.DropAutoFloater();
+    if (fOpt.AutoFloater) {
+        if (fOpt.EnableFloater) fSelection.DropAutoFloater();
         if (fState.HasImage) FreeRgn();
     } else {
         fSelection.RebuildFloaterScreen();
@@ -270,7 +270,7 @@ void TPixImage::refreshAttributes()
 void TPixImage::resetAttributesAndRects()
 {
     refreshAttributes();
-    if (fAutoSetRects) {
+    if (fOpt.AutoSetRects) {
         fScrollBars.ScrollToOrigin();
         fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
@@ -297,7 +297,7 @@ void TPixImage::BitmapChanged(SdkBitmapHandle* bitmap)
     if (aborted && fState.Backup.allocated()) PX_CopyBitmap(bitmap, &fState.Backup);
     PX_FreeBitmap(&fState.Backup);
     if (fState.LastResult == 1) markDataModified();
-    if (!fAutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
+    if (!fOpt.AutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
     if (fState.List && fState.HasImage) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     fState.PaletteDirty = true;
     fState.Processing = false;
@@ -325,7 +325,7 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
     QRect selection;
     QRegion shapeBefore;
     QSize sizeBefore;
-    const bool floater = onFloater && fEnableFloater && hasRegion();
+    const bool floater = onFloater && fOpt.EnableFloater && hasRegion();
     if (floater) {
         const int cut = fState.Regions.Cut(&selection);
         if (cut != PX_SUCCESS) return CheckMethodResult(methodName, cut);
@@ -361,7 +361,7 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
         if (result == PX_SUCCESS) {
             fState.LastResult = put;
             fSelection.RefreshBounds();
-            if (put == PX_SUCCESS && fEnableFloater && hasRegion()) fState.Regions.BuildFloaterCopies();
+            if (put == PX_SUCCESS && fOpt.EnableFloater && hasRegion()) fState.Regions.BuildFloaterCopies();
             if (put == PX_SUCCESS) fSelection.RestartOutline();
             result = put;
         }
@@ -385,7 +385,7 @@ int TPixImage::Size(int Width, int Height, int Flags)
             SizeDone(oldWidth, oldHeight, Width, Height);
             resetAttributesAndRects();
             fState.FrameDirty = true;
-            SetPaintSizeMode(fPaintSizeMode);
+            SetPaintSizeMode(fOpt.PaintSizeMode);
         },
         true, [&](SdkBitmapHandle* mask) { return PX_SizeBitmap(mask, Width, Height, Flags); });
 }

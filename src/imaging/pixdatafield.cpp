@@ -13,9 +13,9 @@ platform::TDataSource* TPixImage::DataSource() const { return fDataLink->DataSou
 void TPixImage::SetDataSource(platform::TDataSource* Value)
 {
     if (Value) {
-        fDataSaveBits = 24;
-        fDataSaveFormat = fmtCompressed;
-        fDataSaveQuality = -5;
+        fOpt.DataSaveBits = 24;
+        fOpt.DataSaveFormat = fmtCompressed;
+        fOpt.DataSaveQuality = -5;
     }
     fDataLink->SetDataSource(Value);
     fState.LastResult = 1;
@@ -69,7 +69,7 @@ int TPixImage::LoadFromDataField()
         if (!source.IsNull()) {
             PxFileInfo info;
             result = PX_CreateBitmapList(&fState.List);
-            if (result == PX_SUCCESS) result = source.Read(fDataLoadBits, fState.List, fLoads.PageCallback(1, false), &info);
+            if (result == PX_SUCCESS) result = source.Read(fOpt.DataLoadBits, fState.List, fLoads.PageCallback(1, false), &info);
             result = fLoads.ShowLoadedPages(result);
             if (fState.HasImage) {
                 fState.FileInfo = info;
@@ -97,10 +97,10 @@ void TPixImage::updateDataField()
         return;
     }
     // Progress events would let a handler stop the store half way.
-    const bool progress = fEnableProgressEvent;
+    const bool progress = fOpt.EnableProgressEvent;
     SetEnableProgressEvent(false);
     QByteArray picture;
-    const int result = PX_SaveMemory(&picture, &fState.Bitmap, fDataSaveFormat, fDataSaveBits, fDataSaveQuality);
+    const int result = PX_SaveMemory(&picture, &fState.Bitmap, fOpt.DataSaveFormat, fOpt.DataSaveBits, fOpt.DataSaveQuality);
     SetEnableProgressEvent(progress);
     fState.LastResult = result;
     if (result != PX_SUCCESS) return;

@@ -30,8 +30,8 @@ bool PixEffectPainter::Wanted() const
 {
     if (!c_.fState.HasImage || c_.fState.LoadingPage || c_.fAnim.Playing) return false;
     // With PaintRgnOnly only a transition runs, inside the region; the picture comes at once.
-    if (c_.fPaintRgnOnly) return c_.fTransitionStyle != etsNone && c_.hasRegion();
-    return c_.fPaintEffect != 1000 || c_.fTransitionStyle != etsNone;
+    if (c_.fOpt.PaintRgnOnly) return c_.fOpt.TransitionStyle != etsNone && c_.hasRegion();
+    return c_.fOpt.PaintEffect != 1000 || c_.fOpt.TransitionStyle != etsNone;
 }
 
 void PixEffectPainter::notify(unsigned pass, unsigned type)
@@ -60,9 +60,9 @@ void PixEffectPainter::runPlainPasses()
 {
     c_.fState.PassCounter = 1;
     notify(0, 1);
-    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
+    while (c_.fState.PassCounter <= c_.fOpt.PaintMaxPasses) {
         ++c_.fState.PassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
+        c_.Wait(c_.fOpt.PaintNotificationDelay, false);
         notify(c_.fState.PassCounter - 1, 1);
         followPass();
     }
@@ -77,19 +77,19 @@ void PixEffectPainter::startFromOldFrame(const QImage& old, const QRect& rect)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(rect, old, rect);
     } else {
-        p.fillRect(rect, c_.fTransparent ? QColor(Qt::transparent) : platform::colorToQColor(c_.fBackColor));
+        p.fillRect(rect, c_.fOpt.Transparent ? QColor(Qt::transparent) : platform::colorToQColor(c_.fOpt.BackColor));
     }
 }
 
 PxEffectParams PixEffectPainter::effectParams() const
 {
     PxEffectParams params;
-    params.grain = static_cast<int>(c_.fEffectGrain);
-    params.delay = static_cast<int>(std::min<std::uint32_t>(c_.fEffectDelay, 10000));
-    params.transparency = c_.fUseTransparentColor;
-    params.transparentColor = static_cast<std::int32_t>(c_.fTransparentColor);
-    params.wandSize = static_cast<int>(std::min<std::uint32_t>(c_.fWandSize, 100000));
-    params.wandColor = static_cast<std::int32_t>(c_.fWandColor);
+    params.grain = static_cast<int>(c_.fOpt.EffectGrain);
+    params.delay = static_cast<int>(std::min<std::uint32_t>(c_.fOpt.EffectDelay, 10000));
+    params.transparency = c_.fOpt.UseTransparentColor;
+    params.transparentColor = static_cast<std::int32_t>(c_.fOpt.TransparentColor);
+    params.wandSize = static_cast<int>(std::min<std::uint32_t>(c_.fOpt.WandSize, 100000));
+    params.wandColor = static_cast<std::int32_t>(c_.fOpt.WandColor);
     return params;
 }
 
@@ -97,26 +97,26 @@ PxEffectParams PixEffectPainter::effectParams() const
 bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, PxEffectParams params,
                                            const std::function<void()>& present)
 {
-    if (c_.fBackErase) {
+    if (c_.fOpt.BackErase) {
         QPainter p(canvas);
-        p.fillRect(rect, platform::colorToQColor(c_.fBackColor));
+        p.fillRect(rect, platform::colorToQColor(c_.fOpt.BackColor));
     }
-    const bool gradient = c_.fTransitionStyle == etsGradient;
-    const int style = gradient ? static_cast<int>(c_.fGradientStyle) : static_cast<int>(c_.fPatternStyle);
-    const ColorRef first = gradient ? c_.fGradientStartColor : c_.fPatternBackColor;
-    const ColorRef second = gradient ? c_.fGradientEndColor : c_.fPatternForeColor;
-    params.effect = c_.fTransitionEffect;
+    const bool gradient = c_.fOpt.TransitionStyle == etsGradient;
+    const int style = gradient ? static_cast<int>(c_.fOpt.GradientStyle) : static_cast<int>(c_.fOpt.PatternStyle);
+    const ColorRef first = gradient ? c_.fOpt.GradientStartColor : c_.fOpt.PatternBackColor;
+    const ColorRef second = gradient ? c_.fOpt.GradientEndColor : c_.fOpt.PatternForeColor;
+    params.effect = c_.fOpt.TransitionEffect;
     c_.fState.PassCounter = 1;
     notify(0, 0);
-    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
+    while (c_.fState.PassCounter <= c_.fOpt.PaintMaxPasses) {
         const int result = PX_EfxPaintTransition(canvas, gradient, style, static_cast<std::int32_t>(first),
-                                                 static_cast<std::int32_t>(second), static_cast<int>(c_.fGradientSteps), rect,
-                                                 params, c_.fTransitionEffect == 1000 ? 1 : c_.fState.PassCounter,
-                                                 c_.fTransitionEffect == 1000 ? 1 : c_.fPaintMaxPasses);
+                                                 static_cast<std::int32_t>(second), static_cast<int>(c_.fOpt.GradientSteps), rect,
+                                                 params, c_.fOpt.TransitionEffect == 1000 ? 1 : c_.fState.PassCounter,
+                                                 c_.fOpt.TransitionEffect == 1000 ? 1 : c_.fOpt.PaintMaxPasses);
         if (result == PXERR_ABORTED || c_.fState.HandlerError) return false;
         present();
         ++c_.fState.PassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
+        c_.Wait(c_.fOpt.PaintNotificationDelay, false);
         notify(c_.fState.PassCounter - 1, 0);
         followPass();
     }
@@ -126,16 +126,16 @@ bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, Px
 // The passes that reveal the picture (target) over the frame; false when they were stopped.
 bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect, PxEffectParams params)
 {
-    params.effect = c_.fPaintEffect;
+    params.effect = c_.fOpt.PaintEffect;
     c_.fState.PassCounter = 1;
     notify(0, 1);
-    while (c_.fState.PassCounter <= c_.fPaintMaxPasses) {
-        const bool atOnce = c_.fPaintEffect == 1000;
+    while (c_.fState.PassCounter <= c_.fOpt.PaintMaxPasses) {
+        const bool atOnce = c_.fOpt.PaintEffect == 1000;
         const int result =
-            PX_EfxPaintBitmap(&c_.fState.Frame, target, rect, params, atOnce ? 1 : c_.fState.PassCounter, atOnce ? 1 : c_.fPaintMaxPasses);
+            PX_EfxPaintBitmap(&c_.fState.Frame, target, rect, params, atOnce ? 1 : c_.fState.PassCounter, atOnce ? 1 : c_.fOpt.PaintMaxPasses);
         if (result == PXERR_ABORTED || c_.fState.HandlerError) return false;
         ++c_.fState.PassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
+        c_.Wait(c_.fOpt.PaintNotificationDelay, false);
         notify(c_.fState.PassCounter - 1, 1);
         followPass();
     }
@@ -144,7 +144,7 @@ bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect,
 
 void PixEffectPainter::Run(const QImage& old, const QRect& rect)
 {
-    if (c_.fPaintEffect == 1000 && c_.fTransitionStyle == etsNone) {
+    if (c_.fOpt.PaintEffect == 1000 && c_.fOpt.TransitionStyle == etsNone) {
         runPlainPasses();
         return;
     }
@@ -152,7 +152,7 @@ void PixEffectPainter::Run(const QImage& old, const QRect& rect)
     startFromOldFrame(old, rect);
 
     // With PaintRgnOnly the transition is drawn aside and only its part inside the region shown.
-    const bool inRegion = c_.fPaintRgnOnly;
+    const bool inRegion = c_.fOpt.PaintRgnOnly;
     QImage aside;
     QRegion region;
     if (inRegion) {
@@ -183,7 +183,7 @@ void PixEffectPainter::Run(const QImage& old, const QRect& rect)
 
     const PxEffectParams params = effectParams();
     bool finished = true;
-    if (c_.fTransitionStyle != etsNone) finished = runTransitionPasses(canvas, rect, params, present);
+    if (c_.fOpt.TransitionStyle != etsNone) finished = runTransitionPasses(canvas, rect, params, present);
     if (finished && !inRegion) runPicturePasses(target, rect, params);
     // However the passes ended (all run, stopped, or fewer passes left after a handler lowered
     // PaintMaxPasses), the control shows its picture.

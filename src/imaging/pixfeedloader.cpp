@@ -48,7 +48,7 @@ int PixFeedLoader::StartDownload(const QString& address)
         return feed_.IsOpen();
     };
     handlers.progress = [this](qint64 done, qint64 total) {
-        if (c_.OnStatus && c_.fEnableProgressEvent) c_.OnStatus(&c_, total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        if (c_.OnStatus && c_.fOpt.EnableProgressEvent) c_.OnStatus(&c_, total > 0 ? static_cast<int>(done * 100 / total) : 0);
     };
     handlers.finished = [this](platform::UrlDownload::Result r) { finished(r); };
     int result = url_.Start(address, std::move(handlers));
@@ -121,7 +121,7 @@ void PixFeedLoader::finished(int error)
 void PixFeedLoader::reportFailure(int result, const QString& cause)
 {
     c_.fState.LastResult = result;
-    if (!c_.fEnableMethodErrors || c_.fState.Destroying) return;
+    if (!c_.fOpt.EnableMethodErrors || c_.fState.Destroying) return;
     QString message = formatMethodError(c_.objectName(), result, c_.fState.BitmapDataPath);
     if (!cause.isEmpty()) message += QStringLiteral("\n") + cause;
     platform::showError(message);

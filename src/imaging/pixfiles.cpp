@@ -67,7 +67,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
         if (result == PX_SUCCESS) {
             fState.FileInfo = info;
             fState.FileAnimated = PixFileSource::IsAnimated(info);
-            fState.LoopForever = fState.FileAnimated && ((fAutoAnimationLoop == 1 && fAutoAnimate) ||
+            fState.LoopForever = fState.FileAnimated && ((fOpt.AutoAnimationLoop == 1 && fOpt.AutoAnimate) ||
                                              (info.Format == fmtGIF && info.Loops && info.LoopCount == 0));
             fAnim.Animation = PixAnimator::Format();
             if (fState.FileAnimated) {
@@ -77,7 +77,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
                 fAnim.Animation.background = info.HasBackground ? info.BackgroundColor : 0;
             }
             // An animation plays while it loads, the frames going into the playback.
-            result = fAutoAnimate && fState.FileAnimated ? fLoads.StartLoaderPlayback(Bits) : PX_CreateBitmapList(&fState.List);
+            result = fOpt.AutoAnimate && fState.FileAnimated ? fLoads.StartLoaderPlayback(Bits) : PX_CreateBitmapList(&fState.List);
         }
         if (result == PX_SUCCESS) {
             PxLoadOptions options;
@@ -133,13 +133,13 @@ int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, 
     int result;
     {
         StatusScope scope(this, true);
-        if (fLayerMode && fState.List) {
+        if (fOpt.LayerMode && fState.List) {
             result = saveWithLayers(FileName, fState.List, fState.LayerInfo, Format, Bits, QFactor, options);
         } else if (Format == fmtGIF && fState.List) {
             // An animation repeats as the file it came from did.
             options.LoopCount = fState.LoopForever ? 0 : (fState.FileAnimated && fState.FileInfo.Loops ? fState.FileInfo.LoopCount : -1);
             result = PX_SaveBitmapList(FileName, fState.List, Format, Bits, QFactor, options);
-        } else if (fEnableProgressEvent) {
+        } else if (fOpt.EnableProgressEvent) {
             // The rows report the progress; the engine's own reports would come twice.
             PxStatusCallback outer = PX_SetStatusCallBack({});
             const SdkBitmapHandle* source = &fState.Bitmap;

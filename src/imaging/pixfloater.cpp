@@ -16,12 +16,12 @@ using namespace sdk;
 
 SdkBitmapHandle* TPixImage::Floater()
 {
-    if (fState.HasImage && fAutoFloater) {
+    if (fState.HasImage && fOpt.AutoFloater) {
         SdkBitmapHandle* copy = nullptr;
         CheckMethodResult(QStringLiteral("Floater"), fState.Regions.CopySelection(&copy));
         return copy;
     }
-    if (!fAutoFloater && fState.Regions.Floater.allocated()) return &fState.Regions.Floater;
+    if (!fOpt.AutoFloater && fState.Regions.Floater.allocated()) return &fState.Regions.Floater;
     return nullptr;
 }
 
@@ -40,7 +40,7 @@ void TPixImage::SetFloater(SdkBitmapHandle* bitmap)
     if (fState.Regions.ClearFloater() && fState.Regions.FloaterVisible) fSelection.PresentFloaters();
     if (!bitmap || r != PX_SUCCESS) return;
     fState.Regions.Floater = std::move(copy);
-    if (fAutoSetRects) {
+    if (fOpt.AutoSetRects) {
         fState.Regions.FloaterRect = QRect(0, 0, bounds.width(), bounds.height());
         fState.Regions.FloaterClip = innerRect();
     }

@@ -74,15 +74,15 @@ void TPixImage::Hosts::Scrolled()
 TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
 {
     TPixCanvas::Style style;
-    style.Mode = c_.fDrawMode;
+    style.Mode = c_.fOpt.DrawMode;
     style.Font = c_.fState.TextFont;
-    style.FontColor = c_.fTextFontColor;
+    style.FontColor = c_.fOpt.TextFontColor;
     if (!forText) {
-        style.PenColor = c_.fDrawPenColor;
-        style.PenStyle = c_.fDrawPenStyle;
-        style.PenWidth = c_.fDrawPenWidth;
-        style.BrushColor = c_.fDrawFillColor;
-        style.BrushStyle = c_.fDrawFillStyle;
+        style.PenColor = c_.fOpt.DrawPenColor;
+        style.PenStyle = c_.fOpt.DrawPenStyle;
+        style.PenWidth = c_.fOpt.DrawPenWidth;
+        style.BrushColor = c_.fOpt.DrawFillColor;
+        style.BrushStyle = c_.fOpt.DrawFillStyle;
     }
     return style;
 }
@@ -113,10 +113,10 @@ void TPixImage::Hosts::FrameDrawnOn()
 void TPixImage::Hosts::PanTo(const QPoint& to)
 {
     c_.fState.Scrolling = true;
-    if (c_.fCenterImage) c_.UpdateLayout();
+    if (c_.fOpt.CenterImage) c_.UpdateLayout();
     c_.PanWinMoved();
     c_.fState.Scrolling = false;
-    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fState.View.PosX, to.y() - c_.fState.View.PosY);
+    if (c_.fOpt.AutoRepaint) c_.ScrollBy(to.x() - c_.fState.View.PosX, to.y() - c_.fState.View.PosY);
 }
 
 void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)

@@ -17,14 +17,14 @@ public:
     Hosts& operator=(const Hosts&) = delete;
 
     // ---- the window place and the scroll bars ----
-    TAlign Align() const override { return c_.fAlign; }
+    TAlign Align() const override { return c_.fOpt.Align; }
     int EdgeWidth() const override { return c_.EdgeWidth(); }
     void FollowEdge() override;
     void ChildrenFollowLook() override;
 
     // ---- the drag ----
-    TDragMode DragMode() const override { return c_.fDragMode; }
-    int DragCursor() const override { return c_.fDragCursor; }
+    TDragMode DragMode() const override { return c_.fOpt.DragMode; }
+    int DragCursor() const override { return c_.fOpt.DragCursor; }
     QWidget* ControlAt(const QPoint& global) const override;
     void StartDrag() override;
     bool AskDragOver(QWidget* target, const QPoint& at, TDragState state) override;
@@ -35,8 +35,8 @@ public:
     bool HasImage() const override { return c_.fState.HasImage; }
     QSize BitmapSize() const override { return {c_.fState.BitmapWidth, c_.fState.BitmapHeight}; }
     bool Loading() const override { return c_.fState.Loading; }
-    bool ScrollAllowed() const override { return c_.fEnableScroll && !c_.fState.InPaint; }
-    bool AutoScroll() const override { return c_.fAutoScroll; }
+    bool ScrollAllowed() const override { return c_.fOpt.EnableScroll && !c_.fState.InPaint; }
+    bool AutoScroll() const override { return c_.fOpt.AutoScroll; }
     void SetScrolling(bool scrolling) override { c_.fState.Scrolling = scrolling; }
     void BeforeScroll() override;
     void ScrollBy(int dx, int dy) override { c_.ScrollBy(dx, dy); }
@@ -44,7 +44,7 @@ public:
 
     // ---- the drawing canvas ----
     TPixCanvas::Style DrawStyle(bool forText) const override;
-    bool DrawPersistence() const override { return c_.fDrawPersistence; }
+    bool DrawPersistence() const override { return c_.fOpt.DrawPersistence; }
     int BorderWidth() const override { return c_.BorderWidth(); }
     int GetBitmapDC(sdk::PxPixDC** dc) override { return c_.GetBitmapDC(dc); }
     int ReleaseBitmapDC(sdk::PxPixDC* dc) override { return c_.ReleaseBitmapDC(dc); }
@@ -61,14 +61,14 @@ public:
     QImage BitmapImage() const override { return c_.pictureImage(c_.fState.Bitmap); }
     QRect PanWinRect() const override { return {c_.fState.PanWinX, c_.fState.PanWinY, c_.fState.PanWinWidth, c_.fState.PanWinHeight}; }
     QIcon PanWinIcon() const override { return c_.fState.PanWinIcon; }
-    int PanWinPointer() const override { return c_.fPanWinPointer; }
-    bool PanWinSysMenu() const override { return c_.fPanWinSysMenu; }
-    bool PanWinSmooth() const override { return c_.fPanWinPaintScaling != psNormal; }
-    platform::ColorRef PanWinRectColor() const override { return c_.fPanWinRectColor; }
-    QString PanWinTitle() const override { return c_.fPanWinTitle; }
+    int PanWinPointer() const override { return c_.fOpt.PanWinPointer; }
+    bool PanWinSysMenu() const override { return c_.fOpt.PanWinSysMenu; }
+    bool PanWinSmooth() const override { return c_.fOpt.PanWinPaintScaling != psNormal; }
+    platform::ColorRef PanWinRectColor() const override { return c_.fOpt.PanWinRectColor; }
+    QString PanWinTitle() const override { return c_.fOpt.PanWinTitle; }
     void PanTo(const QPoint& to) override;
     void PanWinEvent(QWidget* panWin, int flag) override;
-    int MagGlassPointer() const override { return c_.fMagGlassPointer; }
+    int MagGlassPointer() const override { return c_.fOpt.MagGlassPointer; }
     QPoint ClientPoint(const QPointF& widgetPoint) const override { return c_.clientPoint(widgetPoint); }
     QSize ClientSize() const override { return {c_.ClientWidth(), c_.ClientHeight()}; }
     const QImage* ShownFrame() override;

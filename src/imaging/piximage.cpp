@@ -49,7 +49,7 @@ int TPixImage::StatusCallback(int percent)
         s.aborted = true;
         return 1;
     }
-    if (control->fEnableProgressEvent) {
+    if (control->fOpt.EnableProgressEvent) {
         if (control->OnStatus) {
             try {
                 control->OnStatus(control, percent);
@@ -149,7 +149,7 @@ int TPixImage::CheckMethodResult(const QString& methodName, int result)
 int TPixImage::CheckMethodResult(const QString& methodName, int result, bool report)
 {
     fState.LastResult = result;
-    if (result != 1 && fEnableMethodErrors && report)
+    if (result != 1 && fOpt.EnableMethodErrors && report)
         throw EPixImageError(sdk::formatMethodError(objectName(), result, methodName));
     return result;
 }
@@ -162,11 +162,11 @@ void TPixImage::RaiseMethodError(const QString& methodName, int code)
 
 void TPixImage::SuspendMethodErrors()
 {
-    fState.SavedMethodErrors = fEnableMethodErrors;
-    fEnableMethodErrors = false;
+    fState.SavedMethodErrors = fOpt.EnableMethodErrors;
+    fOpt.EnableMethodErrors = false;
 }
 
-void TPixImage::ResumeMethodErrors() { fEnableMethodErrors = fState.SavedMethodErrors; }
+void TPixImage::ResumeMethodErrors() { fOpt.EnableMethodErrors = fState.SavedMethodErrors; }
 
 void TPixImage::raiseNotAllocated(const QString& methodName)
 {
@@ -191,44 +191,44 @@ void TPixImage::busyCheck()
 void TPixImage::invalidateIfAuto()
 {
     fState.FrameDirty = true;
-    if (fAutoRepaint) update();
+    if (fOpt.AutoRepaint) update();
 }
 
 // ---- property setters ----
 
 void TPixImage::SetAutoFloater(bool Value)
 {
-    if (Value == fAutoFloater) return;
+    if (Value == fOpt.AutoFloater) return;
     if (Value) {
         SetFloaterVisible(false);
         fSelection.DropAutoFloater();
         fState.Regions.ClearFloater();
     } else {
         fSelection.DropAutoFloater();
-        fEnableFloater = false;
+        fOpt.EnableFloater = false;
     }
-    fAutoFloater = Value;
+    fOpt.AutoFloater = Value;
 }
 
 void TPixImage::SetEnableFloater(bool Value)
 {
-    if (fState.Regions.Dragging || !fAutoFloater) {
+    if (fState.Regions.Dragging || !fOpt.AutoFloater) {
         fState.LastResult = 0;
         return;
     }
     if (!Value) fSelection.DropAutoFloater();
-    fEnableFloater = Value;
+    fOpt.EnableFloater = Value;
 }
 
 void TPixImage::SetAutoRepaint(bool Value)
 {
-    fAutoRepaint = Value;
+    fOpt.AutoRepaint = Value;
     if (Value) invalidateIfAuto();
 }
 
 void TPixImage::SetAutoScroll(bool Value)
 {
-    fAutoScroll = Value;
+    fOpt.AutoScroll = Value;
     if (fState.HasImage) {
         if (Value) {
             fState.View.KeepWithinLimits();
@@ -245,8 +245,8 @@ void TPixImage::SetAutoScroll(bool Value)
 
 void TPixImage::SetAutoSetRects(bool Value)
 {
-    const bool switchedOn = Value && !fAutoSetRects;
-    fAutoSetRects = Value;
+    const bool switchedOn = Value && !fOpt.AutoSetRects;
+    fOpt.AutoSetRects = Value;
     if (switchedOn) {
         fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
@@ -256,21 +256,21 @@ void TPixImage::SetAutoSetRects(bool Value)
 
 void TPixImage::SetAutoSize(bool Value)
 {
-    fAutoSize = Value;
+    fOpt.AutoSize = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetCenterImage(bool Value)
 {
-    fCenterImage = Value;
+    fOpt.CenterImage = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetBackColor(ColorRef Value)
 {
-    fBackColor = Value;
+    fOpt.BackColor = Value;
     fState.LastResult = 1;
     fState.FrameDirty = true;
     update();
@@ -278,9 +278,9 @@ void TPixImage::SetBackColor(ColorRef Value)
 
 void TPixImage::SetTransparent(bool Value)
 {
-    if (Value == fTransparent) return;
+    if (Value == fOpt.Transparent) return;
     if (Value) SetAutoScroll(false);
-    fTransparent = Value;
+    fOpt.Transparent = Value;
     setAttribute(Qt::WA_OpaquePaintEvent, !Value);
     invalidateIfAuto();
 }
@@ -292,8 +292,8 @@ void TPixImage::SetHScrollStep(int Value)
         throw ERangeError(objectName() + QStringLiteral(" \nHScrollStep: Scroll step out of range."));
     }
     fScrollBars.ScrollToOrigin();
-    fHScrollStep = Value;
-    SetPaintSizeMode(fPaintSizeMode);
+    fOpt.HScrollStep = Value;
+    SetPaintSizeMode(fOpt.PaintSizeMode);
     fState.LastResult = 1;
 }
 
@@ -304,8 +304,8 @@ void TPixImage::SetVScrollStep(int Value)
         throw ERangeError(objectName() + QStringLiteral(" \nVScrollStep: Scroll step out of range."));
     }
     fScrollBars.ScrollToOrigin();
-    fVScrollStep = Value;
-    SetPaintSizeMode(fPaintSizeMode);
+    fOpt.VScrollStep = Value;
+    SetPaintSizeMode(fOpt.PaintSizeMode);
     fState.LastResult = 1;
 }
 
@@ -313,19 +313,19 @@ void TPixImage::SetEnableProgressEvent(bool Value)
 {
     if (Value) processState().abortRequest = false;
     else if (fState.BusyDepth > 0) processState().abortRequest = true;
-    fEnableProgressEvent = Value;
+    fOpt.EnableProgressEvent = Value;
 }
 
 void TPixImage::SetDropFilesAllowed(bool Value)
 {
-    if (Value != fDropFilesAllowed) setAcceptDrops(Value);
-    fDropFilesAllowed = Value;
+    if (Value != fOpt.DropFilesAllowed) setAcceptDrops(Value);
+    fOpt.DropFilesAllowed = Value;
     fState.LastResult = 1;
 }
 
 void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
 {
-    fPaintSizeMode = Value;
+    fOpt.PaintSizeMode = Value;
     if (Value == smNormal) {
         fScrollBars.ScrollToOrigin();
         fState.View.ResetZoom(QSize(fState.BitmapWidth, fState.BitmapHeight));
@@ -336,7 +336,7 @@ void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
 
 int TPixImage::PaintZoomFactor() const
 {
-    return fState.View.ZoomFactor(fPaintSizeMode);
+    return fState.View.ZoomFactor(fOpt.PaintSizeMode);
 }
 
 void TPixImage::SetPaintZoomFactor(int Value)
@@ -345,77 +345,77 @@ void TPixImage::SetPaintZoomFactor(int Value)
         fState.LastResult = sdk::PXERR_BADPARAM;
         raiseProperty(QStringLiteral("PaintZoomFactor: Invalid value passed."));
     }
-    if (!fState.ReadingForm) fPaintSizeMode = smZoom;
+    if (!fState.ReadingForm) fOpt.PaintSizeMode = smZoom;
     fState.View.SetZoomFactor(Value);
-    SetPaintSizeMode(fPaintSizeMode);
+    SetPaintSizeMode(fOpt.PaintSizeMode);
 }
 
 void TPixImage::SetPaintSizeUseDPI(bool Value)
 {
-    fPaintSizeUseDPI = Value;
+    fOpt.PaintSizeUseDPI = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintDither(TPaintDither Value)
 {
-    fPaintDither = Value;
+    fOpt.PaintDither = Value;
     fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintPalette(TPaletteType Value)
 {
-    fPaintPalette = Value;
+    fOpt.PaintPalette = Value;
     fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintScaling(TPaintScaling Value)
 {
-    fPaintScaling = Value;
+    fOpt.PaintScaling = Value;
     fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetBitonalScaling(TBitonalScaling Value)
 {
-    fBitonalScaling = Value;
+    fOpt.BitonalScaling = Value;
     fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetTabStop(bool Value)
 {
-    fTabStop = Value;
+    fOpt.TabStop = Value;
     setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TPixImage::SetPaintContrast(int Value)
 {
-    fPaintContrast = Value;
+    fOpt.PaintContrast = Value;
     fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintGamma(int Value)
 {
-    fPaintGamma = Value;
+    fOpt.PaintGamma = Value;
     fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintIntensity(int Value)
 {
-    fPaintIntensity = Value;
+    fOpt.PaintIntensity = Value;
     fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintRgnOnly(bool Value)
 {
-    fPaintRgnOnly = Value;
-    if (fAutoRepaint) Refresh();
+    fOpt.PaintRgnOnly = Value;
+    if (fOpt.AutoRepaint) Refresh();
     fState.LastResult = 1;
 }
 
@@ -424,41 +424,41 @@ using sdk::isEffectCode;
 void TPixImage::SetPaintEffect(int Value)
 {
     if (!isEffectCode(Value)) raiseProperty(QStringLiteral("PaintEffect: Invalid Property value"));
-    fPaintEffect = Value;
+    fOpt.PaintEffect = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetTransitionEffect(int Value)
 {
     if (!isEffectCode(Value)) raiseProperty(QStringLiteral("TransitionEffect: Invalid Property value"));
-    fTransitionEffect = Value;
+    fOpt.TransitionEffect = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetEffectGrain(std::uint32_t Value)
 {
     if (Value < 1 || Value > 256) raiseProperty(QStringLiteral("EffectGrain: Invalid Property value."));
-    fEffectGrain = Value;
+    fOpt.EffectGrain = Value;
 }
 
 void TPixImage::SetPaintMaxPasses(std::uint32_t Value)
 {
     if (Value < 1 || Value > 64) raiseProperty(QStringLiteral("PaintMaxPasses: Invalid Property value."));
-    fPaintMaxPasses = Value;
+    fOpt.PaintMaxPasses = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetGradientSteps(std::uint32_t Value)
 {
     if (Value < 2 || Value > 265) raiseProperty(QStringLiteral("GradientSteps: Invalid Property value."));
-    fGradientSteps = Value;
+    fOpt.GradientSteps = Value;
 }
 
 void TPixImage::SetGradientStyle(std::uint32_t Value)
 {
     if (Value > 0x7FFFFFFFu || !sdk::isGradientCode(static_cast<int>(Value)))
         raiseProperty(QStringLiteral("GradientStyle: Invalid Property value"));
-    fGradientStyle = Value;
+    fOpt.GradientStyle = Value;
     fState.LastResult = 1;
 }
 
@@ -469,62 +469,62 @@ void TPixImage::setBorderThickness(std::uint32_t& field, std::uint32_t value)
     invalidateIfAuto();
 }
 
-void TPixImage::SetFrameThickness(std::uint32_t Value) { setBorderThickness(fFrameThickness, Value); }
-void TPixImage::SetFrameInnerThickness(std::uint32_t Value) { setBorderThickness(fFrameInnerThickness, Value); }
-void TPixImage::SetFrameOuterThickness(std::uint32_t Value) { setBorderThickness(fFrameOuterThickness, Value); }
+void TPixImage::SetFrameThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameThickness, Value); }
+void TPixImage::SetFrameInnerThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameInnerThickness, Value); }
+void TPixImage::SetFrameOuterThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameOuterThickness, Value); }
 
 void TPixImage::SetFrameColor(ColorRef Value)
 {
-    fFrameColor = Value;
+    fOpt.FrameColor = Value;
     Refresh();
 }
 
 void TPixImage::SetPDFXResolution(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("PDFXResolution"));
-    fPDFXResolution = Value;
+    fOpt.PDFXResolution = Value;
 }
 
 void TPixImage::SetPDFYResolution(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("PDFYResolution"));
-    fPDFYResolution = Value;
+    fOpt.PDFYResolution = Value;
 }
 
 void TPixImage::SetPDFDisplayDepth(int Value)
 {
     if (Value != 1 && Value != 4 && Value != 8 && Value != 24) raiseInvalidValue(QStringLiteral("PDFDisplayDepth"));
-    fPDFDisplayDepth = Value;
+    fOpt.PDFDisplayDepth = Value;
 }
 
 void TPixImage::SetPDFTextAlpha(int Value)
 {
     if (Value != 1 && Value != 2 && Value != 4) raiseInvalidValue(QStringLiteral("PDFTextAlpha "));
-    fPDFTextAlpha = Value;
+    fOpt.PDFTextAlpha = Value;
 }
 
 void TPixImage::SetPDFGraphicsAlpha(int Value)
 {
     if (Value != 1 && Value != 2 && Value != 4) raiseInvalidValue(QStringLiteral("PDFGraphicsAlpha"));
-    fPDFGraphicsAlpha = Value;
+    fOpt.PDFGraphicsAlpha = Value;
 }
 
 void TPixImage::SetRasterizeViewportWidth(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("RasterizeViewportWidth"));
-    fRasterizeViewportWidth = Value;
+    fOpt.RasterizeViewportWidth = Value;
 }
 
 void TPixImage::SetRasterizeViewportHeight(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("RasterizeViewportHeight"));
-    fRasterizeViewportHeight = Value;
+    fOpt.RasterizeViewportHeight = Value;
 }
 
 void TPixImage::SetRasterizeViewMode(int Value)
 {
     if (Value < 0 || Value > 3) raiseInvalidValue(QStringLiteral("RasterizeViewMode"));
-    fRasterizeViewMode = Value;
+    fOpt.RasterizeViewMode = Value;
 }
 
 } // namespace imaging

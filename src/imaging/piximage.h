@@ -11,7 +11,7 @@
 #include "imaging/pixfeedloader.h"
 #include "imaging/pixloadpipeline.h"
 #include "imaging/pixpanglass.h"
-#include "imaging/pixproperties.h"
+#include "imaging/pixoptions.h"
 #include "imaging/pixscrollbars.h"
 #include "imaging/pixselectionview.h"
 #include "imaging/pixsources.h"
@@ -34,7 +34,7 @@ namespace imaging {
 
 using platform::ColorRef;
 
-class TPixImage : public QWidget, public TPixImageProperties, public TPixImageEvents {
+class TPixImage : public QWidget, public TPixImageEvents {
     Q_OBJECT
 
 public:
@@ -281,7 +281,7 @@ public:
 
     // ---- layout ----
     virtual void UpdateLayout();
-    int BorderWidth() const { return fFrameThickness + fFrameInnerThickness + fFrameOuterThickness; }
+    int BorderWidth() const { return fOpt.FrameThickness + fOpt.FrameInnerThickness + fOpt.FrameOuterThickness; }
     int ClientWidth() const;
     int ClientHeight() const;
     void SetDstClipLeft(int v);
@@ -328,51 +328,30 @@ public:
     QCursor Cursor() const { return cursor(); }
     void SetCursor(const QCursor& Value) { setCursor(Value); }
 
-    // ---- properties with their own setters (the values in pixproperties.h) ----
-    void SetAlign(TAlign Value);
-    void SetBorderStyle(TBorderStyle Value);
+    // ---- the stored properties, by group (pixoptions.h) ----
+#define PIX_STORED_ACCESSORS(Type, Name, Default)                                                                      \
+    Type Name() const { return fOpt.Name; }                                                                           \
+    void Set##Name(Type Value)                                                                                        \
+    {                                                                                                                 \
+        fOpt.Name = Value;                                                                                            \
+        invalidateIfAuto();                                                                                           \
+    }
+#define PIX_OWN_ACCESSORS(Type, Name, Default)                                                                         \
+    Type Name() const { return fOpt.Name; }                                                                           \
+    void Set##Name(Type Value);
+    PIX_ALL_OPTIONS(PIX_STORED_ACCESSORS, PIX_OWN_ACCESSORS)
+#undef PIX_STORED_ACCESSORS
+#undef PIX_OWN_ACCESSORS
+
+    // ---- properties with their own setters beyond the stored ones ----
     bool Ctl3D() const;
     void SetCtl3D(bool Value);
     void SetParentCtl3D(bool Value);
     int EdgeWidth() const;
     int TabOrder() const;
     void SetTabOrder(int Value);
-    void SetAutoFloater(bool Value);
-    void SetAutoRepaint(bool Value);
-    void SetAutoScroll(bool Value);
-    void SetAutoSetRects(bool Value);
-    void SetAutoSize(bool Value);
-    void SetCenterImage(bool Value);
-    void SetBackColor(ColorRef Value);
-    void SetTransparent(bool Value);
-    void SetHScrollStep(int Value);
-    void SetVScrollStep(int Value);
-    void SetEnableProgressEvent(bool Value);
-    void SetEnableFloater(bool Value);
-    void SetDropFilesAllowed(bool Value);
-    void SetTabStop(bool Value);
-    void SetPaintSizeMode(TPaintSizeMode Value);
     int PaintZoomFactor() const;
     void SetPaintZoomFactor(int Value);
-    void SetPaintSizeUseDPI(bool Value);
-    void SetPaintDither(TPaintDither Value);
-    void SetPaintPalette(TPaletteType Value);
-    void SetPaintScaling(TPaintScaling Value);
-    void SetBitonalScaling(TBitonalScaling Value);
-    void SetPaintContrast(int Value);
-    void SetPaintGamma(int Value);
-    void SetPaintIntensity(int Value);
-    void SetPaintRgnOnly(bool Value);
-    void SetPaintEffect(int Value);
-    void SetEffectGrain(std::uint32_t Value);
-    void SetPaintMaxPasses(std::uint32_t Value);
-    void SetTransitionEffect(int Value);
-    void SetGradientStyle(std::uint32_t Value);
-    void SetGradientSteps(std::uint32_t Value);
-    void SetFrameThickness(std::uint32_t Value);
-    void SetFrameColor(ColorRef Value);
-    void SetFrameInnerThickness(std::uint32_t Value);
-    void SetFrameOuterThickness(std::uint32_t Value);
     int PanWinX() const;
     int PanWinY() const;
     int PanWinWidth() const;
@@ -381,34 +360,13 @@ public:
     void SetPanWinY(int Value);
     void SetPanWinWidth(int Value);
     void SetPanWinHeight(int Value);
-    void SetPanWinTitle(QString Value);
-    void SetPanWinRectColor(ColorRef Value);
-    void SetPanWinSysMenu(bool Value);
     void SetPanWinIcon(const QIcon& Value);
-    void SetPanWinPointer(int Value);
-    void SetPanWinPaintPalette(TPaletteType Value);
-    void SetPanWinBitonalScaling(TBitonalScaling Value);
-    void SetPanWinPaintDither(TPaintDither Value);
-    void SetPanWinPaintScaling(TPaintScaling Value);
-    void SetMagGlassPaintPalette(TPaletteType Value);
-    void SetMagGlassBitonalScaling(TBitonalScaling Value);
-    void SetMagGlassPaintDither(TPaintDither Value);
-    void SetMagGlassPaintScaling(TPaintScaling Value);
-    void SetMagGlassPointer(int Value);
     platform::TDataSource* DataSource() const;
     void SetDataSource(platform::TDataSource* Value);
     QString DataField() const;
     void SetDataField(const QString& Value);
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
-    void SetPDFXResolution(int Value);
-    void SetPDFYResolution(int Value);
-    void SetPDFDisplayDepth(int Value);
-    void SetPDFTextAlpha(int Value);
-    void SetPDFGraphicsAlpha(int Value);
-    void SetRasterizeViewportWidth(int Value);
-    void SetRasterizeViewportHeight(int Value);
-    void SetRasterizeViewMode(int Value);
 
     // Process-wide: the status callback of every control and its stack of current controls.
     static TPixImage* CurrentControl();
@@ -443,7 +401,8 @@ private:
     friend class PixEffectPainter;
     friend class PixSelectionView;
 
-    void invalidateIfAuto() override;
+    // The control marks its frame for composing again and, with AutoRepaint, repaints.
+    void invalidateIfAuto();
     void busyCheck();
     [[noreturn]] void raiseNotAllocated(const QString& methodName);
     [[noreturn]] void raiseProperty(const QString& text);
@@ -484,6 +443,8 @@ private:
 
     // What the control knows of its picture and its view; its parts are handed the pieces they use.
     PixState fState;
+    // The stored properties.
+    PixOptions fOpt;
 
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 

@@ -31,7 +31,7 @@ void PixLoadPipeline::paintWhileLoading(const PxLoadBand& band)
         c_.fState.BitmapHeight = band.page->Height;
         c_.fState.XResolution = band.page->XResolution;
         c_.fState.YResolution = band.page->YResolution;
-        if (c_.fAutoSetRects) {
+        if (c_.fOpt.AutoSetRects) {
             c_.fScrollBars.ScrollToOrigin();
             c_.fState.View.ShowWholeBitmap(QSize(c_.fState.BitmapWidth, c_.fState.BitmapHeight));
             c_.UpdateLayout();
@@ -60,7 +60,7 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
     if (static_cast<unsigned>(band.pagesDelivered) >= pageLimit) return PXERR_STOPPED;
     const int height = band.page ? band.page->Height : 0;
     if (band.flags & bandFirstRow) {
-        if ((band.flags & bandFirstPass) && c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, 0);
+        if ((band.flags & bandFirstPass) && c_.fOpt.EnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, 0);
         c_.fState.RowsDone = band.rows;
     } else {
         c_.fState.RowsDone += band.rows;
@@ -69,7 +69,7 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
         // A new frame joins the playback; its rows follow band by band.
         const int r = PX_AppendPlayback(c_.fAnim.Playback, band.page);
         if (r != PX_SUCCESS) return r;
-    } else if (!c_.fAnim.LoaderDriven && paintWhileLoad && c_.fPaintWhileLoad && band.page && band.pagesDelivered == 0) {
+    } else if (!c_.fAnim.LoaderDriven && paintWhileLoad && c_.fOpt.PaintWhileLoad && band.page && band.pagesDelivered == 0) {
         paintWhileLoading(band);
     }
     if (pageEnds(band)) {
@@ -77,7 +77,7 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
         if (c_.OnFilePage) c_.OnFilePage(&c_);
     }
     if (c_.fAnim.LoaderDriven && band.page) PX_ValidatePlaybackLines(c_.fAnim.Playback, band.page, band.firstRow, band.rows);
-    if (c_.fEnableProgressEvent) {
+    if (c_.fOpt.EnableProgressEvent) {
         if (c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fState.RowsDone, height));
     } else if (c_.fAnim.LoaderDriven) {
         c_.AnimationStep();
@@ -215,7 +215,7 @@ int PixLoadPipeline::saveRow(const SdkBitmapHandle* source, int y, std::uint8_t*
     ProcessState& s = processState();
     if (PX_GetBitmapRow(source, y, buffer, bytes) != PX_SUCCESS) return 0;
     ++c_.fState.RowsDone;
-    if (c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fState.RowsDone, source->Height));
+    if (c_.fOpt.EnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fState.RowsDone, source->Height));
     if (s.abortRequest) {
         s.abortRequest = false;
         s.aborted = true;

@@ -120,14 +120,14 @@ QRect TPixImage::innerRect() const
 void TPixImage::sizeModeArithmetic()
 {
     QSize picture(fState.BitmapWidth, fState.BitmapHeight);
-    if (fPaintSizeUseDPI) {
+    if (fOpt.PaintSizeUseDPI) {
         picture.setWidth(platform::roundHalfEven(static_cast<double>(picture.width()) * logicalDpiX() /
                                                  std::max(1, fState.XResolution)));
         picture.setHeight(platform::roundHalfEven(static_cast<double>(picture.height()) * logicalDpiY() /
                                                   std::max(1, fState.YResolution)));
     }
     const int b = BorderWidth();
-    if (!fState.View.Fit(fPaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fAutoScroll) {
+    if (!fState.View.Fit(fOpt.PaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fOpt.AutoScroll) {
         fScrollBars.Set(fState.View.Horz, 0);
         fScrollBars.Set(fState.View.Vert, 0);
     }
@@ -142,24 +142,24 @@ void TPixImage::UpdateLayout()
         const int innerH = ClientHeight() - 2 * b;
         const int innerW = ClientWidth() - 2 * b;
         if (!fState.Scrolling) {
-            if (fAutoSetRects) sizeModeArithmetic();
+            if (fOpt.AutoSetRects) sizeModeArithmetic();
             fState.View.LimitScroll(QSize(innerW, innerH));
-            if (fAutoSize && fState.HasImage) {
+            if (fOpt.AutoSize && fState.HasImage) {
                 resize(width() - ClientWidth() + 2 * b + fState.View.DstWidth, height() - ClientHeight() + 2 * b + fState.View.DstHeight);
-            } else if (fAutoScroll) {
+            } else if (fOpt.AutoScroll) {
                 fState.View.FollowScroll();
             }
-            if (fAutoSetRects) fState.View.ClipToDestination();
+            if (fOpt.AutoSetRects) fState.View.ClipToDestination();
         }
-        if (!fState.Scrolling && !fAutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
-        if (fCenterImage && (fState.View.Display.width() < innerW || fState.View.Display.height() < innerH)) {
+        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
+        if (fOpt.CenterImage && (fState.View.Display.width() < innerW || fState.View.Display.height() < innerH)) {
             fState.View.Centre(QSize(innerW, innerH));
             invalidateIfAuto();
         }
         fPanGlass.UpdatePanWindow();
         fState.LayoutInProgress = false;
         fState.FrameDirty = true;
-        if (!fAutoScroll || fAutoSize || fState.Scrolling) break;
+        if (!fOpt.AutoScroll || fOpt.AutoSize || fState.Scrolling) break;
         const bool hadH = !fState.HorzBar->isHidden();
         const bool hadV = !fState.VertBar->isHidden();
         fScrollBars.Sync();
@@ -243,8 +243,8 @@ void TPixImage::composeFrame()
     if (fState.PaletteDirty) rebuildPaintPalette();
     // The frame shown so far is where an effect paint starts from.
     const QImage previous = fState.Frame;
-    fState.Frame = QImage(cw, ch, fTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    fState.Frame.fill(fTransparent ? QColor(Qt::transparent) : platform::colorToQColor(fBackColor));
+    fState.Frame = QImage(cw, ch, fOpt.Transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    fState.Frame.fill(fOpt.Transparent ? QColor(Qt::transparent) : platform::colorToQColor(fOpt.BackColor));
     QPainter p(&fState.Frame);
     const int b = BorderWidth();
     const QRect client(0, 0, cw, ch);
@@ -259,19 +259,19 @@ void TPixImage::composeFrame()
         effectRect = display & inner;
         p.save();
         p.setClipRect(clip);
-        if (fPaintRgnOnly && !fState.LoadingPage && PX_BitmapHasRgn(shown) == 1) {
+        if (fOpt.PaintRgnOnly && !fState.LoadingPage && PX_BitmapHasRgn(shown) == 1) {
             const PxRgnTransform t = bitmapToClient();
             QRegion rgn;
             if (PX_GetBitmapRgnHandle(shown, &t, &rgn) == PX_SUCCESS) p.setClipRegion(rgn, Qt::IntersectClip);
         }
         {
-            const DisplayOptions options(fPaintDither, fBitonalScaling, fPaintPalette, fPaintScaling, fState.PaintPaletteColors);
+            const DisplayOptions options(fOpt.PaintDither, fOpt.BitonalScaling, fOpt.PaintPalette, fOpt.PaintScaling, fState.PaintPaletteColors);
             drawPicture(p, *shown, display);
         }
         p.restore();
     }
     if (!effectRect.isEmpty() && !fState.LoadingPage && !fAnim.Playing && !fAnim.LoaderDriven &&
-        (!fPaintRgnOnly || (fTransitionStyle != etsNone && hasRegion()))) {
+        (!fOpt.PaintRgnOnly || (fOpt.TransitionStyle != etsNone && hasRegion()))) {
         p.end();
         fEffects.Run(previous, effectRect);
         p.begin(&fState.Frame);
@@ -302,10 +302,10 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
     QImage picture = pictureImage(shown);
     // A frame of an animation shows the background where it is transparent.
     const bool frameKeyed = (fAnim.Playing || fAnim.LoaderDriven) && (shown.Flags & bfTransparent);
-    if (fUseTransparentColor || frameKeyed) {
+    if (fOpt.UseTransparentColor || frameKeyed) {
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         const QRgb key =
-            platform::colorToQColor(frameKeyed ? shown.TransparentColor : fTransparentColor).rgb() | 0xFF000000u;
+            platform::colorToQColor(frameKeyed ? shown.TransparentColor : fOpt.TransparentColor).rgb() | 0xFF000000u;
         clearKeyColour(picture, key);
     }
     QRectF source(fState.View.Src);
@@ -320,15 +320,15 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
     }
     // The display adjustments go with the bitmap; only the part shown is adjusted, in a copy.
     if (fState.HasImage) {
-        PX_SetPaintContrast(&fState.Bitmap, fPaintContrast);
-        PX_SetPaintIntensity(&fState.Bitmap, fPaintIntensity);
-        PX_SetPaintGamma(&fState.Bitmap, fPaintGamma);
+        PX_SetPaintContrast(&fState.Bitmap, fOpt.PaintContrast);
+        PX_SetPaintIntensity(&fState.Bitmap, fOpt.PaintIntensity);
+        PX_SetPaintGamma(&fState.Bitmap, fOpt.PaintGamma);
     }
-    if (paintAdjusted(fPaintContrast, fPaintIntensity, fPaintGamma)) {
+    if (paintAdjusted(fOpt.PaintContrast, fOpt.PaintIntensity, fOpt.PaintGamma)) {
         const QRect part = source.toAlignedRect() & picture.rect();
         if (!part.isEmpty()) {
             picture = picture.copy(part);
-            applyPaintAdjustments(picture, fPaintContrast, fPaintIntensity, fPaintGamma);
+            applyPaintAdjustments(picture, fOpt.PaintContrast, fOpt.PaintIntensity, fOpt.PaintGamma);
             source.translate(-part.left(), -part.top());
         }
     }
@@ -340,7 +340,7 @@ void TPixImage::rebuildPaintPalette()
     fState.PaletteDirty = false;
     // A true-colour display shows every colour as it is: the palette stays empty.
     const QScreen* display = screen();
-    PX_CreatePaintPalette(fState.HasImage ? &fState.Bitmap : nullptr, display ? display->depth() : 32, paletteKind(fPaintPalette),
+    PX_CreatePaintPalette(fState.HasImage ? &fState.Bitmap : nullptr, display ? display->depth() : 32, paletteKind(fOpt.PaintPalette),
                           &fState.PaintPaletteColors);
 }
 
@@ -418,7 +418,7 @@ void TPixImage::resizeEvent(QResizeEvent* event)
 
 void TPixImage::keyPressEvent(QKeyEvent* event)
 {
-    if (fEnableKeyboard) {
+    if (fOpt.EnableKeyboard) {
         switch (event->key()) {
         case Qt::Key_PageUp: VScroll(scPageUp); break;
         case Qt::Key_PageDown: VScroll(scPageDown); break;
@@ -539,7 +539,7 @@ void TPixImage::ZoomInCapture()
     r &= screenRect;
     if (r.width() < 1) r.setWidth(1);
     if (r.height() < 1) r.setHeight(1);
-    if (fEnableZoomInRect) {
+    if (fOpt.EnableZoomInRect) {
         fState.ZoomInRect = r;
         if (!fState.ZoomInFrame) fState.ZoomInFrame = std::make_unique<TZoomInFrame>();
         fState.ZoomInFrame->Around(r);
@@ -553,15 +553,15 @@ void TPixImage::ZoomInCapture()
             for (int y = 0; y < shot.height(); ++y)
                 PX_SetBitmapRow(&captured, y, shot.constScanLine(y), static_cast<int>(shot.bytesPerLine()));
     }
-    const bool ref = fRefBitmap;
-    fRefBitmap = false;
+    const bool ref = fOpt.RefBitmap;
+    fOpt.RefBitmap = false;
     try {
         SetBitmap(captured.allocated() ? &captured : nullptr);
     } catch (...) {
-        fRefBitmap = ref;
+        fOpt.RefBitmap = ref;
         throw;
     }
-    fRefBitmap = ref;
+    fOpt.RefBitmap = ref;
 }
 
 } // namespace imaging

@@ -213,12 +213,12 @@ void PixPanGlass::RestartMagGlass()
 
 int TPixImage::PanWinDisplayFlags() const
 {
-    return displayFlags(fPanWinPaintDither, fPanWinBitonalScaling, fPanWinPaintPalette, fPanWinPaintScaling);
+    return displayFlags(fOpt.PanWinPaintDither, fOpt.PanWinBitonalScaling, fOpt.PanWinPaintPalette, fOpt.PanWinPaintScaling);
 }
 
 int TPixImage::MagGlassDisplayFlags() const
 {
-    return displayFlags(fMagGlassPaintDither, fMagGlassBitonalScaling, fMagGlassPaintPalette, fMagGlassPaintScaling);
+    return displayFlags(fOpt.MagGlassPaintDither, fOpt.MagGlassBitonalScaling, fOpt.MagGlassPaintPalette, fOpt.MagGlassPaintScaling);
 }
 
 bool TPixImage::PanWinShown() const { return fPanGlass.PanWinShown(); }
@@ -271,13 +271,13 @@ void TPixImage::SetPanWinHeight(int Value)
     fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinTitle(QString Value) { fPanGlass.SetPanWinOption(fPanWinTitle, std::move(Value)); }
+void TPixImage::SetPanWinTitle(QString Value) { fPanGlass.SetPanWinOption(fOpt.PanWinTitle, std::move(Value)); }
 
-void TPixImage::SetPanWinRectColor(ColorRef Value) { fPanGlass.SetPanWinOption(fPanWinRectColor, Value); }
+void TPixImage::SetPanWinRectColor(ColorRef Value) { fPanGlass.SetPanWinOption(fOpt.PanWinRectColor, Value); }
 
 void TPixImage::SetPanWinSysMenu(bool Value)
 {
-    fPanWinSysMenu = Value;
+    fOpt.PanWinSysMenu = Value;
     if (TPanWindow* w = PanWindow()) {
         const bool shown = w->isVisible();
         w->setWindowFlag(Qt::WindowCloseButtonHint, Value);
@@ -295,18 +295,18 @@ void TPixImage::SetPanWinIcon(const QIcon& Value)
 
 void TPixImage::SetPanWinPointer(int Value)
 {
-    fPanWinPointer = Value;
+    fOpt.PanWinPointer = Value;
     if (TPanWindow* w = PanWindow()) w->setCursor(cursorShapeOf(Value));
     fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fPanGlass.SetPanWinOption(fPanWinPaintPalette, Value); }
+void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintPalette, Value); }
 
-void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fPanGlass.SetPanWinOption(fPanWinBitonalScaling, Value); }
+void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fPanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value); }
 
-void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fPanGlass.SetPanWinOption(fPanWinPaintDither, Value); }
+void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintDither, Value); }
 
-void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fPanGlass.SetPanWinOption(fPanWinPaintScaling, Value); }
+void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintScaling, Value); }
 
 int TPixImage::StartMagGlass(int Width, int Height, int Zoom, ColorRef PenColor, ColorRef BackColor, bool Ellipse, int BorderSize,
                              bool Border3D, bool Crosshair, bool Centered, bool RegionOnly)
@@ -325,14 +325,14 @@ TMagGlass* TPixImage::MagGlass() const { return fPanGlass.MagGlass(); }
 
 void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fPanGlass.SetPositionHandler(std::move(handler)); }
 
-void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintPalette, Value); }
+void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value); }
 
-void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fPanGlass.SetMagGlassOption(fMagGlassBitonalScaling, Value); }
+void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value); }
 
-void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintDither, Value); }
+void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value); }
 
-void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintScaling, Value); }
+void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value); }
 
-void TPixImage::SetMagGlassPointer(int Value) { fPanGlass.SetMagGlassOption(fMagGlassPointer, Value); }
+void TPixImage::SetMagGlassPointer(int Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPointer, Value); }
 
 } // namespace imaging

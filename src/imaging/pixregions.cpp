@@ -78,10 +78,10 @@ int TPixImage::FreeRgn()
     busyCheck();
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("FreeRgn"));
     const int r = fState.Regions.Free();
-    if (fEnableFloater) fSelection.DropAutoFloater();
+    if (fOpt.EnableFloater) fSelection.DropAutoFloater();
     storeIntoList();
     // An outline shown for the region goes with it.
-    if (fPaintRgnOnly || fState.Regions.FrameType != 0) invalidateIfAuto();
+    if (fOpt.PaintRgnOnly || fState.Regions.FrameType != 0) invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("FreeRgn"), r);
 }
 
@@ -129,7 +129,7 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton) {
         // The middle button drags a zoom-in capture of the screen around the mouse, where the
         // caller has switched it on; otherwise it does nothing here.
-        if (!fEnableZoomInCapture) return;
+        if (!fOpt.EnableZoomInCapture) return;
         if (fState.Processing || fState.BusyDepth > 0 || fAnim.Playing) return;
         fState.ZoomInDragging = true;
         grabMouse();
@@ -146,7 +146,7 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
     fState.MouseCaptured = true;
     if (!fState.HasImage || !visible.contains(at)) return;
     try {
-        if (fEnableFloater && hasRegion()) {
+        if (fOpt.EnableFloater && hasRegion()) {
             const int b = BorderWidth();
             const PxRgnTransform t = clientToBitmap();
             if (PX_IsPtInBitmapRgn(&fState.Bitmap, &t, at.x() - b, at.y() - b) == 1) {
@@ -155,7 +155,7 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
             }
         }
         if (fState.Regions.Shape != rsNone) {
-            if (fAutoFloater) fSelection.DropAutoFloater();
+            if (fOpt.AutoFloater) fSelection.DropAutoFloater();
             if (hasRegion()) {
                 fState.Regions.Free();
                 storeIntoList();
@@ -168,7 +168,7 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
         // The failure is kept as the last result; a mouse event cannot carry it further.
         return;
     }
-    if (fState.Regions.Shape == rsNone && !fRubberBandMode) return;
+    if (fState.Regions.Shape == rsNone && !fOpt.RubberBandMode) return;
     if (fState.Regions.Shape == rsNone) {
         // A rubber band: the one shown before goes.
         fState.RubberShown = false;

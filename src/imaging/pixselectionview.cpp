@@ -31,7 +31,7 @@ void PixSelectionView::RefreshBounds()
     const int r = c_.fState.Regions.RefreshBounds(&emptied, &freed);
     if (emptied) {
         if (freed) c_.storeIntoList();
-        if (c_.fEnableFloater) DropAutoFloater();
+        if (c_.fOpt.EnableFloater) DropAutoFloater();
         return;
     }
     c_.fState.LastResult = r;
@@ -42,15 +42,15 @@ void PixSelectionView::Changed()
 {
     RefreshBounds();
     if (!c_.fState.HasImage) return;
-    if (c_.fEnableFloater && c_.hasRegion()) {
+    if (c_.fOpt.EnableFloater && c_.hasRegion()) {
         const int r = c_.fState.Regions.BuildFloaterCopies();
-        if (r != PX_SUCCESS && c_.fEnableMethodErrors) {
+        if (r != PX_SUCCESS && c_.fOpt.EnableMethodErrors) {
             c_.fState.LastResult = r;
             throw EPixImageError(formatMethodError(c_.objectName(), r, QStringLiteral("Error Allocating Floater Bitmaps")));
         }
     }
     c_.storeIntoList();
-    if (c_.fPaintRgnOnly || c_.fState.Regions.FrameType != 0) {
+    if (c_.fOpt.PaintRgnOnly || c_.fState.Regions.FrameType != 0) {
         c_.fState.FrameDirty = true;
         c_.update();
     }
@@ -144,7 +144,7 @@ void PixSelectionView::PickUpFloater(const QPoint& at)
     }
     r = c_.fState.Regions.Lift(source, shape);
     const bool shown =
-        c_.fState.Regions.ShowLifted(c_.fState.View.ClientRectOf(source, c_.BorderWidth()), platform::colorToQColor(c_.fBackColor));
+        c_.fState.Regions.ShowLifted(c_.fState.View.ClientRectOf(source, c_.BorderWidth()), platform::colorToQColor(c_.fOpt.BackColor));
     if (r != PX_SUCCESS || !shown) {
         c_.storeIntoList();
         c_.fState.LastResult = r != PX_SUCCESS ? r : PXERR_NOMEMORY;
@@ -176,6 +176,6 @@ void PixSelectionView::DropFloater()
 }
 
 // The explicit floater's picture and shape at its display size; -1 when they cannot be made.
-int PixSelectionView::RebuildFloaterScreen() { return c_.fState.Regions.RebuildFloaterScreen(platform::colorToQColor(c_.fBackColor)); }
+int PixSelectionView::RebuildFloaterScreen() { return c_.fState.Regions.RebuildFloaterScreen(platform::colorToQColor(c_.fOpt.BackColor)); }
 
 } // namespace imaging

@@ -12,14 +12,14 @@ using namespace sdk;
 
 int TPixImage::EdgeWidth() const
 {
-    if (fBorderStyle != bsSingle) return 0;
+    if (fOpt.BorderStyle != bsSingle) return 0;
     return Ctl3D() ? 2 : 1;
 }
 
 void TPixImage::SetBorderStyle(TBorderStyle Value)
 {
-    if (Value == fBorderStyle) return;
-    fBorderStyle = Value;
+    if (Value == fOpt.BorderStyle) return;
+    fOpt.BorderStyle = Value;
     fPlace.EdgeChanged();
 }
 
@@ -58,7 +58,7 @@ QPoint TPixImage::clientPoint(const QPointF& widgetPoint) const
 
 void TPixImage::SetAlign(TAlign Value)
 {
-    fAlign = Value;
+    fOpt.Align = Value;
     fPlace.WatchParent();
     fPlace.ApplyAlign();
 }
