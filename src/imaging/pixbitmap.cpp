@@ -339,7 +339,7 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
     int result = PX_FAILURE;
     try {
         {
-            StatusScope scope(this, true);
+            StatusScope scope(this, fState, true);
             result = call(target);
         }
         fState.LastResult = result;

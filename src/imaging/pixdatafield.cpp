@@ -63,7 +63,7 @@ int TPixImage::LoadFromDataField()
     fState.View.ResetPages();
     int result = PX_SUCCESS;
     {
-        StatusScope scope(this, false);
+        StatusScope scope(this, fState, false);
         PixLoadPipeline::InfoScope infoScope(fLoads);
         const PixBlobSource source(fDataLink->Value());
         if (!source.IsNull()) {

@@ -59,7 +59,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
     int result;
     int playFrom = -1;
     {
-        StatusScope scope(this, false);
+        StatusScope scope(this, fState, false);
         PixLoadPipeline::InfoScope infoScope(fLoads);
         const PixFileSource source(FileName);
         PxFileInfo info;
@@ -132,7 +132,7 @@ int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, 
     }
     int result;
     {
-        StatusScope scope(this, true);
+        StatusScope scope(this, fState, true);
         if (fOpt.LayerMode && fState.List) {
             result = saveWithLayers(FileName, fState.List, fState.LayerInfo, Format, Bits, QFactor, options);
         } else if (Format == fmtGIF && fState.List) {

@@ -1,6 +1,8 @@
 // The control's side of the interfaces through which its parts reach it.
 #include "imaging/pixhosts.h"
 
+#include "imaging/statusstack.h"
+
 #include <QApplication>
 
 namespace imaging {
@@ -147,6 +149,14 @@ void TPixImage::Hosts::RestartMagGlass(const TMagGlassOptions& o)
     c_.StopMagGlass();
     c_.StartMagGlass(o.Width, o.Height, o.Zoom, o.PenColor, o.BackColor, o.Ellipse, o.BorderSize, o.Border3D, o.Crosshair,
                      o.Centered, o.RegionOnly);
+}
+
+// ---- the effect passes ----
+
+void TPixImage::Hosts::RunAsCurrent(const std::function<void()>& work)
+{
+    StatusScope scope(&c_, c_.fState, false);
+    work();
 }
 
 } // namespace imaging

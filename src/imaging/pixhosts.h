@@ -10,7 +10,11 @@ class TPixImage::Hosts final : public PixWindowPlace::Host,
                                public PixDragger::Host,
                                public PixScrollBars::Host,
                                public PixDrawCanvas::Host,
-                               public PixPanGlass::Host {
+                               public PixPanGlass::Host,
+                               public PixEffectPainter::Host,
+                               public PixLoadPipeline::Host,
+                               public PixFeedLoader::Host,
+                               public PixSelectionView::Host {
 public:
     explicit Hosts(TPixImage& control) : c_(control) {}
     Hosts(const Hosts&) = delete;
@@ -80,6 +84,65 @@ public:
         handler(&c_, point.x(), point.y());
     }
     void RestartMagGlass(const TMagGlassOptions& o) override;
+
+    // ---- the effect passes ----
+    bool Animating() const override { return c_.fAnim.Playing; }
+    bool HasRegion() const override { return c_.hasRegion(); }
+    void PaintNotify(unsigned pass, unsigned type) override
+    {
+        if (c_.OnPaintNotify) c_.OnPaintNotify(&c_, pass, type);
+    }
+    bool Shown() const override { return c_.isVisible(); }
+    void RepaintNow() override { c_.repaint(); }
+    void ViewChanged() override { c_.fPanGlass.ViewChanged(); }
+    void RunAsCurrent(const std::function<void()>& work) override;
+    int ReportStatus(int percent) override { return TPixImage::StatusCallback(percent); }
+
+    // ---- the loads ----
+    void ScrollToOrigin() override { c_.fScrollBars.ScrollToOrigin(); }
+    void UpdateLayout() override { c_.UpdateLayout(); }
+    void Refresh() override { c_.Refresh(); }
+    int StopForHandlerError() override { return c_.stopForHandlerError(); }
+    void RethrowHandlerError() override { c_.rethrowHandlerError(); }
+    void Status(int percent) override
+    {
+        if (c_.OnStatus) c_.OnStatus(&c_, percent);
+    }
+    void FilePage() override
+    {
+        if (c_.OnFilePage) c_.OnFilePage(&c_);
+    }
+    bool LoadInfoWanted() const override { return static_cast<bool>(c_.OnLoadInfo); }
+    void LoadInfoEvent() override { c_.OnLoadInfo(&c_); }
+    void AnimationStep() override { c_.AnimationStep(); }
+    int CreatePlaybackBitmap() override { return c_.createPlaybackBitmap(); }
+    void ResetAttributesAndRects() override { c_.resetAttributesAndRects(); }
+    void DropList() override { c_.dropList(); }
+    void ImageChanged() override { c_.ImageChanged(); }
+    void DataModified() override { c_.markDataModified(); }
+
+    // ---- the feed and the download ----
+    int StartFeedLoad(int Bits, int Page, int Pages) override { return c_.StartFeedLoad(Bits, Page, Pages); }
+    int FeedLoad(const void* Buffer, qint64 Size) override { return c_.FeedLoad(Buffer, Size); }
+    int StopFeedLoad() override { return c_.StopFeedLoad(); }
+    void SuspendMethodErrors() override { c_.SuspendMethodErrors(); }
+    void ResumeMethodErrors() override { c_.ResumeMethodErrors(); }
+    void ReadyStateChanged(TReadyState state) override
+    {
+        if (c_.OnReadyStateChanged) c_.OnReadyStateChanged(&c_, state);
+    }
+    QString Name() const override { return c_.objectName(); }
+
+    // ---- the selection ----
+    sdk::PxRgnTransform BitmapToClient() const override { return c_.bitmapToClient(); }
+    sdk::PxRgnTransform ClientToBitmap() const override { return c_.clientToBitmap(); }
+    void StoreIntoList() override { c_.storeIntoList(); }
+    void Update() override { c_.update(); }
+    void RgnChanged() override
+    {
+        if (c_.OnRgnChange) c_.OnRgnChange(&c_);
+    }
+    [[noreturn]] void RaiseProperty(const QString& text) override { c_.raiseProperty(text); }
 
 private:
     TPixImage& c_;

@@ -20,11 +20,11 @@ ProcessState& processState()
     return state;
 }
 
-StatusScope::StatusScope(TPixImage* control, bool installCallback)
-    : control_(control), previous_(processState().current), installed_(installCallback)
+StatusScope::StatusScope(TPixImage* control, PixRunState& run, bool installCallback)
+    : run_(run), previous_(processState().current), installed_(installCallback)
 {
-    ++control_->fState.BusyDepth;
-    processState().current = control_;
+    ++run_.BusyDepth;
+    processState().current = control;
     if (installed_) previousCallback_ = sdk::PX_SetStatusCallBack(&TPixImage::StatusCallback);
 }
 
@@ -32,7 +32,7 @@ StatusScope::~StatusScope()
 {
     if (installed_) sdk::PX_SetStatusCallBack(std::move(previousCallback_));
     processState().current = previous_;
-    --control_->fState.BusyDepth;
+    --run_.BusyDepth;
     if (!processState().current) processState().abortRequest = false;
 }
 
@@ -88,7 +88,9 @@ void TPixImage::rethrowHandlerError()
 
 TPixImage::TPixImage(QWidget* parent)
     : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fState.View, *fHosts), fPlace(*this, *fHosts),
-      fDragger(*this, *fHosts), fCanvases(fState.View, *fHosts),
+      fDragger(*this, *fHosts), fLoads(*fHosts, {fState, fState, fState, fState, fAnim, fOpt, fOpt}), fEffects(*fHosts, {fState, fState, fState, fState, fOpt, fOpt, fOpt}),
+      fFeeds(*fHosts, {fState, fState, fState, fState, fOpt}),
+      fSelection(*fHosts, {fState, fState, fState, fState, fState, fOpt, fOpt}), fCanvases(fState.View, *fHosts),
       fPanGlass(*this, fState.View, *fHosts)
 {
     setFocusPolicy(Qt::ClickFocus);

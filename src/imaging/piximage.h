@@ -308,7 +308,7 @@ public:
     // Composes the frame now and shows it at once.
     void Refresh();
     // Waits ms milliseconds, letting the application process pending messages when asked.
-    static void Wait(std::uint32_t ms, bool processMessages);
+    static void Wait(std::uint32_t ms, bool processMessages) { PixEffectPainter::Wait(ms, processMessages); }
 
     // ---- hooks the control calls itself ----
     virtual void ImageChanged();
@@ -395,11 +395,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class StatusScope;
-    friend class PixFeedLoader;
-    friend class PixLoadPipeline;
-    friend class PixEffectPainter;
-    friend class PixSelectionView;
 
     // The control marks its frame for composing again and, with AutoRepaint, repaints.
     void invalidateIfAuto();
@@ -456,14 +451,14 @@ private:
     PixWindowPlace fPlace;
     PixDragger fDragger;
 
-    PixLoadPipeline fLoads{*this};
-    PixEffectPainter fEffects{*this};
-    PixFeedLoader fFeeds{*this};
+    PixLoadPipeline fLoads;
+    PixEffectPainter fEffects;
+    PixFeedLoader fFeeds;
 
     PixAnimator fAnim;
     QTimer* fAnimTimer = nullptr;
 
-    PixSelectionView fSelection{*this};
+    PixSelectionView fSelection;
 
     PixDrawCanvas fCanvases;
 

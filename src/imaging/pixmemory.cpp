@@ -16,7 +16,7 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
     fState.View.ResetPages();
     int result;
     {
-        StatusScope scope(this, false);
+        StatusScope scope(this, fState, false);
         PixLoadPipeline::InfoScope infoScope(fLoads);
         const PixMemorySource source(Memory, Size);
         result = source.Check();
@@ -61,7 +61,7 @@ int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
     {
         // The bytes may complete bands and pages: their events run now, and switching
         // EnableProgressEvent off in one of them stops the load.
-        StatusScope scope(this, false);
+        StatusScope scope(this, fState, false);
         result = fFeeds.Feed().Feed(Buffer, Size);
     }
     if (result > 0) {
@@ -85,7 +85,7 @@ int TPixImage::StopFeedLoad()
     fState.Loading = true;
     int result;
     {
-        StatusScope scope(this, false);
+        StatusScope scope(this, fState, false);
         PixLoadPipeline::InfoScope infoScope(fLoads);
         PxFileInfo info;
         fState.LoadingPage = nullptr;
