@@ -329,19 +329,7 @@ public:
     void SetCursor(const QCursor& Value) { setCursor(Value); }
 
     // ---- the stored properties, by group (pixoptions.h) ----
-#define PIX_STORED_ACCESSORS(Type, Name, Default)                                                                      \
-    Type Name() const { return fOpt.Name; }                                                                           \
-    void Set##Name(Type Value)                                                                                        \
-    {                                                                                                                 \
-        fOpt.Name = Value;                                                                                            \
-        invalidateIfAuto();                                                                                           \
-    }
-#define PIX_OWN_ACCESSORS(Type, Name, Default)                                                                         \
-    Type Name() const { return fOpt.Name; }                                                                           \
-    void Set##Name(Type Value);
     PIX_ALL_OPTIONS(PIX_STORED_ACCESSORS, PIX_OWN_ACCESSORS)
-#undef PIX_STORED_ACCESSORS
-#undef PIX_OWN_ACCESSORS
 
     // ---- properties with their own setters beyond the stored ones ----
     bool Ctl3D() const;
@@ -395,7 +383,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-
     // The control marks its frame for composing again and, with AutoRepaint, repaints.
     void invalidateIfAuto();
     void busyCheck();

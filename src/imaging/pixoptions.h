@@ -259,4 +259,17 @@ struct PixOptions : PixBehaviourOptions, PixPaintOptions, PixEffectOptions, PixF
     PIX_DATAFIELD_OPTIONS(STORED, OWN) \
     PIX_DOCUMENT_OPTIONS(STORED, OWN)
 
+// The control's accessors of a property (its getter, and the setter of a STORED one); they work on
+// the control's options (fOpt) and have it repaint (invalidateIfAuto).
+#define PIX_STORED_ACCESSORS(Type, Name, Default)                                                                      \
+    Type Name() const { return fOpt.Name; }                                                                           \
+    void Set##Name(Type Value)                                                                                        \
+    {                                                                                                                 \
+        fOpt.Name = Value;                                                                                            \
+        invalidateIfAuto();                                                                                           \
+    }
+#define PIX_OWN_ACCESSORS(Type, Name, Default)                                                                         \
+    Type Name() const { return fOpt.Name; }                                                                           \
+    void Set##Name(Type Value);
+
 } // namespace imaging
