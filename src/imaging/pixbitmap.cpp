@@ -1,5 +1,5 @@
 // TPixImage: the bitmap and its list, clearing, Size, the bitmap context and the edit commit.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -20,7 +20,7 @@ SdkBitmapHandle* TPixImage::Bitmap()
 void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
 {
     busyCheck();
-    fPanGlass.ClosePanWindow();
+    fParts->PanGlass.ClosePanWindow();
     const bool given = bitmap && bitmap->allocated() && bitmap->Width > 0 && bitmap->Height > 0;
     // The copy is made before anything is replaced: when it cannot be made the old picture stays.
     SdkBitmapHandle copy;
@@ -159,14 +159,14 @@ int TPixImage::selectListItem()
 int TPixImage::Clear()
 {
     busyCheck();
-    fPanGlass.ClosePanWindow();
+    fParts->PanGlass.ClosePanWindow();
     fState.ListIndex = 0;
     PX_DestroyBitmapList(&fState.List);
     fState.ListCount = 0;
     PX_FreeBitmap(&fState.Bitmap);
     fState.HasImage = false;
     fState.Regions.Bounds = QRect();
-    fSelection.DropAutoFloater();
+    fParts->Selection.DropAutoFloater();
     fState.Regions.ClearFloater();
     fState.FrameDirty = true;
     ImageReset();
@@ -204,21 +204,21 @@ void TPixImage::customEvent(QEvent* event)
 
 void TPixImage::refreshMessage()
 {
-    if (fAnim.Playing) {
+    if (fParts->Anim.Playing) {
         fState.LastResult = PXERR_UNSUPPORTED;
         return;
     }
-    if (fState.Processing || fState.BusyDepth > 0 || fFeeds.FeedOpen()) {
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen()) {
         fState.LastResult = 0;
         return;
     }
     if (fState.HasImage && fState.Bitmap.allocated()) storeIntoList();
     ImageChanged();
     if (fOpt.AutoFloater) {
-        if (fOpt.EnableFloater) fSelection.DropAutoFloater();
+        if (fOpt.EnableFloater) fParts->Selection.DropAutoFloater();
         if (fState.HasImage) FreeRgn();
     } else {
-        fSelection.RebuildFloaterScreen();
+        fParts->Selection.RebuildFloaterScreen();
     }
     ImageChanged();
     markDataModified();
@@ -271,7 +271,7 @@ void TPixImage::resetAttributesAndRects()
 {
     refreshAttributes();
     if (fOpt.AutoSetRects) {
-        fScrollBars.ScrollToOrigin();
+        fParts->ScrollBars.ScrollToOrigin();
         fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
     }
@@ -282,12 +282,12 @@ void TPixImage::ImageChanged()
     if (fState.Destroying) return;
     resetAttributesAndRects();
     fState.PaletteDirty = true;
-    fSelection.DropAutoFloater();
-    fSelection.RefreshBounds();
+    fParts->Selection.DropAutoFloater();
+    fParts->Selection.RefreshBounds();
     // A new picture shows its own region: the outline starts again.
-    fSelection.RestartOutline();
+    fParts->Selection.RestartOutline();
     invalidateIfAuto();
-    fPanGlass.PictureChanged();
+    fParts->PanGlass.PictureChanged();
     if (OnChange) OnChange(this);
 }
 
@@ -297,13 +297,13 @@ void TPixImage::BitmapChanged(SdkBitmapHandle* bitmap)
     if (aborted && fState.Backup.allocated()) PX_CopyBitmap(bitmap, &fState.Backup);
     PX_FreeBitmap(&fState.Backup);
     if (fState.LastResult == 1) markDataModified();
-    if (!fOpt.AutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
+    if (!fOpt.AutoFloater && fState.Regions.Floater.allocated()) fParts->Selection.RebuildFloaterScreen();
     if (fState.List && fState.HasImage) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     fState.PaletteDirty = true;
     fState.Processing = false;
     refreshAttributes();
     invalidateIfAuto();
-    fPanGlass.PictureChanged();
+    fParts->PanGlass.PictureChanged();
     if (!aborted && OnChange) OnChange(this);
 }
 
@@ -360,9 +360,9 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
         update();
         if (result == PX_SUCCESS) {
             fState.LastResult = put;
-            fSelection.RefreshBounds();
+            fParts->Selection.RefreshBounds();
             if (put == PX_SUCCESS && fOpt.EnableFloater && hasRegion()) fState.Regions.BuildFloaterCopies();
-            if (put == PX_SUCCESS) fSelection.RestartOutline();
+            if (put == PX_SUCCESS) fParts->Selection.RestartOutline();
             result = put;
         }
         fState.LastResult = result;
@@ -381,7 +381,7 @@ int TPixImage::Size(int Width, int Height, int Flags)
         QStringLiteral("Size"), false,
         [&](SdkBitmapHandle* target) { return PX_SizeBitmap(target, Width, Height, Flags); },
         [&](int) {
-            fScrollBars.ScrollToOrigin();
+            fParts->ScrollBars.ScrollToOrigin();
             SizeDone(oldWidth, oldHeight, Width, Height);
             resetAttributesAndRects();
             fState.FrameDirty = true;
@@ -390,8 +390,8 @@ int TPixImage::Size(int Width, int Height, int Flags)
         true, [&](SdkBitmapHandle* mask) { return PX_SizeBitmap(mask, Width, Height, Flags); });
 }
 
-TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fCanvases.Lend(ForText); }
+TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fParts->Canvases.Lend(ForText); }
 
-int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fCanvases.TakeBack(Canvas); }
+int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fParts->Canvases.TakeBack(Canvas); }
 
 } // namespace imaging

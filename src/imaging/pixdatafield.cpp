@@ -1,5 +1,5 @@
 // TPixImage: the picture kept in a blob column of a database record.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/pixblob.h"
 #include "imaging/statusstack.h"
@@ -64,13 +64,13 @@ int TPixImage::LoadFromDataField()
     int result = PX_SUCCESS;
     {
         StatusScope scope(this, fState, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         const PixBlobSource source(fDataLink->Value());
         if (!source.IsNull()) {
             PxFileInfo info;
             result = PX_CreateBitmapList(&fState.List);
-            if (result == PX_SUCCESS) result = source.Read(fOpt.DataLoadBits, fState.List, fLoads.PageCallback(1, false), &info);
-            result = fLoads.ShowLoadedPages(result);
+            if (result == PX_SUCCESS) result = source.Read(fOpt.DataLoadBits, fState.List, fParts->Loads.PageCallback(1, false), &info);
+            result = fParts->Loads.ShowLoadedPages(result);
             if (fState.HasImage) {
                 fState.FileInfo = info;
                 fState.FileAnimated = false;

@@ -1,5 +1,5 @@
 // TPixImage: loading and saving picture files, with progress and the stop protocol.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -60,7 +60,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
     int playFrom = -1;
     {
         StatusScope scope(this, fState, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         const PixFileSource source(FileName);
         PxFileInfo info;
         result = source.Info(Page, &info);
@@ -69,15 +69,15 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
             fState.FileAnimated = PixFileSource::IsAnimated(info);
             fState.LoopForever = fState.FileAnimated && ((fOpt.AutoAnimationLoop == 1 && fOpt.AutoAnimate) ||
                                              (info.Format == fmtGIF && info.Loops && info.LoopCount == 0));
-            fAnim.Animation = PixAnimator::Format();
+            fParts->Anim.Animation = PixAnimator::Format();
             if (fState.FileAnimated) {
-                fAnim.Animation.known = true;
-                fAnim.Animation.width = info.Width;
-                fAnim.Animation.height = info.Height;
-                fAnim.Animation.background = info.HasBackground ? info.BackgroundColor : 0;
+                fParts->Anim.Animation.known = true;
+                fParts->Anim.Animation.width = info.Width;
+                fParts->Anim.Animation.height = info.Height;
+                fParts->Anim.Animation.background = info.HasBackground ? info.BackgroundColor : 0;
             }
             // An animation plays while it loads, the frames going into the playback.
-            result = fOpt.AutoAnimate && fState.FileAnimated ? fLoads.StartLoaderPlayback(Bits) : PX_CreateBitmapList(&fState.List);
+            result = fOpt.AutoAnimate && fState.FileAnimated ? fParts->Loads.StartLoaderPlayback(Bits) : PX_CreateBitmapList(&fState.List);
         }
         if (result == PX_SUCCESS) {
             PxLoadOptions options;
@@ -87,18 +87,18 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
             // While an animation plays as it loads, the playback keeps the frames; the engine's
             // own copies are dropped after the read.
             SdkBitmapListHandle decoded = nullptr;
-            if (fAnim.LoaderDriven) result = PX_CreateBitmapList(&decoded);
+            if (fParts->Anim.LoaderDriven) result = PX_CreateBitmapList(&decoded);
             if (result == PX_SUCCESS)
                 result =
-                    source.Read(Bits, fAnim.LoaderDriven ? decoded : fState.List, options, fLoads.PageCallback(Pages, true), &loaded);
+                    source.Read(Bits, fParts->Anim.LoaderDriven ? decoded : fState.List, options, fParts->Loads.PageCallback(Pages, true), &loaded);
             PX_DestroyBitmapList(&decoded);
         }
-        result = fAnim.LoaderDriven || fAnim.Playback ? fLoads.FinishLoaderPlayback(result, &playFrom)
-                                                      : fLoads.ShowLoadedPages(result);
+        result = fParts->Anim.LoaderDriven || fParts->Anim.Playback ? fParts->Loads.FinishLoaderPlayback(result, &playFrom)
+                                                      : fParts->Loads.ShowLoadedPages(result);
         if (fState.HasImage) {
             fState.FileName = FileName;
             // The display bitmap takes the depth of the frames as they were read.
-            fAnim.Animation.bits = fState.Bitmap.BitsPerPixel;
+            fParts->Anim.Animation.bits = fState.Bitmap.BitsPerPixel;
         }
     }
     if (result == PX_SUCCESS && playFrom >= 0) {
@@ -110,7 +110,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
             return 1;
         }
     }
-    return fLoads.Finish(QStringLiteral("Load"), result);
+    return fParts->Loads.Finish(QStringLiteral("Load"), result);
 }
 
 int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, int Flags)
@@ -161,7 +161,7 @@ int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, 
                 source = &frame;
             }
             if (result == PX_SUCCESS)
-                result = PX_SaveFile(FileName, source, Format, Bits, QFactor, fLoads.SaveRowCallback(source), options);
+                result = PX_SaveFile(FileName, source, Format, Bits, QFactor, fParts->Loads.SaveRowCallback(source), options);
             PX_SetStatusCallBack(std::move(outer));
         } else {
             result = PX_SaveBitmap(FileName, &fState.Bitmap, Format, Bits, QFactor, options);

@@ -2,7 +2,7 @@
 // user presses the mouse inside it, dragged and pasted where the mouse is released; the explicit
 // floater is a picture a caller gives, shown over the control at a rectangle of its choice. The
 // region editor keeps both; the control shows them and reports what they did.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 namespace imaging {
 
@@ -37,23 +37,23 @@ void TPixImage::SetFloater(SdkBitmapHandle* bitmap)
         r = fState.Regions.CopyForFloater(*bitmap, &copy, &bounds);
         fState.LastResult = r;
     }
-    if (fState.Regions.ClearFloater() && fState.Regions.FloaterVisible) fSelection.PresentFloaters();
+    if (fState.Regions.ClearFloater() && fState.Regions.FloaterVisible) fParts->Selection.PresentFloaters();
     if (!bitmap || r != PX_SUCCESS) return;
     fState.Regions.Floater = std::move(copy);
     if (fOpt.AutoSetRects) {
         fState.Regions.FloaterRect = QRect(0, 0, bounds.width(), bounds.height());
         fState.Regions.FloaterClip = innerRect();
     }
-    fSelection.RebuildFloaterScreen();
-    if (fState.Regions.FloaterVisible) fSelection.PresentFloaters();
+    fParts->Selection.RebuildFloaterScreen();
+    if (fState.Regions.FloaterVisible) fParts->Selection.PresentFloaters();
 }
 
 void TPixImage::SetFloaterVisible(bool Value)
 {
     fState.Regions.FloaterVisible = Value;
     if (!fState.Regions.Floater.allocated()) return;
-    if (Value) fSelection.RebuildFloaterScreen();
-    fSelection.PresentFloaters();
+    if (Value) fParts->Selection.RebuildFloaterScreen();
+    fParts->Selection.PresentFloaters();
 }
 
 int TPixImage::SetFloaterRect(int Left, int Top, int Width, int Height)
@@ -61,15 +61,15 @@ int TPixImage::SetFloaterRect(int Left, int Top, int Width, int Height)
     const QRect wanted(Left, Top, Width, Height);
     const bool resized = wanted.size() != fState.Regions.FloaterRect.size();
     fState.Regions.FloaterRect = wanted;
-    if (resized) fSelection.RebuildFloaterScreen();
-    if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible) fSelection.PresentFloaters();
+    if (resized) fParts->Selection.RebuildFloaterScreen();
+    if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible) fParts->Selection.PresentFloaters();
     return 1;
 }
 
 int TPixImage::SetFloaterClipRect(int Left, int Top, int Width, int Height)
 {
     fState.Regions.FloaterClip = QRect(Left, Top, Width, Height);
-    if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible) fSelection.PresentFloaters();
+    if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible) fParts->Selection.PresentFloaters();
     return 1;
 }
 

@@ -12,7 +12,7 @@ namespace imaging {
 // The border of bsSingle: the scroll bars, the layout and the paint follow a change of it.
 void TPixImage::Hosts::FollowEdge()
 {
-    c_.fScrollBars.Place();
+    c_.fParts->ScrollBars.Place();
     c_.UpdateLayout();
     c_.fState.FrameDirty = true;
     c_.update();
@@ -21,7 +21,7 @@ void TPixImage::Hosts::FollowEdge()
 void TPixImage::Hosts::ChildrenFollowLook()
 {
     for (QObject* o : c_.children())
-        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fState.ParentCtl3D) child->fPlace.EdgeChanged();
+        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fState.ParentCtl3D) child->fParts->Place.EdgeChanged();
 }
 
 // ---- the drag ----
@@ -93,7 +93,7 @@ void TPixImage::Hosts::BitmapDrawnOn()
 {
     c_.fState.FrameDirty = true;
     c_.update();
-    c_.fPanGlass.PictureChanged();
+    c_.fParts->PanGlass.PictureChanged();
     c_.markDataModified();
 }
 
@@ -151,7 +151,11 @@ void TPixImage::Hosts::RestartMagGlass(const TMagGlassOptions& o)
                      o.Centered, o.RegionOnly);
 }
 
-// ---- the effect passes ----
+// ---- the effect passes and the loads ----
+
+void TPixImage::Hosts::ViewChanged() { c_.fParts->PanGlass.ViewChanged(); }
+
+void TPixImage::Hosts::ScrollToOrigin() { c_.fParts->ScrollBars.ScrollToOrigin(); }
 
 void TPixImage::Hosts::RunAsCurrent(const std::function<void()>& work)
 {

@@ -1,8 +1,19 @@
 #pragma once
 // TPixImage::Hosts: the control's side of the small interfaces through which its parts reach it.
 // Each part sees only its own interface; this is the one place that answers them from the
-// control.
+// control. TPixImage::Parts: the parts themselves, each made with its host and the pieces of the
+// control's state and options it works on.
 #include "imaging/piximage.h"
+#include "imaging/pixdrag.h"
+#include "imaging/pixdrawcanvas.h"
+#include "imaging/pixeffectpainter.h"
+#include "imaging/pixfeedloader.h"
+#include "imaging/pixloadpipeline.h"
+#include "imaging/pixscrollbars.h"
+#include "imaging/pixselectionview.h"
+#include "imaging/pixwindowplace.h"
+
+#include <QTimer>
 
 namespace imaging {
 
@@ -86,7 +97,7 @@ public:
     void RestartMagGlass(const TMagGlassOptions& o) override;
 
     // ---- the effect passes ----
-    bool Animating() const override { return c_.fAnim.Playing; }
+    bool Animating() const override { return c_.Animating(); }
     bool HasRegion() const override { return c_.hasRegion(); }
     void PaintNotify(unsigned pass, unsigned type) override
     {
@@ -94,12 +105,12 @@ public:
     }
     bool Shown() const override { return c_.isVisible(); }
     void RepaintNow() override { c_.repaint(); }
-    void ViewChanged() override { c_.fPanGlass.ViewChanged(); }
+    void ViewChanged() override;
     void RunAsCurrent(const std::function<void()>& work) override;
     int ReportStatus(int percent) override { return TPixImage::StatusCallback(percent); }
 
     // ---- the loads ----
-    void ScrollToOrigin() override { c_.fScrollBars.ScrollToOrigin(); }
+    void ScrollToOrigin() override;
     void UpdateLayout() override { c_.UpdateLayout(); }
     void Refresh() override { c_.Refresh(); }
     int StopForHandlerError() override { return c_.stopForHandlerError(); }
@@ -146,6 +157,30 @@ public:
 
 private:
     TPixImage& c_;
+};
+
+class TPixImage::Parts {
+public:
+    Parts(TPixImage& control, Hosts& hosts, PixState& state, PixOptions& opt);
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+
+    PixScrollBars ScrollBars;
+    PixWindowPlace Place;
+    PixDragger Dragger;
+
+    PixLoadPipeline Loads;
+    PixEffectPainter Effects;
+    PixFeedLoader Feeds;
+
+    PixAnimator Anim;
+    QTimer* AnimTimer = nullptr;
+
+    PixSelectionView Selection;
+
+    PixDrawCanvas Canvases;
+
+    PixPanGlass PanGlass;
 };
 
 } // namespace imaging

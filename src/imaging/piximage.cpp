@@ -1,6 +1,5 @@
 // TPixImage: creation, destruction, results and errors, the property setters and the
 // process-wide status callback.
-#include "imaging/piximage.h"
 
 #include "imaging/pixhosts.h"
 #include "imaging/statusstack.h"
@@ -35,6 +34,12 @@ StatusScope::~StatusScope()
     --run_.BusyDepth;
     if (!processState().current) processState().abortRequest = false;
 }
+
+bool TPixImage::Animating() const { return fParts->Anim.Playing; }
+QTimer* TPixImage::AnimationTimer() const { return fParts->AnimTimer; }
+bool TPixImage::FeedLoadOpen() const { return fParts->Feeds.FeedOpen(); }
+bool TPixImage::Dragging() const { return fParts->Dragger.Dragging(); }
+void TPixImage::Wait(std::uint32_t ms, bool processMessages) { PixEffectPainter::Wait(ms, processMessages); }
 
 TPixImage* TPixImage::CurrentControl() { return processState().current; }
 bool TPixImage::AbortRequested() { return processState().abortRequest; }
@@ -86,12 +91,16 @@ void TPixImage::rethrowHandlerError()
 
 // ---- creation and destruction ----
 
+TPixImage::Parts::Parts(TPixImage& control, Hosts& hosts, PixState& state, PixOptions& opt)
+    : ScrollBars(control, state.View, hosts), Place(control, hosts), Dragger(control, hosts),
+      Loads(hosts, {state, state, state, state, Anim, opt, opt}), Effects(hosts, {state, state, state, state, opt, opt, opt}),
+      Feeds(hosts, {state, state, state, state, opt}), Selection(hosts, {state, state, state, state, state, opt, opt}),
+      Canvases(state.View, hosts), PanGlass(control, state.View, hosts)
+{
+}
+
 TPixImage::TPixImage(QWidget* parent)
-    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fState.View, *fHosts), fPlace(*this, *fHosts),
-      fDragger(*this, *fHosts), fLoads(*fHosts, {fState, fState, fState, fState, fAnim, fOpt, fOpt}), fEffects(*fHosts, {fState, fState, fState, fState, fOpt, fOpt, fOpt}),
-      fFeeds(*fHosts, {fState, fState, fState, fState, fOpt}),
-      fSelection(*fHosts, {fState, fState, fState, fState, fState, fOpt, fOpt}), fCanvases(fState.View, *fHosts),
-      fPanGlass(*this, fState.View, *fHosts)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fParts(std::make_unique<Parts>(*this, *fHosts, fState, fOpt))
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
@@ -104,16 +113,16 @@ TPixImage::TPixImage(QWidget* parent)
     fState.VertBar->hide();
     fState.HorzBar->setFocusPolicy(Qt::NoFocus);
     fState.VertBar->setFocusPolicy(Qt::NoFocus);
-    fScrollBars.Attach(fState.HorzBar, fState.VertBar);
+    fParts->ScrollBars.Attach(fState.HorzBar, fState.VertBar);
     fState.View.Horz.Attach(this, sbHorizontal);
     fState.View.Vert.Attach(this, sbVertical);
     fState.ZoomInTimer = new QTimer(this);
     fState.ZoomInTimer->setSingleShot(true);
     connect(fState.ZoomInTimer, &QTimer::timeout, this, &TPixImage::ZoomInCapture);
     fDataLink = std::make_unique<platform::TFieldDataLink>([this] { LoadFromDataField(); }, [this] { updateDataField(); });
-    fAnimTimer = new QTimer(this);
-    fAnimTimer->setInterval(0);
-    connect(fAnimTimer, &QTimer::timeout, this, &TPixImage::AnimationStep);
+    fParts->AnimTimer = new QTimer(this);
+    fParts->AnimTimer->setInterval(0);
+    connect(fParts->AnimTimer, &QTimer::timeout, this, &TPixImage::AnimationStep);
     sdk::PX_VersionInfo(&fState.VersionInfo);
     processState().abortRequest = false;
     processState().aborted = false;
@@ -125,11 +134,11 @@ TPixImage::TPixImage(QWidget* parent)
 TPixImage::~TPixImage()
 {
     fState.Destroying = true;
-    fSelection.StopOutline();
-    fCanvases.Drop();
+    fParts->Selection.StopOutline();
+    fParts->Canvases.Drop();
     SetEnableProgressEvent(false);
     stopPlayback();
-    fFeeds.Release();
+    fParts->Feeds.Release();
     fDataLink.reset();
     fState.HasImage = false;
     sdk::PX_DestroyBitmapList(&fState.List);
@@ -186,8 +195,8 @@ void TPixImage::raiseInvalidValue(const QString& propertyName)
 
 void TPixImage::busyCheck()
 {
-    if (fAnim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
-    if (fState.Processing || fState.BusyDepth > 0 || fFeeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (fParts->Anim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
 }
 
 void TPixImage::invalidateIfAuto()
@@ -203,10 +212,10 @@ void TPixImage::SetAutoFloater(bool Value)
     if (Value == fOpt.AutoFloater) return;
     if (Value) {
         SetFloaterVisible(false);
-        fSelection.DropAutoFloater();
+        fParts->Selection.DropAutoFloater();
         fState.Regions.ClearFloater();
     } else {
-        fSelection.DropAutoFloater();
+        fParts->Selection.DropAutoFloater();
         fOpt.EnableFloater = false;
     }
     fOpt.AutoFloater = Value;
@@ -218,7 +227,7 @@ void TPixImage::SetEnableFloater(bool Value)
         fState.LastResult = 0;
         return;
     }
-    if (!Value) fSelection.DropAutoFloater();
+    if (!Value) fParts->Selection.DropAutoFloater();
     fOpt.EnableFloater = Value;
 }
 
@@ -234,10 +243,10 @@ void TPixImage::SetAutoScroll(bool Value)
     if (fState.HasImage) {
         if (Value) {
             fState.View.KeepWithinLimits();
-            fScrollBars.Sync();
+            fParts->ScrollBars.Sync();
         } else {
-            fScrollBars.Set(fState.View.Horz, 0);
-            fScrollBars.Set(fState.View.Vert, 0);
+            fParts->ScrollBars.Set(fState.View.Horz, 0);
+            fParts->ScrollBars.Set(fState.View.Vert, 0);
         }
     }
     UpdateLayout();
@@ -293,7 +302,7 @@ void TPixImage::SetHScrollStep(int Value)
         fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nHScrollStep: Scroll step out of range."));
     }
-    fScrollBars.ScrollToOrigin();
+    fParts->ScrollBars.ScrollToOrigin();
     fOpt.HScrollStep = Value;
     SetPaintSizeMode(fOpt.PaintSizeMode);
     fState.LastResult = 1;
@@ -305,7 +314,7 @@ void TPixImage::SetVScrollStep(int Value)
         fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nVScrollStep: Scroll step out of range."));
     }
-    fScrollBars.ScrollToOrigin();
+    fParts->ScrollBars.ScrollToOrigin();
     fOpt.VScrollStep = Value;
     SetPaintSizeMode(fOpt.PaintSizeMode);
     fState.LastResult = 1;
@@ -329,7 +338,7 @@ void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
 {
     fOpt.PaintSizeMode = Value;
     if (Value == smNormal) {
-        fScrollBars.ScrollToOrigin();
+        fParts->ScrollBars.ScrollToOrigin();
         fState.View.ResetZoom(QSize(fState.BitmapWidth, fState.BitmapHeight));
     }
     UpdateLayout();

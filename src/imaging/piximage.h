@@ -4,19 +4,11 @@
 // client area, composes each paint off-screen and keeps the composed frame, and reports every
 // engine result through its last result and EPixImageError.
 #include "imaging/pixanimator.h"
-#include "imaging/pixdrag.h"
-#include "imaging/pixdrawcanvas.h"
-#include "imaging/pixeffectpainter.h"
+#include "imaging/pixcanvas.h"
 #include "imaging/pixevents.h"
-#include "imaging/pixfeedloader.h"
-#include "imaging/pixloadpipeline.h"
 #include "imaging/pixpanglass.h"
 #include "imaging/pixoptions.h"
-#include "imaging/pixscrollbars.h"
-#include "imaging/pixselectionview.h"
-#include "imaging/pixsources.h"
 #include "imaging/pixstate.h"
-#include "imaging/pixwindowplace.h"
 #include "imaging/pixtypes.h"
 #include "platform/colors.h"
 #include "platform/datalink.h"
@@ -186,12 +178,12 @@ public:
     // ---- animation ----
     // Starts or stops the playback of the list's frames; OnAnimate tells which.
     int AnimationEnable(bool enable);
-    bool Animating() const { return fAnim.Playing; }
+    bool Animating() const;
     // The playback step, run by the animation timer: shows the next frame when it is due and sets
     // the timer to the frame's delay.
     void AnimationStep();
     // The animation timer (for callers that watch or drive the playback themselves).
-    QTimer* AnimationTimer() const { return fAnimTimer; }
+    QTimer* AnimationTimer() const;
     // The clock of the playback step: milliseconds from any start (tests put their own).
     using TTickClock = PixAnimator::TickClock;
     static void SetTickClock(TTickClock clock) { PixAnimator::SetTickClock(std::move(clock)); }
@@ -229,7 +221,7 @@ public:
     int StartFeedLoad(int Bits, int Page, int Pages);
     int FeedLoad(const void* Buffer, qint64 Size);
     int StopFeedLoad();
-    bool FeedLoadOpen() const { return fFeeds.FeedOpen(); }
+    bool FeedLoadOpen() const;
     // Setting it downloads the picture at the address (http or https) into the control; the
     // download runs on while the program goes on, and OnReadyStateChanged tells when it is done.
     void SetBitmapDataPath(const QString& Value);
@@ -308,7 +300,7 @@ public:
     // Composes the frame now and shows it at once.
     void Refresh();
     // Waits ms milliseconds, letting the application process pending messages when asked.
-    static void Wait(std::uint32_t ms, bool processMessages) { PixEffectPainter::Wait(ms, processMessages); }
+    static void Wait(std::uint32_t ms, bool processMessages);
 
     // ---- hooks the control calls itself ----
     virtual void ImageChanged();
@@ -316,7 +308,7 @@ public:
 
     // ---- dragging the control onto another ----
     void BeginDrag(bool Immediate);
-    bool Dragging() const { return fDragger.Dragging(); }
+    bool Dragging() const;
 
     // ---- properties the window system keeps under its own names ----
     bool Visible() const { return parentWidget() ? isVisibleTo(parentWidget()) : isVisible(); }
@@ -434,22 +426,9 @@ private:
     class Hosts;
     std::unique_ptr<Hosts> fHosts;
 
-    PixScrollBars fScrollBars;
-    PixWindowPlace fPlace;
-    PixDragger fDragger;
-
-    PixLoadPipeline fLoads;
-    PixEffectPainter fEffects;
-    PixFeedLoader fFeeds;
-
-    PixAnimator fAnim;
-    QTimer* fAnimTimer = nullptr;
-
-    PixSelectionView fSelection;
-
-    PixDrawCanvas fCanvases;
-
-    PixPanGlass fPanGlass;
+    // The parts the control is made of (pixhosts.h).
+    class Parts;
+    std::unique_ptr<Parts> fParts;
 };
 
 } // namespace imaging

@@ -1,6 +1,6 @@
 // TPixImage: pictures from memory, from bytes that arrive in pieces (the feed load) and from an
 // http or https address (BitmapDataPath), whose download feeds the feed load.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -17,7 +17,7 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
     int result;
     {
         StatusScope scope(this, fState, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         const PixMemorySource source(Memory, Size);
         result = source.Check();
         if (result == PX_SUCCESS) {
@@ -25,8 +25,8 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
             options.Page = Page;
             PxFileInfo info;
             result = PX_CreateBitmapList(&fState.List);
-            if (result == PX_SUCCESS) result = source.Read(Bits, fState.List, options, fLoads.PageCallback(1, false), &info);
-            result = fLoads.ShowLoadedPages(result);
+            if (result == PX_SUCCESS) result = source.Read(Bits, fState.List, options, fParts->Loads.PageCallback(1, false), &info);
+            result = fParts->Loads.ShowLoadedPages(result);
             if (fState.HasImage) {
                 fState.FileInfo = info;
                 fState.FileAnimated = false;
@@ -34,7 +34,7 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
             }
         }
     }
-    return fLoads.Finish(QStringLiteral("LoadMemory"), result);
+    return fParts->Loads.Finish(QStringLiteral("LoadMemory"), result);
 }
 
 int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
@@ -46,14 +46,14 @@ int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
     options.Page = std::max(1, Page);
     options.MaxPages = Pages < 0 ? -1 : Pages;
     int result = PX_CreateBitmapList(&fState.List);
-    if (result == PX_SUCCESS) result = fFeeds.Feed().Open(Bits, fState.List, options, fLoads.PageCallback(Pages, true));
+    if (result == PX_SUCCESS) result = fParts->Feeds.Feed().Open(Bits, fState.List, options, fParts->Loads.PageCallback(Pages, true));
     if (result != PX_SUCCESS) dropList();
     return CheckMethodResult(QStringLiteral("StartFeedLoad"), result);
 }
 
 int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 {
-    if (!fFeeds.FeedOpen()) {
+    if (!fParts->Feeds.FeedOpen()) {
         fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
@@ -62,13 +62,13 @@ int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
         // The bytes may complete bands and pages: their events run now, and switching
         // EnableProgressEvent off in one of them stops the load.
         StatusScope scope(this, fState, false);
-        result = fFeeds.Feed().Feed(Buffer, Size);
+        result = fParts->Feeds.Feed().Feed(Buffer, Size);
     }
     if (result > 0) {
         result = 1;
-        fFeeds.ShowFirstPage();
+        fParts->Feeds.ShowFirstPage();
     } else {
-        fFeeds.CloseFeed();
+        fParts->Feeds.CloseFeed();
         dropList();
         ImageChanged();
     }
@@ -78,7 +78,7 @@ int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 
 int TPixImage::StopFeedLoad()
 {
-    if (!fFeeds.FeedOpen()) {
+    if (!fParts->Feeds.FeedOpen()) {
         fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
@@ -86,30 +86,30 @@ int TPixImage::StopFeedLoad()
     int result;
     {
         StatusScope scope(this, fState, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         PxFileInfo info;
         fState.LoadingPage = nullptr;
         PX_FreeBitmap(&fState.Bitmap);
         fState.HasImage = false;
-        result = fLoads.ShowLoadedPages(fFeeds.Feed().Finish(&info));
+        result = fParts->Loads.ShowLoadedPages(fParts->Feeds.Feed().Finish(&info));
         if (fState.HasImage) {
             fState.FileInfo = info;
             fState.FileAnimated = false;
             fState.LoopForever = false;
         }
     }
-    return fLoads.Finish(QStringLiteral("StopFeedLoad"), result);
+    return fParts->Loads.Finish(QStringLiteral("StopFeedLoad"), result);
 }
 
 // ---- BitmapDataPath ----
 
 void TPixImage::SetBitmapDataPath(const QString& Value)
 {
-    if (fFeeds.Downloading()) {
-        fFeeds.StopDownload();
+    if (fParts->Feeds.Downloading()) {
+        fParts->Feeds.StopDownload();
         resetAttributesAndRects();
     }
-    if (fState.Processing || fState.BusyDepth > 0 || fAnim.Playing) {
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing) {
         fState.LastResult = 0;
         throw EPixImageError(objectName() + QStringLiteral(": Can not be Interruptted"));
     }
@@ -117,12 +117,12 @@ void TPixImage::SetBitmapDataPath(const QString& Value)
     fState.BitmapDataPath = Value;
     int result = 0;
     if (!Value.isEmpty()) {
-        result = fFeeds.StartDownload(Value);
+        result = fParts->Feeds.StartDownload(Value);
     }
     if (result != PX_SUCCESS) {
         dropList();
         ImageChanged();
-        fSelection.DropAutoFloater();
+        fParts->Selection.DropAutoFloater();
     }
     CheckMethodResult(QStringLiteral("BitmapDataPath"), result);
 }

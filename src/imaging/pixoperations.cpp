@@ -1,6 +1,6 @@
 // TPixImage: the edits of the picture (mirror, flip, rotate, sharpen, colour balance, fill,
 // combine), the framed shape and the control's frame.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 #include "platform/rounding.h"
@@ -39,7 +39,7 @@ int TPixImage::FastRotate(int Angle)
     return runEdit(
         QStringLiteral("FastRotate"), false, [&](SdkBitmapHandle* b) { return PX_RotateBitmapViewPerspective(b, Angle); },
         [&](int) {
-            fScrollBars.MoveChildren(-fState.View.PosX, -fState.View.PosY);
+            fParts->ScrollBars.MoveChildren(-fState.View.PosX, -fState.View.PosY);
             fState.View.PosX = 0;
             fState.View.PosY = 0;
             resetAttributesAndRects();
@@ -87,7 +87,7 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     // Client coordinates to bitmap coordinates when the drawing lasts; otherwise taken as they are.
     double scale = fOpt.DrawPersistence ? PaintZoomFactor() / 100.0 : 1.0;
     if (scale <= 0.0) scale = 1.0;
-    const TPixCanvas::Mapping mapping = fCanvases.Mapping();
+    const TPixCanvas::Mapping mapping = fParts->Canvases.Mapping();
     auto toBitmap = [&](int left, int top, int width, int height) {
         if (!fOpt.DrawPersistence || mapping.client.isEmpty()) return QRect(left, top, width, height);
         const double sx = static_cast<double>(mapping.bitmap.width()) / mapping.client.width();
@@ -153,8 +153,8 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     if (background) PX_DeletePixDC(background);
     PX_DeletePixDC(canvas);
     // The pan window shows the picture with the shape; the floater's screen copy is made anew.
-    fPanGlass.UpdatePanWindow(true);
-    fSelection.RebuildFloaterScreen();
+    fParts->PanGlass.UpdatePanWindow(true);
+    fParts->Selection.RebuildFloaterScreen();
     if (fState.List) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("DrawShape"), result);

@@ -3,7 +3,7 @@
 //
 // Every paint is composed off-screen into fState.Frame and the paint event only shows that frame, so
 // what the control shows can always be read back exactly.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 #include "platform/rounding.h"
@@ -128,8 +128,8 @@ void TPixImage::sizeModeArithmetic()
     }
     const int b = BorderWidth();
     if (!fState.View.Fit(fOpt.PaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fOpt.AutoScroll) {
-        fScrollBars.Set(fState.View.Horz, 0);
-        fScrollBars.Set(fState.View.Vert, 0);
+        fParts->ScrollBars.Set(fState.View.Horz, 0);
+        fParts->ScrollBars.Set(fState.View.Vert, 0);
     }
 }
 
@@ -151,18 +151,18 @@ void TPixImage::UpdateLayout()
             }
             if (fOpt.AutoSetRects) fState.View.ClipToDestination();
         }
-        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated()) fSelection.RebuildFloaterScreen();
+        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated()) fParts->Selection.RebuildFloaterScreen();
         if (fOpt.CenterImage && (fState.View.Display.width() < innerW || fState.View.Display.height() < innerH)) {
             fState.View.Centre(QSize(innerW, innerH));
             invalidateIfAuto();
         }
-        fPanGlass.UpdatePanWindow();
+        fParts->PanGlass.UpdatePanWindow();
         fState.LayoutInProgress = false;
         fState.FrameDirty = true;
         if (!fOpt.AutoScroll || fOpt.AutoSize || fState.Scrolling) break;
         const bool hadH = !fState.HorzBar->isHidden();
         const bool hadV = !fState.VertBar->isHidden();
-        fScrollBars.Sync();
+        fParts->ScrollBars.Sync();
         if (hadH == !fState.HorzBar->isHidden() && hadV == !fState.VertBar->isHidden()) break;
     }
     invalidateIfAuto();
@@ -201,18 +201,18 @@ int TPixImage::SetDstClipRect(int Left, int Top, int Width, int Height)
 
 // ---- scroll bars ----
 
-void TPixImage::VScroll(TScrollCode code, int pos) { fScrollBars.Message(true, code, pos); }
-void TPixImage::HScroll(TScrollCode code, int pos) { fScrollBars.Message(false, code, pos); }
+void TPixImage::VScroll(TScrollCode code, int pos) { fParts->ScrollBars.Message(true, code, pos); }
+void TPixImage::HScroll(TScrollCode code, int pos) { fParts->ScrollBars.Message(false, code, pos); }
 
 void TPixImage::ScrollBy(int dx, int dy)
 {
     if (dx == 0 && dy == 0) return;
     const QPoint moved = fState.View.ScrollBy(dx, dy);
-    fScrollBars.SetPos(fState.View.Horz, fState.View.PosX);
-    fScrollBars.SetPos(fState.View.Vert, fState.View.PosY);
-    fScrollBars.MoveChildren(moved.x(), moved.y());
+    fParts->ScrollBars.SetPos(fState.View.Horz, fState.View.PosX);
+    fParts->ScrollBars.SetPos(fState.View.Vert, fState.View.PosY);
+    fParts->ScrollBars.MoveChildren(moved.x(), moved.y());
     Refresh();
-    fPanGlass.ViewChanged();
+    fParts->PanGlass.ViewChanged();
 }
 
 // ---- painting ----
@@ -270,10 +270,10 @@ void TPixImage::composeFrame()
         }
         p.restore();
     }
-    if (!effectRect.isEmpty() && !fState.LoadingPage && !fAnim.Playing && !fAnim.LoaderDriven &&
+    if (!effectRect.isEmpty() && !fState.LoadingPage && !fParts->Anim.Playing && !fParts->Anim.LoaderDriven &&
         (!fOpt.PaintRgnOnly || (fOpt.TransitionStyle != etsNone && hasRegion()))) {
         p.end();
-        fEffects.Run(previous, effectRect);
+        fParts->Effects.Run(previous, effectRect);
         p.begin(&fState.Frame);
     }
     if (OnPaint) {
@@ -282,7 +282,7 @@ void TPixImage::composeFrame()
         OnPaint(this);
         p.begin(&fState.Frame);
     }
-    fSelection.PaintOutline(p);
+    fParts->Selection.PaintOutline(p);
     if (fState.Regions.FloatersShown()) {
         p.end();
         fState.Regions.OverlayFloaters(fState.Frame);
@@ -301,7 +301,7 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
 {
     QImage picture = pictureImage(shown);
     // A frame of an animation shows the background where it is transparent.
-    const bool frameKeyed = (fAnim.Playing || fAnim.LoaderDriven) && (shown.Flags & bfTransparent);
+    const bool frameKeyed = (fParts->Anim.Playing || fParts->Anim.LoaderDriven) && (shown.Flags & bfTransparent);
     if (fOpt.UseTransparentColor || frameKeyed) {
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         const QRgb key =
@@ -375,7 +375,7 @@ void TPixImage::paintEvent(QPaintEvent*)
         return;
     }
     const bool stale = fState.FrameDirty || fState.Frame.size() != QSize(ClientWidth(), ClientHeight());
-    if (stale && fEffects.Wanted()) {
+    if (stale && fParts->Effects.Wanted()) {
         // Effect steps are shown as they are drawn, which a paint event cannot do for itself: the
         // old frame stays until the effect paint runs right after this event.
         if (!fState.EffectPaintQueued) {
@@ -390,7 +390,7 @@ void TPixImage::paintEvent(QPaintEvent*)
     }
     if (stale) composeFrame();
     QPainter p(this);
-    fPlace.DrawEdge(p);
+    fParts->Place.DrawEdge(p);
     // The client area lies inside the border.
     p.translate(EdgeWidth(), EdgeWidth());
     if (!fState.Frame.isNull()) p.drawImage(0, 0, fState.Frame);
@@ -406,10 +406,10 @@ void TPixImage::paintEvent(QPaintEvent*)
 
 void TPixImage::resizeEvent(QResizeEvent* event)
 {
-    fScrollBars.Place();
+    fParts->ScrollBars.Place();
     UpdateLayout();
     fState.FrameDirty = true;
-    fPanGlass.UpdateMagGlass();
+    fParts->PanGlass.UpdateMagGlass();
     QWidget::resizeEvent(event);
     if (OnResize) OnResize(this);
 }

@@ -2,7 +2,7 @@
 // options for them.
 #include "imaging/pixpanglass.h"
 
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QApplication>
 
@@ -221,20 +221,20 @@ int TPixImage::MagGlassDisplayFlags() const
     return displayFlags(fOpt.MagGlassPaintDither, fOpt.MagGlassBitonalScaling, fOpt.MagGlassPaintPalette, fOpt.MagGlassPaintScaling);
 }
 
-bool TPixImage::PanWinShown() const { return fPanGlass.PanWinShown(); }
+bool TPixImage::PanWinShown() const { return fParts->PanGlass.PanWinShown(); }
 
-TPanWindow* TPixImage::PanWindow() const { return fPanGlass.PanWindow(); }
+TPanWindow* TPixImage::PanWindow() const { return fParts->PanGlass.PanWindow(); }
 
 int TPixImage::ShowPanWin(bool show)
 {
-    fState.LastResult = fPanGlass.ShowPanWin(show);
+    fState.LastResult = fParts->PanGlass.ShowPanWin(show);
     return fState.LastResult;
 }
 
 bool TPixImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange) fPanGlass.WindowStateChanged(watched);
-    if (fPlace.AlignsIn(watched) && event->type() == QEvent::Resize) fPlace.ApplyAlign();
+    if (event->type() == QEvent::WindowStateChange) fParts->PanGlass.WindowStateChanged(watched);
+    if (fParts->Place.AlignsIn(watched) && event->type() == QEvent::Resize) fParts->Place.ApplyAlign();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -271,9 +271,9 @@ void TPixImage::SetPanWinHeight(int Value)
     fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinTitle(QString Value) { fPanGlass.SetPanWinOption(fOpt.PanWinTitle, std::move(Value)); }
+void TPixImage::SetPanWinTitle(QString Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinTitle, std::move(Value)); }
 
-void TPixImage::SetPanWinRectColor(ColorRef Value) { fPanGlass.SetPanWinOption(fOpt.PanWinRectColor, Value); }
+void TPixImage::SetPanWinRectColor(ColorRef Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinRectColor, Value); }
 
 void TPixImage::SetPanWinSysMenu(bool Value)
 {
@@ -300,39 +300,39 @@ void TPixImage::SetPanWinPointer(int Value)
     fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintPalette, Value); }
+void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintPalette, Value); }
 
-void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fPanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value); }
+void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value); }
 
-void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintDither, Value); }
+void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintDither, Value); }
 
-void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fPanGlass.SetPanWinOption(fOpt.PanWinPaintScaling, Value); }
+void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintScaling, Value); }
 
 int TPixImage::StartMagGlass(int Width, int Height, int Zoom, ColorRef PenColor, ColorRef BackColor, bool Ellipse, int BorderSize,
                              bool Border3D, bool Crosshair, bool Centered, bool RegionOnly)
 {
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
-    const int result = fPanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse, BorderSize,
+    const int result = fParts->PanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse, BorderSize,
                                                                 Border3D, Crosshair, Centered, RegionOnly});
     return CheckMethodResult(QStringLiteral("StartMagGlass"), result);
 }
 
-int TPixImage::StopMagGlass() { return CheckMethodResult(QStringLiteral("StopMagGlass"), fPanGlass.StopMagGlass()); }
+int TPixImage::StopMagGlass() { return CheckMethodResult(QStringLiteral("StopMagGlass"), fParts->PanGlass.StopMagGlass()); }
 
-bool TPixImage::MagGlassActive() const { return fPanGlass.MagGlass() != nullptr; }
+bool TPixImage::MagGlassActive() const { return fParts->PanGlass.MagGlass() != nullptr; }
 
-TMagGlass* TPixImage::MagGlass() const { return fPanGlass.MagGlass(); }
+TMagGlass* TPixImage::MagGlass() const { return fParts->PanGlass.MagGlass(); }
 
-void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fPanGlass.SetPositionHandler(std::move(handler)); }
+void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fParts->PanGlass.SetPositionHandler(std::move(handler)); }
 
-void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value); }
+void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value); }
 
-void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value); }
+void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value); }
 
-void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value); }
+void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value); }
 
-void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value); }
+void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value); }
 
-void TPixImage::SetMagGlassPointer(int Value) { fPanGlass.SetMagGlassOption(fOpt.MagGlassPointer, Value); }
+void TPixImage::SetMagGlassPointer(int Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPointer, Value); }
 
 } // namespace imaging

@@ -1,6 +1,6 @@
 // TPixImage: the region carried by the bitmap, how it is shown (outline, moving outline, filled),
 // and regions drawn with the mouse.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,7 +43,7 @@ int TPixImage::SetRgnRect(int Left, int Top, int Width, int Height, int CombineM
     busyCheck();
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("SetRgnRect"));
     const int r = fState.Regions.SetRect(clientToBitmap(), Left, Top, Width, Height, CombineMode);
-    if (r == PX_SUCCESS) fSelection.Changed();
+    if (r == PX_SUCCESS) fParts->Selection.Changed();
     return CheckMethodResult(QStringLiteral("SetRgnRect"), r);
 }
 
@@ -52,7 +52,7 @@ int TPixImage::SetRgnHandle(const TRgnHandle Handle, int XOffset, int YOffset, i
     busyCheck();
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("SetRgnHandle"));
     const int r = fState.Regions.SetHandle(Handle, XOffset, YOffset, CombineMode);
-    if (r == PX_SUCCESS) fSelection.Changed();
+    if (r == PX_SUCCESS) fParts->Selection.Changed();
     return CheckMethodResult(QStringLiteral("SetRgnHandle"), r);
 }
 
@@ -78,7 +78,7 @@ int TPixImage::FreeRgn()
     busyCheck();
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("FreeRgn"));
     const int r = fState.Regions.Free();
-    if (fOpt.EnableFloater) fSelection.DropAutoFloater();
+    if (fOpt.EnableFloater) fParts->Selection.DropAutoFloater();
     storeIntoList();
     // An outline shown for the region goes with it.
     if (fOpt.PaintRgnOnly || fState.Regions.FrameType != 0) invalidateIfAuto();
@@ -108,9 +108,9 @@ QPoint TPixImage::PolygonPoint(int Index)
 
 // ---- showing the region ----
 
-bool TPixImage::RgnOutlineTimerActive() const { return fSelection.OutlineTimerActive(); }
+bool TPixImage::RgnOutlineTimerActive() const { return fParts->Selection.OutlineTimerActive(); }
 
-void TPixImage::SetRgnFrameType(std::uint8_t Type) { fSelection.SetFrameType(Type); }
+void TPixImage::SetRgnFrameType(std::uint8_t Type) { fParts->Selection.SetFrameType(Type); }
 
 // ---- regions drawn with the mouse ----
 
@@ -123,14 +123,14 @@ QRect TPixImage::visiblePicture() const
 void TPixImage::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Press(event)) return;
+    if (fParts->Dragger.Press(event)) return;
     if (OnMouseDown) OnMouseDown(this, mouseButton(event->button()), shiftStateOf(event->modifiers()), at.x(), at.y());
     if (event->button() == Qt::RightButton || (event->buttons() & Qt::RightButton)) return;
     if (event->button() == Qt::MiddleButton) {
         // The middle button drags a zoom-in capture of the screen around the mouse, where the
         // caller has switched it on; otherwise it does nothing here.
         if (!fOpt.EnableZoomInCapture) return;
-        if (fState.Processing || fState.BusyDepth > 0 || fAnim.Playing) return;
+        if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing) return;
         fState.ZoomInDragging = true;
         grabMouse();
         StartZoomInCapture();
@@ -139,7 +139,7 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
     if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible &&
         (fState.Regions.FloaterRect & fState.Regions.FloaterClip).contains(at))
         return;
-    if (fState.Processing || fState.BusyDepth > 0 || fAnim.Playing || MagGlassActive()) return;
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing || MagGlassActive()) return;
     const QRect visible = visiblePicture();
     fState.Regions.Drawing = false;
     setFocus(Qt::MouseFocusReason);
@@ -150,12 +150,12 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
             const int b = BorderWidth();
             const PxRgnTransform t = clientToBitmap();
             if (PX_IsPtInBitmapRgn(&fState.Bitmap, &t, at.x() - b, at.y() - b) == 1) {
-                fSelection.PickUpFloater(at);
+                fParts->Selection.PickUpFloater(at);
                 return;
             }
         }
         if (fState.Regions.Shape != rsNone) {
-            if (fOpt.AutoFloater) fSelection.DropAutoFloater();
+            if (fOpt.AutoFloater) fParts->Selection.DropAutoFloater();
             if (hasRegion()) {
                 fState.Regions.Free();
                 storeIntoList();
@@ -180,13 +180,13 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
 void TPixImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Move(event)) return;
-    if (MagGlassActive()) fPanGlass.FollowMagGlass(at);
+    if (fParts->Dragger.Move(event)) return;
+    if (MagGlassActive()) fParts->PanGlass.FollowMagGlass(at);
     if (fState.ZoomInDragging) StartZoomInCapture();
-    if (!(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 && !fAnim.Playing && !MagGlassActive() &&
+    if (!(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 && !fParts->Anim.Playing && !MagGlassActive() &&
         fState.MouseCaptured) {
         if (fState.Regions.Dragging) {
-            fSelection.DragFloater(at);
+            fParts->Selection.DragFloater(at);
         } else if (fState.Regions.Drawing) {
             // Kept on the picture: the far edges are reached, not passed.
             const QRect visible = visiblePicture();
@@ -203,7 +203,7 @@ void TPixImage::mouseMoveEvent(QMouseEvent* event)
 void TPixImage::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Release(event)) return;
+    if (fParts->Dragger.Release(event)) return;
     if (fState.ZoomInDragging && event->button() == Qt::MiddleButton) {
         fState.ZoomInDragging = false;
         releaseMouse();
@@ -213,11 +213,11 @@ void TPixImage::mouseReleaseEvent(QMouseEvent* event)
         if (OnZoomInDone) OnZoomInDone(this, screen.x(), screen.y());
     }
     if (event->button() != Qt::RightButton && !(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 &&
-        !fAnim.Playing) {
+        !fParts->Anim.Playing) {
         try {
-            if (fState.Regions.Dragging) fSelection.DropFloater();
+            if (fState.Regions.Dragging) fParts->Selection.DropFloater();
             else if (fState.Regions.Drawing && fState.Regions.Shape == rsNone) finishRubberBand();
-            else if (fState.Regions.Drawing) fSelection.FinishShape();
+            else if (fState.Regions.Drawing) fParts->Selection.FinishShape();
         } catch (const std::exception&) {
             // Kept as the last result, as for the press.
         }

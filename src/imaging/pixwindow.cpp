@@ -1,6 +1,6 @@
 // TPixImage: the properties the control has as a window among others: where it aligns in its
 // parent, its border, its 3-D look, and its place in the tab order.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QEvent>
 
@@ -20,7 +20,7 @@ void TPixImage::SetBorderStyle(TBorderStyle Value)
 {
     if (Value == fOpt.BorderStyle) return;
     fOpt.BorderStyle = Value;
-    fPlace.EdgeChanged();
+    fParts->Place.EdgeChanged();
 }
 
 bool TPixImage::Ctl3D() const
@@ -36,15 +36,15 @@ void TPixImage::SetCtl3D(bool Value)
     const bool before = Ctl3D();
     fState.Ctl3D = Value;
     fState.ParentCtl3D = false;
-    if (before != Ctl3D()) fPlace.EdgeChanged();
-    else fPlace.Ctl3DChangedForChildren();
+    if (before != Ctl3D()) fParts->Place.EdgeChanged();
+    else fParts->Place.Ctl3DChangedForChildren();
 }
 
 void TPixImage::SetParentCtl3D(bool Value)
 {
     const bool before = Ctl3D();
     fState.ParentCtl3D = Value;
-    if (before != Ctl3D()) fPlace.EdgeChanged();
+    if (before != Ctl3D()) fParts->Place.EdgeChanged();
 }
 
 // A point of the window as a point of the client area inside the border.
@@ -59,16 +59,16 @@ QPoint TPixImage::clientPoint(const QPointF& widgetPoint) const
 void TPixImage::SetAlign(TAlign Value)
 {
     fOpt.Align = Value;
-    fPlace.WatchParent();
-    fPlace.ApplyAlign();
+    fParts->Place.WatchParent();
+    fParts->Place.ApplyAlign();
 }
 
 bool TPixImage::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange) {
-        fPlace.WatchParent();
-        fPlace.ApplyAlign();
-        if (fState.ParentCtl3D) fPlace.EdgeChanged();
+        fParts->Place.WatchParent();
+        fParts->Place.ApplyAlign();
+        if (fState.ParentCtl3D) fParts->Place.EdgeChanged();
     }
     return QWidget::event(event);
 }
@@ -77,12 +77,12 @@ bool TPixImage::event(QEvent* event)
 
 int TPixImage::TabOrder() const
 {
-    return static_cast<int>(fPlace.TabSiblings().indexOf(const_cast<TPixImage*>(this)));
+    return static_cast<int>(fParts->Place.TabSiblings().indexOf(const_cast<TPixImage*>(this)));
 }
 
 void TPixImage::SetTabOrder(int Value)
 {
-    QList<QWidget*> order = fPlace.TabSiblings();
+    QList<QWidget*> order = fParts->Place.TabSiblings();
     if (order.isEmpty()) return;
     order.removeAll(this);
     order.insert(std::clamp<qsizetype>(Value, 0, order.size()), this);
@@ -96,6 +96,6 @@ void TPixImage::SetTabOrder(int Value)
     parent->setFocusPolicy(kept);
 }
 
-void TPixImage::BeginDrag(bool Immediate) { fDragger.Begin(Immediate); }
+void TPixImage::BeginDrag(bool Immediate) { fParts->Dragger.Begin(Immediate); }
 
 } // namespace imaging
