@@ -15,7 +15,6 @@
 #include "sdk/sdk.h"
 
 #include <QCursor>
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -23,8 +22,6 @@
 class QTimer;
 
 namespace imaging {
-
-using platform::ColorRef;
 
 class TPixImage : public QWidget, public TPixImageEvents {
     Q_OBJECT
@@ -241,7 +238,7 @@ public:
     int DrawShape(int ShapeType, SdkBitmapHandle* Background);
     int DrawFrame(QPainter* dc, const QRect& rect);
 
-    // ---- regions (their bounds, look and floaters are read through pixstate.h) ----
+    // ---- regions (their bounds, look and floaters are read above) ----
     // Client coordinates; a rectangle given with a negative width or height is the one it spans.
     int SetRgnRect(int Left, int Top, int Width, int Height, int CombineMode);
     // A region handle (bitmap coordinates) moved by XOffset, YOffset.
@@ -422,12 +419,10 @@ private:
 
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 
-    // The control's side of what its parts ask of it (pixhosts.h).
+    // The control's side of what its parts ask of it, and the parts it is made of (pixhosts.h).
     class Hosts;
-    std::unique_ptr<Hosts> fHosts;
-
-    // The parts the control is made of (pixhosts.h).
     class Parts;
+    std::unique_ptr<Hosts> fHosts;
     std::unique_ptr<Parts> fParts;
 };
 
