@@ -41,8 +41,10 @@ int TPixImage::AnimationEnable(bool enable)
         return 1;
     }
     fParts->AnimTimer->setInterval(1);
-    if (enable) fParts->AnimTimer->start();
-    else fParts->AnimTimer->stop();
+    if (enable)
+        fParts->AnimTimer->start();
+    else
+        fParts->AnimTimer->stop();
     fParts->Anim.Requested = enable;
     int result = PX_SUCCESS;
     if (enable) {

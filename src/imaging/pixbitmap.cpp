@@ -75,8 +75,10 @@ void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
             fState.ListIndex = 0;
         }
     }
-    if (fState.List) PX_GetBitmapListCount(fState.List, &fState.ListCount);
-    else fState.ListCount = 0;
+    if (fState.List)
+        PX_GetBitmapListCount(fState.List, &fState.ListCount);
+    else
+        fState.ListCount = 0;
     (void)newList;
     ImageChanged();
     markDataModified();
@@ -261,8 +263,8 @@ void TPixImage::refreshAttributes()
     fState.YResolution = fState.Bitmap.YResolution;
     fState.TransparentBitmap = (fState.Bitmap.Flags & bfTransparent) != 0;
     fState.ViewPerspective = fState.Bitmap.ViewPerspective;
-    const bool quarterTurn = fState.ViewPerspective == 4 || fState.ViewPerspective == 5 || fState.ViewPerspective == 7 ||
-                             fState.ViewPerspective == 8;
+    const bool quarterTurn =
+        fState.ViewPerspective == 4 || fState.ViewPerspective == 5 || fState.ViewPerspective == 7 || fState.ViewPerspective == 8;
     fState.BitmapWidth = quarterTurn ? fState.Bitmap.Height : fState.Bitmap.Width;
     fState.BitmapHeight = quarterTurn ? fState.Bitmap.Width : fState.Bitmap.Height;
 }
@@ -378,8 +380,7 @@ int TPixImage::Size(int Width, int Height, int Flags)
     const int oldHeight = fState.BitmapHeight;
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("Size"));
     return runEdit(
-        QStringLiteral("Size"), false,
-        [&](SdkBitmapHandle* target) { return PX_SizeBitmap(target, Width, Height, Flags); },
+        QStringLiteral("Size"), false, [&](SdkBitmapHandle* target) { return PX_SizeBitmap(target, Width, Height, Flags); },
         [&](int) {
             fParts->ScrollBars.ScrollToOrigin();
             SizeDone(oldWidth, oldHeight, Width, Height);

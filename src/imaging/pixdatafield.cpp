@@ -69,7 +69,8 @@ int TPixImage::LoadFromDataField()
         if (!source.IsNull()) {
             PxFileInfo info;
             result = PX_CreateBitmapList(&fState.List);
-            if (result == PX_SUCCESS) result = source.Read(fOpt.DataLoadBits, fState.List, fParts->Loads.PageCallback(1, false), &info);
+            if (result == PX_SUCCESS)
+                result = source.Read(fOpt.DataLoadBits, fState.List, fParts->Loads.PageCallback(1, false), &info);
             result = fParts->Loads.ShowLoadedPages(result);
             if (fState.HasImage) {
                 fState.FileInfo = info;

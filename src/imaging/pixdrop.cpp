@@ -29,13 +29,15 @@ QString firstDroppedFile(const QMimeData* data)
 
 void TPixImage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
     else event->ignore();
 }
 
 void TPixImage::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
     else event->ignore();
 }
 

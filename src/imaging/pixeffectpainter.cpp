@@ -33,10 +33,7 @@ bool PixEffectPainter::Wanted() const
     return s_.Effect.PaintEffect != 1000 || s_.Effect.TransitionStyle != etsNone;
 }
 
-void PixEffectPainter::notify(unsigned pass, unsigned type)
-{
-    host_.PaintNotify(pass, type);
-}
+void PixEffectPainter::notify(unsigned pass, unsigned type) { host_.PaintNotify(pass, type); }
 
 // Shows the frame as it stands in the middle of an effect paint.
 void PixEffectPainter::showStep()
@@ -109,8 +106,8 @@ bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, Px
     notify(0, 0);
     while (s_.Paint.PassCounter <= s_.Effect.PaintMaxPasses) {
         const int result = PX_EfxPaintTransition(canvas, gradient, style, static_cast<std::int32_t>(first),
-                                                 static_cast<std::int32_t>(second), static_cast<int>(s_.Effect.GradientSteps), rect,
-                                                 params, s_.Effect.TransitionEffect == 1000 ? 1 : s_.Paint.PassCounter,
+                                                 static_cast<std::int32_t>(second), static_cast<int>(s_.Effect.GradientSteps),
+                                                 rect, params, s_.Effect.TransitionEffect == 1000 ? 1 : s_.Paint.PassCounter,
                                                  s_.Effect.TransitionEffect == 1000 ? 1 : s_.Effect.PaintMaxPasses);
         if (result == PXERR_ABORTED || s_.Run.HandlerError) return false;
         present();
@@ -130,8 +127,8 @@ bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect,
     notify(0, 1);
     while (s_.Paint.PassCounter <= s_.Effect.PaintMaxPasses) {
         const bool atOnce = s_.Effect.PaintEffect == 1000;
-        const int result =
-            PX_EfxPaintBitmap(&s_.Paint.Frame, target, rect, params, atOnce ? 1 : s_.Paint.PassCounter, atOnce ? 1 : s_.Effect.PaintMaxPasses);
+        const int result = PX_EfxPaintBitmap(&s_.Paint.Frame, target, rect, params, atOnce ? 1 : s_.Paint.PassCounter,
+                                             atOnce ? 1 : s_.Effect.PaintMaxPasses);
         if (result == PXERR_ABORTED || s_.Run.HandlerError) return false;
         ++s_.Paint.PassCounter;
         Wait(s_.Effect.PaintNotificationDelay, false);

@@ -68,7 +68,7 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
             fState.FileInfo = info;
             fState.FileAnimated = PixFileSource::IsAnimated(info);
             fState.LoopForever = fState.FileAnimated && ((fOpt.AutoAnimationLoop == 1 && fOpt.AutoAnimate) ||
-                                             (info.Format == fmtGIF && info.Loops && info.LoopCount == 0));
+                                                         (info.Format == fmtGIF && info.Loops && info.LoopCount == 0));
             fParts->Anim.Animation = PixAnimator::Format();
             if (fState.FileAnimated) {
                 fParts->Anim.Animation.known = true;
@@ -77,7 +77,8 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
                 fParts->Anim.Animation.background = info.HasBackground ? info.BackgroundColor : 0;
             }
             // An animation plays while it loads, the frames going into the playback.
-            result = fOpt.AutoAnimate && fState.FileAnimated ? fParts->Loads.StartLoaderPlayback(Bits) : PX_CreateBitmapList(&fState.List);
+            result = fOpt.AutoAnimate && fState.FileAnimated ? fParts->Loads.StartLoaderPlayback(Bits)
+                                                             : PX_CreateBitmapList(&fState.List);
         }
         if (result == PX_SUCCESS) {
             PxLoadOptions options;
@@ -89,12 +90,12 @@ int TPixImage::Load(const QString& FileName, int Bits, int Page, int Pages)
             SdkBitmapListHandle decoded = nullptr;
             if (fParts->Anim.LoaderDriven) result = PX_CreateBitmapList(&decoded);
             if (result == PX_SUCCESS)
-                result =
-                    source.Read(Bits, fParts->Anim.LoaderDriven ? decoded : fState.List, options, fParts->Loads.PageCallback(Pages, true), &loaded);
+                result = source.Read(Bits, fParts->Anim.LoaderDriven ? decoded : fState.List, options,
+                                     fParts->Loads.PageCallback(Pages, true), &loaded);
             PX_DestroyBitmapList(&decoded);
         }
         result = fParts->Anim.LoaderDriven || fParts->Anim.Playback ? fParts->Loads.FinishLoaderPlayback(result, &playFrom)
-                                                      : fParts->Loads.ShowLoadedPages(result);
+                                                                    : fParts->Loads.ShowLoadedPages(result);
         if (fState.HasImage) {
             fState.FileName = FileName;
             // The display bitmap takes the depth of the frames as they were read.
@@ -137,7 +138,8 @@ int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, 
             result = saveWithLayers(FileName, fState.List, fState.LayerInfo, Format, Bits, QFactor, options);
         } else if (Format == fmtGIF && fState.List) {
             // An animation repeats as the file it came from did.
-            options.LoopCount = fState.LoopForever ? 0 : (fState.FileAnimated && fState.FileInfo.Loops ? fState.FileInfo.LoopCount : -1);
+            options.LoopCount =
+                fState.LoopForever ? 0 : (fState.FileAnimated && fState.FileInfo.Loops ? fState.FileInfo.LoopCount : -1);
             result = PX_SaveBitmapList(FileName, fState.List, Format, Bits, QFactor, options);
         } else if (fOpt.EnableProgressEvent) {
             // The rows report the progress; the engine's own reports would come twice.
@@ -154,7 +156,8 @@ int TPixImage::Save(const QString& FileName, int Format, int Bits, int QFactor, 
                     refreshAttributes();
                 }
             }
-            if (Format == fmtJPEGFrame && (fState.Bitmap.Width != frameFormatWidth || fState.Bitmap.Height != frameFormatHeight)) {
+            if (Format == fmtJPEGFrame &&
+                (fState.Bitmap.Width != frameFormatWidth || fState.Bitmap.Height != frameFormatHeight)) {
                 // The frame format has one size: a resampled copy is written, the picture stays.
                 result = PX_CopyBitmap(&frame, &fState.Bitmap);
                 if (result == PX_SUCCESS) result = PX_SizeBitmap(&frame, frameFormatWidth, frameFormatHeight, sizeFiltered);

@@ -101,7 +101,8 @@ void TPixImage::Hosts::BitmapDrawnOn()
 // frame at hand already.
 QImage* TPixImage::Hosts::FrameToDrawOn()
 {
-    if (!c_.fState.InPaint && (c_.fState.FrameDirty || c_.fState.Frame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
+    if (!c_.fState.InPaint && (c_.fState.FrameDirty || c_.fState.Frame.size() != QSize(c_.ClientWidth(), c_.ClientHeight())))
+        c_.composeFrame();
     return c_.fState.Frame.isNull() ? nullptr : &c_.fState.Frame;
 }
 

@@ -74,7 +74,10 @@ public:
     // ---- the pan window and the glass ----
     bool BitmapAllocated() const override { return c_.fState.Bitmap.allocated(); }
     QImage BitmapImage() const override { return c_.pictureImage(c_.fState.Bitmap); }
-    QRect PanWinRect() const override { return {c_.fState.PanWinX, c_.fState.PanWinY, c_.fState.PanWinWidth, c_.fState.PanWinHeight}; }
+    QRect PanWinRect() const override
+    {
+        return {c_.fState.PanWinX, c_.fState.PanWinY, c_.fState.PanWinWidth, c_.fState.PanWinHeight};
+    }
     QIcon PanWinIcon() const override { return c_.fState.PanWinIcon; }
     int PanWinPointer() const override { return c_.fOpt.PanWinPointer; }
     bool PanWinSysMenu() const override { return c_.fOpt.PanWinSysMenu; }

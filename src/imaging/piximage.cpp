@@ -196,7 +196,8 @@ void TPixImage::raiseInvalidValue(const QString& propertyName)
 void TPixImage::busyCheck()
 {
     if (fParts->Anim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
-    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen())
+        RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
 }
 
 void TPixImage::invalidateIfAuto()
@@ -323,7 +324,8 @@ void TPixImage::SetVScrollStep(int Value)
 void TPixImage::SetEnableProgressEvent(bool Value)
 {
     if (Value) processState().abortRequest = false;
-    else if (fState.BusyDepth > 0) processState().abortRequest = true;
+    else if (fState.BusyDepth > 0)
+        processState().abortRequest = true;
     fOpt.EnableProgressEvent = Value;
 }
 
@@ -345,10 +347,7 @@ void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
     invalidateIfAuto();
 }
 
-int TPixImage::PaintZoomFactor() const
-{
-    return fState.View.ZoomFactor(fOpt.PaintSizeMode);
-}
+int TPixImage::PaintZoomFactor() const { return fState.View.ZoomFactor(fOpt.PaintSizeMode); }
 
 void TPixImage::SetPaintZoomFactor(int Value)
 {

@@ -25,7 +25,8 @@ int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
             options.Page = Page;
             PxFileInfo info;
             result = PX_CreateBitmapList(&fState.List);
-            if (result == PX_SUCCESS) result = source.Read(Bits, fState.List, options, fParts->Loads.PageCallback(1, false), &info);
+            if (result == PX_SUCCESS)
+                result = source.Read(Bits, fState.List, options, fParts->Loads.PageCallback(1, false), &info);
             result = fParts->Loads.ShowLoadedPages(result);
             if (fState.HasImage) {
                 fState.FileInfo = info;
@@ -46,7 +47,8 @@ int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
     options.Page = std::max(1, Page);
     options.MaxPages = Pages < 0 ? -1 : Pages;
     int result = PX_CreateBitmapList(&fState.List);
-    if (result == PX_SUCCESS) result = fParts->Feeds.Feed().Open(Bits, fState.List, options, fParts->Loads.PageCallback(Pages, true));
+    if (result == PX_SUCCESS)
+        result = fParts->Feeds.Feed().Open(Bits, fState.List, options, fParts->Loads.PageCallback(Pages, true));
     if (result != PX_SUCCESS) dropList();
     return CheckMethodResult(QStringLiteral("StartFeedLoad"), result);
 }

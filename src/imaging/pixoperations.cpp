@@ -101,8 +101,8 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     PxShapeStyle style;
     style.ShapeType = ShapeType;
     style.Shape = toBitmap(fOpt.ShapeLeft, fOpt.ShapeTop, fOpt.ShapeWidth, fOpt.ShapeHeight);
-    style.BackgroundRect = toBitmap(fOpt.BackgroundImageLeft, fOpt.BackgroundImageTop, fOpt.BackgroundImageWidth,
-                                    fOpt.BackgroundImageHeight);
+    style.BackgroundRect =
+        toBitmap(fOpt.BackgroundImageLeft, fOpt.BackgroundImageTop, fOpt.BackgroundImageWidth, fOpt.BackgroundImageHeight);
     style.PatternBackColor = platform::colorToRGB(fOpt.PatternBackColor);
     style.PatternForeColor = platform::colorToRGB(fOpt.PatternForeColor);
     style.PatternStyle = fOpt.PatternStyle;

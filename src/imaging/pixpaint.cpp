@@ -121,10 +121,10 @@ void TPixImage::sizeModeArithmetic()
 {
     QSize picture(fState.BitmapWidth, fState.BitmapHeight);
     if (fOpt.PaintSizeUseDPI) {
-        picture.setWidth(platform::roundHalfEven(static_cast<double>(picture.width()) * logicalDpiX() /
-                                                 std::max(1, fState.XResolution)));
-        picture.setHeight(platform::roundHalfEven(static_cast<double>(picture.height()) * logicalDpiY() /
-                                                  std::max(1, fState.YResolution)));
+        picture.setWidth(
+            platform::roundHalfEven(static_cast<double>(picture.width()) * logicalDpiX() / std::max(1, fState.XResolution)));
+        picture.setHeight(
+            platform::roundHalfEven(static_cast<double>(picture.height()) * logicalDpiY() / std::max(1, fState.YResolution)));
     }
     const int b = BorderWidth();
     if (!fState.View.Fit(fOpt.PaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fOpt.AutoScroll) {
@@ -145,13 +145,15 @@ void TPixImage::UpdateLayout()
             if (fOpt.AutoSetRects) sizeModeArithmetic();
             fState.View.LimitScroll(QSize(innerW, innerH));
             if (fOpt.AutoSize && fState.HasImage) {
-                resize(width() - ClientWidth() + 2 * b + fState.View.DstWidth, height() - ClientHeight() + 2 * b + fState.View.DstHeight);
+                resize(width() - ClientWidth() + 2 * b + fState.View.DstWidth,
+                       height() - ClientHeight() + 2 * b + fState.View.DstHeight);
             } else if (fOpt.AutoScroll) {
                 fState.View.FollowScroll();
             }
             if (fOpt.AutoSetRects) fState.View.ClipToDestination();
         }
-        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated()) fParts->Selection.RebuildFloaterScreen();
+        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated())
+            fParts->Selection.RebuildFloaterScreen();
         if (fOpt.CenterImage && (fState.View.Display.width() < innerW || fState.View.Display.height() < innerH)) {
             fState.View.Centre(QSize(innerW, innerH));
             invalidateIfAuto();
@@ -253,7 +255,8 @@ void TPixImage::composeFrame()
     QRect effectRect;
     // While a file loads, its first page is shown as far as it is decoded.
     const SdkBitmapHandle* shown = fState.LoadingPage ? fState.LoadingPage : (fState.HasImage ? &fState.Bitmap : nullptr);
-    if (!inner.isEmpty() && shown && shown->allocated() && fState.View.DstWidth > 0 && fState.View.DstHeight > 0 && !fState.View.Src.isEmpty()) {
+    if (!inner.isEmpty() && shown && shown->allocated() && fState.View.DstWidth > 0 && fState.View.DstHeight > 0 &&
+        !fState.View.Src.isEmpty()) {
         const QRect display = fState.View.DisplayRect(b);
         const QRect clip = fState.View.DstClip.translated(b, b) & inner;
         effectRect = display & inner;
@@ -265,7 +268,8 @@ void TPixImage::composeFrame()
             if (PX_GetBitmapRgnHandle(shown, &t, &rgn) == PX_SUCCESS) p.setClipRegion(rgn, Qt::IntersectClip);
         }
         {
-            const DisplayOptions options(fOpt.PaintDither, fOpt.BitonalScaling, fOpt.PaintPalette, fOpt.PaintScaling, fState.PaintPaletteColors);
+            const DisplayOptions options(fOpt.PaintDither, fOpt.BitonalScaling, fOpt.PaintPalette, fOpt.PaintScaling,
+                                         fState.PaintPaletteColors);
             drawPicture(p, *shown, display);
         }
         p.restore();
@@ -304,8 +308,7 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
     const bool frameKeyed = (fParts->Anim.Playing || fParts->Anim.LoaderDriven) && (shown.Flags & bfTransparent);
     if (fOpt.UseTransparentColor || frameKeyed) {
         picture = picture.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key =
-            platform::colorToQColor(frameKeyed ? shown.TransparentColor : fOpt.TransparentColor).rgb() | 0xFF000000u;
+        const QRgb key = platform::colorToQColor(frameKeyed ? shown.TransparentColor : fOpt.TransparentColor).rgb() | 0xFF000000u;
         clearKeyColour(picture, key);
     }
     QRectF source(fState.View.Src);
@@ -340,8 +343,8 @@ void TPixImage::rebuildPaintPalette()
     fState.PaletteDirty = false;
     // A true-colour display shows every colour as it is: the palette stays empty.
     const QScreen* display = screen();
-    PX_CreatePaintPalette(fState.HasImage ? &fState.Bitmap : nullptr, display ? display->depth() : 32, paletteKind(fOpt.PaintPalette),
-                          &fState.PaintPaletteColors);
+    PX_CreatePaintPalette(fState.HasImage ? &fState.Bitmap : nullptr, display ? display->depth() : 32,
+                          paletteKind(fOpt.PaintPalette), &fState.PaintPaletteColors);
 }
 
 // The picture as it is shown: turned upright for a bitmap stored in another perspective.
@@ -495,7 +498,7 @@ void TPixImage::RubberBandMove(int x, int y)
 {
     if (!fState.RubberActive) return;
     fState.RubberRect = QRect(QPoint(std::min(x, fState.RubberAnchor.x()), std::min(y, fState.RubberAnchor.y())),
-                        QPoint(std::max(x, fState.RubberAnchor.x()), std::max(y, fState.RubberAnchor.y())));
+                              QPoint(std::max(x, fState.RubberAnchor.x()), std::max(y, fState.RubberAnchor.y())));
     update();
 }
 

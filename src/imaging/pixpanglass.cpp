@@ -218,7 +218,8 @@ int TPixImage::PanWinDisplayFlags() const
 
 int TPixImage::MagGlassDisplayFlags() const
 {
-    return displayFlags(fOpt.MagGlassPaintDither, fOpt.MagGlassBitonalScaling, fOpt.MagGlassPaintPalette, fOpt.MagGlassPaintScaling);
+    return displayFlags(fOpt.MagGlassPaintDither, fOpt.MagGlassBitonalScaling, fOpt.MagGlassPaintPalette,
+                        fOpt.MagGlassPaintScaling);
 }
 
 bool TPixImage::PanWinShown() const { return fParts->PanGlass.PanWinShown(); }
@@ -302,7 +303,10 @@ void TPixImage::SetPanWinPointer(int Value)
 
 void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintPalette, Value); }
 
-void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value); }
+void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value)
+{
+    fParts->PanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value);
+}
 
 void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintDither, Value); }
 
@@ -312,8 +316,8 @@ int TPixImage::StartMagGlass(int Width, int Height, int Zoom, ColorRef PenColor,
                              bool Border3D, bool Crosshair, bool Centered, bool RegionOnly)
 {
     if (!fState.HasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
-    const int result = fParts->PanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse, BorderSize,
-                                                                Border3D, Crosshair, Centered, RegionOnly});
+    const int result = fParts->PanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse,
+                                                                       BorderSize, Border3D, Crosshair, Centered, RegionOnly});
     return CheckMethodResult(QStringLiteral("StartMagGlass"), result);
 }
 
@@ -325,13 +329,25 @@ TMagGlass* TPixImage::MagGlass() const { return fParts->PanGlass.MagGlass(); }
 
 void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fParts->PanGlass.SetPositionHandler(std::move(handler)); }
 
-void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value); }
+void TPixImage::SetMagGlassPaintPalette(TPaletteType Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value);
+}
 
-void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value); }
+void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value);
+}
 
-void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value); }
+void TPixImage::SetMagGlassPaintDither(TPaintDither Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value);
+}
 
-void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value); }
+void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value);
+}
 
 void TPixImage::SetMagGlassPointer(int Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPointer, Value); }
 

@@ -91,10 +91,7 @@ bool TPixImage::HasRgn()
     return hasRegion();
 }
 
-bool TPixImage::IsPtInRgn(int X, int Y)
-{
-    return fState.HasImage && fState.Regions.Contains(clientToBitmap(), X, Y);
-}
+bool TPixImage::IsPtInRgn(int X, int Y) { return fState.HasImage && fState.Regions.Contains(clientToBitmap(), X, Y); }
 
 QPoint TPixImage::PolygonPoint(int Index)
 {
@@ -183,8 +180,8 @@ void TPixImage::mouseMoveEvent(QMouseEvent* event)
     if (fParts->Dragger.Move(event)) return;
     if (MagGlassActive()) fParts->PanGlass.FollowMagGlass(at);
     if (fState.ZoomInDragging) StartZoomInCapture();
-    if (!(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 && !fParts->Anim.Playing && !MagGlassActive() &&
-        fState.MouseCaptured) {
+    if (!(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 && !fParts->Anim.Playing &&
+        !MagGlassActive() && fState.MouseCaptured) {
         if (fState.Regions.Dragging) {
             fParts->Selection.DragFloater(at);
         } else if (fState.Regions.Drawing) {
@@ -212,12 +209,15 @@ void TPixImage::mouseReleaseEvent(QMouseEvent* event)
         const QPoint screen = QCursor::pos();
         if (OnZoomInDone) OnZoomInDone(this, screen.x(), screen.y());
     }
-    if (event->button() != Qt::RightButton && !(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 &&
-        !fParts->Anim.Playing) {
+    if (event->button() != Qt::RightButton && !(event->buttons() & Qt::RightButton) && !fState.Processing &&
+        fState.BusyDepth == 0 && !fParts->Anim.Playing) {
         try {
-            if (fState.Regions.Dragging) fParts->Selection.DropFloater();
-            else if (fState.Regions.Drawing && fState.Regions.Shape == rsNone) finishRubberBand();
-            else if (fState.Regions.Drawing) fParts->Selection.FinishShape();
+            if (fState.Regions.Dragging)
+                fParts->Selection.DropFloater();
+            else if (fState.Regions.Drawing && fState.Regions.Shape == rsNone)
+                finishRubberBand();
+            else if (fState.Regions.Drawing)
+                fParts->Selection.FinishShape();
         } catch (const std::exception&) {
             // Kept as the last result, as for the press.
         }

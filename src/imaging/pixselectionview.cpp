@@ -59,8 +59,8 @@ void PixSelectionView::Changed()
 
 void PixSelectionView::PaintOutline(QPainter& p)
 {
-    if (s_.Picture.Regions.FrameType == 0 || !host_.HasRegion() || s_.Layout.View.DstWidth <= 0 || s_.Layout.View.DstHeight <= 0 ||
-        s_.Layout.View.Src.isEmpty())
+    if (s_.Picture.Regions.FrameType == 0 || !host_.HasRegion() || s_.Layout.View.DstWidth <= 0 ||
+        s_.Layout.View.DstHeight <= 0 || s_.Layout.View.Src.isEmpty())
         return;
     const int b = host_.BorderWidth();
     p.save();
@@ -72,7 +72,8 @@ void PixSelectionView::PaintOutline(QPainter& p)
 
 void PixSelectionView::drawOutlineNow()
 {
-    if (s_.Paint.Frame.isNull() || s_.Layout.View.DstWidth <= 0 || s_.Layout.View.DstHeight <= 0 || s_.Layout.View.Src.isEmpty()) return;
+    if (s_.Paint.Frame.isNull() || s_.Layout.View.DstWidth <= 0 || s_.Layout.View.DstHeight <= 0 || s_.Layout.View.Src.isEmpty())
+        return;
     const PxRgnTransform t = host_.BitmapToClient();
     const QSize size = s_.Paint.Frame.size();
     s_.Picture.Regions.PaintRegionOn(s_.Paint.Frame, size, host_.InnerRect(), t);
@@ -143,8 +144,8 @@ void PixSelectionView::PickUpFloater(const QPoint& at)
         host_.RaiseProperty(QStringLiteral("Error Allocating Floater Bitmaps."));
     }
     r = s_.Picture.Regions.Lift(source, shape);
-    const bool shown =
-        s_.Picture.Regions.ShowLifted(s_.Layout.View.ClientRectOf(source, host_.BorderWidth()), platform::colorToQColor(s_.Behaviour.BackColor));
+    const bool shown = s_.Picture.Regions.ShowLifted(s_.Layout.View.ClientRectOf(source, host_.BorderWidth()),
+                                                     platform::colorToQColor(s_.Behaviour.BackColor));
     if (r != PX_SUCCESS || !shown) {
         host_.StoreIntoList();
         s_.Run.LastResult = r != PX_SUCCESS ? r : PXERR_NOMEMORY;
@@ -176,6 +177,9 @@ void PixSelectionView::DropFloater()
 }
 
 // The explicit floater's picture and shape at its display size; -1 when they cannot be made.
-int PixSelectionView::RebuildFloaterScreen() { return s_.Picture.Regions.RebuildFloaterScreen(platform::colorToQColor(s_.Behaviour.BackColor)); }
+int PixSelectionView::RebuildFloaterScreen()
+{
+    return s_.Picture.Regions.RebuildFloaterScreen(platform::colorToQColor(s_.Behaviour.BackColor));
+}
 
 } // namespace imaging

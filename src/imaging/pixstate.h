@@ -129,7 +129,6 @@ struct PixLookState {
     TReadyState ReadyState = rsComplete;
 };
 
-struct PixState : PixPictureState, PixLayoutState, PixPaintState, PixRunState, PixFileState, PixPointerState, PixLookState {
-};
+struct PixState : PixPictureState, PixLayoutState, PixPaintState, PixRunState, PixFileState, PixPointerState, PixLookState {};
 
 } // namespace imaging

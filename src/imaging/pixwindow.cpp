@@ -36,8 +36,10 @@ void TPixImage::SetCtl3D(bool Value)
     const bool before = Ctl3D();
     fState.Ctl3D = Value;
     fState.ParentCtl3D = false;
-    if (before != Ctl3D()) fParts->Place.EdgeChanged();
-    else fParts->Place.Ctl3DChangedForChildren();
+    if (before != Ctl3D())
+        fParts->Place.EdgeChanged();
+    else
+        fParts->Place.Ctl3DChangedForChildren();
 }
 
 void TPixImage::SetParentCtl3D(bool Value)
@@ -75,10 +77,7 @@ bool TPixImage::event(QEvent* event)
 
 // ---- tab order ----
 
-int TPixImage::TabOrder() const
-{
-    return static_cast<int>(fParts->Place.TabSiblings().indexOf(const_cast<TPixImage*>(this)));
-}
+int TPixImage::TabOrder() const { return static_cast<int>(fParts->Place.TabSiblings().indexOf(const_cast<TPixImage*>(this))); }
 
 void TPixImage::SetTabOrder(int Value)
 {
