@@ -1,7 +1,7 @@
 // TPixImage: the playback of animations. The frames stay in the bitmap list; while they play the
 // control's bitmap is the playback's display bitmap, into which the engine puts each frame, and
 // the animation timer waits out each frame's delay.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -23,60 +23,62 @@ int immediateReruns = 0;
 // The display bitmap of the playback, of the animation's size.
 int TPixImage::createPlaybackBitmap()
 {
-    const int r = fAnim.CreateDisplay(&fBitmap, fList);
-    fHasImage = r == PX_SUCCESS;
-    if (fHasImage) ImageReset();
+    const int r = fParts->Anim.CreateDisplay(&fState.Bitmap, fState.List);
+    fState.HasImage = r == PX_SUCCESS;
+    if (fState.HasImage) ImageReset();
     return r;
 }
 
 int TPixImage::AnimationEnable(bool enable)
 {
-    if (!fList && !fHasImage) {
-        fLastResult = PXERR_BADBITMAP;
+    if (!fState.List && !fState.HasImage) {
+        fState.LastResult = PXERR_BADBITMAP;
         raiseProperty(QStringLiteral("AnimationEnable: No bitmap list."));
     }
-    if (fProcessing || fBusyDepth > 0) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
-    if (enable == fAnim.Requested) {
-        fLastResult = 1;
+    if (fState.Processing || fState.BusyDepth > 0) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (enable == fParts->Anim.Requested) {
+        fState.LastResult = 1;
         return 1;
     }
-    fAnimTimer->setInterval(1);
-    if (enable) fAnimTimer->start();
-    else fAnimTimer->stop();
-    fAnim.Requested = enable;
+    fParts->AnimTimer->setInterval(1);
+    if (enable)
+        fParts->AnimTimer->start();
+    else
+        fParts->AnimTimer->stop();
+    fParts->Anim.Requested = enable;
     int result = PX_SUCCESS;
     if (enable) {
-        if (fHasImage && hasRegion()) FreeRgn();
+        if (fState.HasImage && hasRegion()) FreeRgn();
         storeIntoList();
-        result = fList ? createPlaybackBitmap() : PXERR_BADBITMAP;
+        result = fState.List ? createPlaybackBitmap() : PXERR_BADBITMAP;
         if (result == PX_SUCCESS) {
-            fFrameDirty = true;
+            fState.FrameDirty = true;
             resetAttributesAndRects();
             Refresh();
-            result = fAnim.Start(&fBitmap, fList, 0);
+            result = fParts->Anim.Start(&fState.Bitmap, fState.List, 0);
         }
         if (result == PX_SUCCESS) {
-            fAnim.Playing = true;
+            fParts->Anim.Playing = true;
         } else {
             // The picture comes back as it was.
-            fAnim.Destroy(nullptr);
-            if (fList) selectListItem();
+            fParts->Anim.Destroy(nullptr);
+            if (fState.List) selectListItem();
         }
     } else {
-        fAnim.Playing = false;
-        result = fAnim.Destroy(nullptr);
-        if (fList) {
+        fParts->Anim.Playing = false;
+        result = fParts->Anim.Destroy(nullptr);
+        if (fState.List) {
             const int selected = selectListItem();
             if (result == PX_SUCCESS) result = selected;
         }
-        fFrameDirty = true;
+        fState.FrameDirty = true;
         update();
     }
     if (OnAnimate) OnAnimate(this, enable);
     if (result != PX_SUCCESS) {
-        fAnimTimer->stop();
-        fAnimTimer->setInterval(0);
-        fAnim.Requested = false;
+        fParts->AnimTimer->stop();
+        fParts->AnimTimer->setInterval(0);
+        fParts->Anim.Requested = false;
     }
     return CheckMethodResult(QStringLiteral("AnimationEnable"), result);
 }
@@ -84,21 +86,21 @@ int TPixImage::AnimationEnable(bool enable)
 // Draws the frame the playback has put into the display bitmap.
 void TPixImage::showPlaybackFrame()
 {
-    fAnim.NoteFrameShown();
-    fTransparentBitmap = (fBitmap.Flags & bfTransparent) != 0;
-    fFrameDirty = true;
+    fParts->Anim.NoteFrameShown();
+    fState.TransparentBitmap = (fState.Bitmap.Flags & bfTransparent) != 0;
+    fState.FrameDirty = true;
     Refresh();
-    fPanGlass.PictureChanged();
+    fParts->PanGlass.PictureChanged();
 }
 
 void TPixImage::AnimationStep()
 {
     // While a load steps the playback, the timer is not used.
-    if (!fAnim.LoaderDriven) fAnimTimer->stop();
+    if (!fParts->Anim.LoaderDriven) fParts->AnimTimer->stop();
     const std::uint32_t start = PixAnimator::Ticks();
-    if (!fAnim.Playback) return;
+    if (!fParts->Anim.Playback) return;
     try {
-        if (fAnim.Step(fLoopForever, [this] { showPlaybackFrame(); }) == PixAnimator::Ended) {
+        if (fParts->Anim.Step(fState.LoopForever, [this] { showPlaybackFrame(); }) == PixAnimator::Ended) {
             AnimationEnable(false);
             return;
         }
@@ -106,30 +108,30 @@ void TPixImage::AnimationStep()
         // A failure to stop is kept as the last result; the timer cannot carry it further.
         return;
     }
-    if (!fAnim.Playback || fAnim.LoaderDriven) return;
-    const int remaining = fAnim.Remaining(start);
+    if (!fParts->Anim.Playback || fParts->Anim.LoaderDriven) return;
+    const int remaining = fParts->Anim.Remaining(start);
     if (remaining <= 0 && immediateReruns < maxImmediateReruns) {
         ++immediateReruns;
         AnimationStep();
         return;
     }
-    fAnimTimer->setInterval(std::max(1, remaining));
-    fAnimTimer->start();
+    fParts->AnimTimer->setInterval(std::max(1, remaining));
+    fParts->AnimTimer->start();
     immediateReruns = 0;
 }
 
 // Starts the playback of an animated file just loaded, at frame index.
 int TPixImage::startLoadedAnimation(int index)
 {
-    fListIndex = 0;
+    fState.ListIndex = 0;
     int r = createPlaybackBitmap();
-    if (r == PX_SUCCESS) r = fAnim.Start(&fBitmap, fList, index);
+    if (r == PX_SUCCESS) r = fParts->Anim.Start(&fState.Bitmap, fState.List, index);
     if (r != PX_SUCCESS) return r;
-    fAnim.Playing = true;
-    fAnim.Requested = true;
+    fParts->Anim.Playing = true;
+    fParts->Anim.Requested = true;
     ImageChanged();
-    fAnimTimer->setInterval(1);
-    fAnimTimer->start();
+    fParts->AnimTimer->setInterval(1);
+    fParts->AnimTimer->start();
     if (OnAnimate) OnAnimate(this, true);
     AnimationStep();
     return PX_SUCCESS;
@@ -137,11 +139,11 @@ int TPixImage::startLoadedAnimation(int index)
 
 void TPixImage::stopPlayback()
 {
-    fAnimTimer->stop();
-    fAnimTimer->setInterval(0);
-    fAnim.Playing = false;
-    fAnim.Requested = false;
-    fAnim.Destroy(nullptr);
+    fParts->AnimTimer->stop();
+    fParts->AnimTimer->setInterval(0);
+    fParts->Anim.Playing = false;
+    fParts->Anim.Requested = false;
+    fParts->Anim.Destroy(nullptr);
 }
 
 } // namespace imaging

@@ -1,5 +1,5 @@
 // TPixImage: the bitmap and its list, clearing, Size, the bitmap context and the edit commit.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -11,22 +11,22 @@ using namespace sdk;
 
 SdkBitmapHandle* TPixImage::Bitmap()
 {
-    fLastResult = 1;
-    if (!fHasImage || !fBitmap.allocated()) return nullptr;
-    if (fBusyDepth > 0 && fProcessing && processState().current == this) return nullptr;
-    return &fBitmap;
+    fState.LastResult = 1;
+    if (!fState.HasImage || !fState.Bitmap.allocated()) return nullptr;
+    if (fState.BusyDepth > 0 && fState.Processing && processState().current == this) return nullptr;
+    return &fState.Bitmap;
 }
 
 void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
 {
     busyCheck();
-    fPanGlass.ClosePanWindow();
+    fParts->PanGlass.ClosePanWindow();
     const bool given = bitmap && bitmap->allocated() && bitmap->Width > 0 && bitmap->Height > 0;
     // The copy is made before anything is replaced: when it cannot be made the old picture stays.
     SdkBitmapHandle copy;
     int result = PX_SUCCESS;
     if (given) {
-        result = fRefBitmap ? PX_CopyBitmapHandle(&copy, bitmap) : PX_CopyBitmap(&copy, bitmap);
+        result = fOpt.RefBitmap ? PX_CopyBitmapHandle(&copy, bitmap) : PX_CopyBitmap(&copy, bitmap);
         if (result != PX_SUCCESS) {
             CheckMethodResult(QStringLiteral("Bitmap"), result);
             return;
@@ -35,48 +35,50 @@ void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
     bool appendAtEnd = false;
     bool newList = false;
     int count = 0;
-    if (fList) PX_GetBitmapListCount(fList, &count);
-    if (!fList || count == 0) {
-        if (!fList) PX_CreateBitmapList(&fList);
-        fListIndex = 0;
+    if (fState.List) PX_GetBitmapListCount(fState.List, &count);
+    if (!fState.List || count == 0) {
+        if (!fState.List) PX_CreateBitmapList(&fState.List);
+        fState.ListIndex = 0;
         newList = true;
     } else {
-        PX_DeleteBitmapListItems(fList, fListIndex, 1);
-        PX_GetBitmapListCount(fList, &count);
+        PX_DeleteBitmapListItems(fState.List, fState.ListIndex, 1);
+        PX_GetBitmapListCount(fState.List, &count);
         if (count == 0) {
             newList = true;
-            fListIndex = 0;
-        } else if (fListIndex > count - 1) {
-            fListIndex = count - 1;
+            fState.ListIndex = 0;
+        } else if (fState.ListIndex > count - 1) {
+            fState.ListIndex = count - 1;
             appendAtEnd = true;
         }
     }
     if (given) {
-        PX_FreeBitmap(&fBitmap);
-        fBitmap = std::move(copy);
-        const int at = appendAtEnd ? count : fListIndex;
-        result = PX_InsertBitmapListItem(fList, at, &fBitmap);
+        PX_FreeBitmap(&fState.Bitmap);
+        fState.Bitmap = std::move(copy);
+        const int at = appendAtEnd ? count : fState.ListIndex;
+        result = PX_InsertBitmapListItem(fState.List, at, &fState.Bitmap);
         if (result == PX_SUCCESS) {
-            if (appendAtEnd) fListIndex = count;
-            fHasImage = true;
+            if (appendAtEnd) fState.ListIndex = count;
+            fState.HasImage = true;
         } else {
-            PX_FreeBitmap(&fBitmap);
-            fHasImage = false;
+            PX_FreeBitmap(&fState.Bitmap);
+            fState.HasImage = false;
         }
-        fView.ResetPages();
+        fState.View.ResetPages();
     } else {
-        PX_GetBitmapListCount(fList, &count);
+        PX_GetBitmapListCount(fState.List, &count);
         if (count > 0) {
             result = selectListItem();
         } else {
-            PX_DestroyBitmapList(&fList);
-            PX_FreeBitmap(&fBitmap);
-            fHasImage = false;
-            fListIndex = 0;
+            PX_DestroyBitmapList(&fState.List);
+            PX_FreeBitmap(&fState.Bitmap);
+            fState.HasImage = false;
+            fState.ListIndex = 0;
         }
     }
-    if (fList) PX_GetBitmapListCount(fList, &fListCount);
-    else fListCount = 0;
+    if (fState.List)
+        PX_GetBitmapListCount(fState.List, &fState.ListCount);
+    else
+        fState.ListCount = 0;
     (void)newList;
     ImageChanged();
     markDataModified();
@@ -85,11 +87,11 @@ void TPixImage::SetBitmap(SdkBitmapHandle* bitmap)
 
 void TPixImage::dropList()
 {
-    PX_DestroyBitmapList(&fList);
-    PX_FreeBitmap(&fBitmap);
-    fHasImage = false;
-    fListIndex = 0;
-    fListCount = 0;
+    PX_DestroyBitmapList(&fState.List);
+    PX_FreeBitmap(&fState.Bitmap);
+    fState.HasImage = false;
+    fState.ListIndex = 0;
+    fState.ListCount = 0;
 }
 
 void TPixImage::SetBitmapList(SdkBitmapListHandle list)
@@ -98,16 +100,16 @@ void TPixImage::SetBitmapList(SdkBitmapListHandle list)
     dropList();
     int result = PX_SUCCESS;
     if (list) {
-        result = PX_CreateBitmapList(&fList);
-        if (result == PX_SUCCESS) result = PX_CopyBitmapListItems(fList, list, 0, -1);
+        result = PX_CreateBitmapList(&fState.List);
+        if (result == PX_SUCCESS) result = PX_CopyBitmapListItems(fState.List, list, 0, -1);
         if (result == PX_SUCCESS) {
-            fListIndex = 0;
-            PX_GetBitmapListCount(fList, &fListCount);
-            result = fListCount > 0 ? PX_GetBitmapListItem(fList, 0, &fBitmap) : PX_SUCCESS;
-            fHasImage = result == PX_SUCCESS && fBitmap.allocated();
+            fState.ListIndex = 0;
+            PX_GetBitmapListCount(fState.List, &fState.ListCount);
+            result = fState.ListCount > 0 ? PX_GetBitmapListItem(fState.List, 0, &fState.Bitmap) : PX_SUCCESS;
+            fState.HasImage = result == PX_SUCCESS && fState.Bitmap.allocated();
         }
         if (result != PX_SUCCESS) dropList();
-        fView.ResetPages();
+        fState.View.ResetPages();
     }
     ImageChanged();
     markDataModified();
@@ -116,42 +118,42 @@ void TPixImage::SetBitmapList(SdkBitmapListHandle list)
 
 int TPixImage::BitmapListCount()
 {
-    if (!fList) {
-        fLastResult = PXERR_BADBITMAP;
+    if (!fState.List) {
+        fState.LastResult = PXERR_BADBITMAP;
         raiseProperty(QStringLiteral("BitmapListCount: No bitmap list."));
     }
     int count = 0;
-    const int r = PX_GetBitmapListCount(fList, &count);
+    const int r = PX_GetBitmapListCount(fState.List, &count);
     CheckMethodResult(QStringLiteral("BitmapListCount"), r);
-    if (r == PX_SUCCESS) fListCount = count;
+    if (r == PX_SUCCESS) fState.ListCount = count;
     return r == PX_SUCCESS ? count : 0;
 }
 
 int TPixImage::SetBitmapListIndex(int index)
 {
     busyCheck();
-    if (!fList) {
-        fLastResult = PXERR_BADBITMAP;
+    if (!fState.List) {
+        fState.LastResult = PXERR_BADBITMAP;
         raiseProperty(QStringLiteral("BitmapListCount: No bitmap list."));
     }
     int count = 0;
-    PX_GetBitmapListCount(fList, &count);
+    PX_GetBitmapListCount(fState.List, &count);
     if (index < 0 || index >= count) return CheckMethodResult(QStringLiteral("BitmapList"), PXERR_BADPARAM);
-    fListIndex = index;
+    fState.ListIndex = index;
     return CheckMethodResult(QStringLiteral("BitmapList"), selectListItem());
 }
 
 int TPixImage::selectListItem()
 {
-    PX_FreeBitmap(&fBitmap);
-    const int r = PX_GetBitmapListItem(fList, fListIndex, &fBitmap);
+    PX_FreeBitmap(&fState.Bitmap);
+    const int r = PX_GetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     if (r == PX_SUCCESS) {
-        fHasImage = true;
+        fState.HasImage = true;
         ImageChanged();
         markDataModified();
     } else {
-        PX_FreeBitmap(&fBitmap);
-        fHasImage = false;
+        PX_FreeBitmap(&fState.Bitmap);
+        fState.HasImage = false;
     }
     return r;
 }
@@ -159,16 +161,16 @@ int TPixImage::selectListItem()
 int TPixImage::Clear()
 {
     busyCheck();
-    fPanGlass.ClosePanWindow();
-    fListIndex = 0;
-    PX_DestroyBitmapList(&fList);
-    fListCount = 0;
-    PX_FreeBitmap(&fBitmap);
-    fHasImage = false;
-    fRegions.Bounds = QRect();
-    fSelection.DropAutoFloater();
-    fRegions.ClearFloater();
-    fFrameDirty = true;
+    fParts->PanGlass.ClosePanWindow();
+    fState.ListIndex = 0;
+    PX_DestroyBitmapList(&fState.List);
+    fState.ListCount = 0;
+    PX_FreeBitmap(&fState.Bitmap);
+    fState.HasImage = false;
+    fState.Regions.Bounds = QRect();
+    fParts->Selection.DropAutoFloater();
+    fState.Regions.ClearFloater();
+    fState.FrameDirty = true;
     ImageReset();
     return 1;
 }
@@ -176,22 +178,22 @@ int TPixImage::Clear()
 int TPixImage::ForceRepaint()
 {
     int result = PX_SUCCESS;
-    if (fHasImage && !fBitmap.allocated()) {
+    if (fState.HasImage && !fState.Bitmap.allocated()) {
         busyCheck();
         SdkBitmapHandle stale;
-        result = fList ? PX_RemoveBitmapListItem(fList, fListIndex, &stale) : PXERR_BADBITMAP;
+        result = fState.List ? PX_RemoveBitmapListItem(fState.List, fState.ListIndex, &stale) : PXERR_BADBITMAP;
         if (result == PX_SUCCESS) {
             int count = 0;
-            PX_GetBitmapListCount(fList, &count);
-            fListIndex = count > 0 ? std::min(fListIndex, count - 1) : 0;
-            result = count > 0 ? PX_GetBitmapListItem(fList, fListIndex, &fBitmap) : PXERR_BADBITMAP;
+            PX_GetBitmapListCount(fState.List, &count);
+            fState.ListIndex = count > 0 ? std::min(fState.ListIndex, count - 1) : 0;
+            result = count > 0 ? PX_GetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap) : PXERR_BADBITMAP;
         }
-        fHasImage = result == PX_SUCCESS;
+        fState.HasImage = result == PX_SUCCESS;
         ImageChanged();
         markDataModified();
     }
     RepaintRequested();
-    fLastResult = result;
+    fState.LastResult = result;
     Refresh();
     return result;
 }
@@ -204,106 +206,106 @@ void TPixImage::customEvent(QEvent* event)
 
 void TPixImage::refreshMessage()
 {
-    if (fAnim.Playing) {
-        fLastResult = PXERR_UNSUPPORTED;
+    if (fParts->Anim.Playing) {
+        fState.LastResult = PXERR_UNSUPPORTED;
         return;
     }
-    if (fProcessing || fBusyDepth > 0 || fFeeds.FeedOpen()) {
-        fLastResult = 0;
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen()) {
+        fState.LastResult = 0;
         return;
     }
-    if (fHasImage && fBitmap.allocated()) storeIntoList();
+    if (fState.HasImage && fState.Bitmap.allocated()) storeIntoList();
     ImageChanged();
-    if (fAutoFloater) {
-        if (fEnableFloater) fSelection.DropAutoFloater();
-        if (fHasImage) FreeRgn();
+    if (fOpt.AutoFloater) {
+        if (fOpt.EnableFloater) fParts->Selection.DropAutoFloater();
+        if (fState.HasImage) FreeRgn();
     } else {
-        fSelection.RebuildFloaterScreen();
+        fParts->Selection.RebuildFloaterScreen();
     }
     ImageChanged();
     markDataModified();
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 int TPixImage::GetBitmapDC(PxPixDC** dc)
 {
     busyCheck();
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("GetBitmapDC"));
-    const int r = PX_CreatePixDC(&fBitmap, dc);
-    if (r == PX_SUCCESS) fProcessing = true;
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("GetBitmapDC"));
+    const int r = PX_CreatePixDC(&fState.Bitmap, dc);
+    if (r == PX_SUCCESS) fState.Processing = true;
     return CheckMethodResult(QStringLiteral("GetBitmapDC"), r);
 }
 
 int TPixImage::ReleaseBitmapDC(PxPixDC* dc)
 {
     const int r = PX_DeletePixDC(dc);
-    fHasImage = fBitmap.allocated();
-    fProcessing = false;
-    if (fList && fHasImage) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
+    fState.HasImage = fState.Bitmap.allocated();
+    fState.Processing = false;
+    if (fState.List && fState.HasImage) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("ReleaseBitmapDC"), r);
 }
 
 void TPixImage::refreshAttributes()
 {
-    if (!fHasImage || !fBitmap.allocated()) {
-        fBitsPerPixel = fBytesPerLine = fOrder = 0;
-        fBitmapWidth = fBitmapHeight = 0;
-        fXResolution = fYResolution = 0;
-        fTransparentBitmap = false;
-        fViewPerspective = 0;
+    if (!fState.HasImage || !fState.Bitmap.allocated()) {
+        fState.BitsPerPixel = fState.BytesPerLine = fState.Order = 0;
+        fState.BitmapWidth = fState.BitmapHeight = 0;
+        fState.XResolution = fState.YResolution = 0;
+        fState.TransparentBitmap = false;
+        fState.ViewPerspective = 0;
         return;
     }
-    fBitsPerPixel = fBitmap.BitsPerPixel;
-    fBytesPerLine = fBitmap.BytesPerLine;
-    fOrder = fBitmap.Order;
-    fXResolution = fBitmap.XResolution;
-    fYResolution = fBitmap.YResolution;
-    fTransparentBitmap = (fBitmap.Flags & bfTransparent) != 0;
-    fViewPerspective = fBitmap.ViewPerspective;
-    const bool quarterTurn = fViewPerspective == 4 || fViewPerspective == 5 || fViewPerspective == 7 ||
-                             fViewPerspective == 8;
-    fBitmapWidth = quarterTurn ? fBitmap.Height : fBitmap.Width;
-    fBitmapHeight = quarterTurn ? fBitmap.Width : fBitmap.Height;
+    fState.BitsPerPixel = fState.Bitmap.BitsPerPixel;
+    fState.BytesPerLine = fState.Bitmap.BytesPerLine;
+    fState.Order = fState.Bitmap.Order;
+    fState.XResolution = fState.Bitmap.XResolution;
+    fState.YResolution = fState.Bitmap.YResolution;
+    fState.TransparentBitmap = (fState.Bitmap.Flags & bfTransparent) != 0;
+    fState.ViewPerspective = fState.Bitmap.ViewPerspective;
+    const bool quarterTurn =
+        fState.ViewPerspective == 4 || fState.ViewPerspective == 5 || fState.ViewPerspective == 7 || fState.ViewPerspective == 8;
+    fState.BitmapWidth = quarterTurn ? fState.Bitmap.Height : fState.Bitmap.Width;
+    fState.BitmapHeight = quarterTurn ? fState.Bitmap.Width : fState.Bitmap.Height;
 }
 
 void TPixImage::resetAttributesAndRects()
 {
     refreshAttributes();
-    if (fAutoSetRects) {
-        fScrollBars.ScrollToOrigin();
-        fView.ShowWholeBitmap(QSize(fBitmapWidth, fBitmapHeight));
+    if (fOpt.AutoSetRects) {
+        fParts->ScrollBars.ScrollToOrigin();
+        fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
     }
 }
 
 void TPixImage::ImageChanged()
 {
-    if (fDestroying) return;
+    if (fState.Destroying) return;
     resetAttributesAndRects();
-    fPaletteDirty = true;
-    fSelection.DropAutoFloater();
-    fSelection.RefreshBounds();
+    fState.PaletteDirty = true;
+    fParts->Selection.DropAutoFloater();
+    fParts->Selection.RefreshBounds();
     // A new picture shows its own region: the outline starts again.
-    fSelection.RestartOutline();
+    fParts->Selection.RestartOutline();
     invalidateIfAuto();
-    fPanGlass.PictureChanged();
+    fParts->PanGlass.PictureChanged();
     if (OnChange) OnChange(this);
 }
 
 void TPixImage::BitmapChanged(SdkBitmapHandle* bitmap)
 {
     const bool aborted = processState().aborted;
-    if (aborted && fBackup.allocated()) PX_CopyBitmap(bitmap, &fBackup);
-    PX_FreeBitmap(&fBackup);
-    if (fLastResult == 1) markDataModified();
-    if (!fAutoFloater && fRegions.Floater.allocated()) fSelection.RebuildFloaterScreen();
-    if (fList && fHasImage) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
-    fPaletteDirty = true;
-    fProcessing = false;
+    if (aborted && fState.Backup.allocated()) PX_CopyBitmap(bitmap, &fState.Backup);
+    PX_FreeBitmap(&fState.Backup);
+    if (fState.LastResult == 1) markDataModified();
+    if (!fOpt.AutoFloater && fState.Regions.Floater.allocated()) fParts->Selection.RebuildFloaterScreen();
+    if (fState.List && fState.HasImage) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
+    fState.PaletteDirty = true;
+    fState.Processing = false;
     refreshAttributes();
     invalidateIfAuto();
-    fPanGlass.PictureChanged();
+    fParts->PanGlass.PictureChanged();
     if (!aborted && OnChange) OnChange(this);
 }
 
@@ -316,33 +318,33 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
 {
     if (guardFirst) {
         busyCheck();
-        fLastResult = 1;
+        fState.LastResult = 1;
     }
-    if (!fHasImage) raiseNotAllocated(methodName);
-    SdkBitmapHandle* target = &fBitmap;
+    if (!fState.HasImage) raiseNotAllocated(methodName);
+    SdkBitmapHandle* target = &fState.Bitmap;
     busyCheck();
     // With EnableFloater the edit works on the selection alone.
     QRect selection;
     QRegion shapeBefore;
     QSize sizeBefore;
-    const bool floater = onFloater && fEnableFloater && hasRegion();
+    const bool floater = onFloater && fOpt.EnableFloater && hasRegion();
     if (floater) {
-        const int cut = fRegions.Cut(&selection);
+        const int cut = fState.Regions.Cut(&selection);
         if (cut != PX_SUCCESS) return CheckMethodResult(methodName, cut);
-        target = &fRegions.Lifted;
+        target = &fState.Regions.Lifted;
         shapeBefore = target->Region;
         sizeBefore = QSize(target->Width, target->Height);
     }
-    fProcessing = true;
+    fState.Processing = true;
     processState().aborted = false;
-    PX_CopyBitmap(&fBackup, target);
+    PX_CopyBitmap(&fState.Backup, target);
     int result = PX_FAILURE;
     try {
         {
-            StatusScope scope(this, true);
+            StatusScope scope(this, fState, true);
             result = call(target);
         }
-        fLastResult = result;
+        fState.LastResult = result;
         if (result == PX_SUCCESS && !processState().aborted && afterSuccess) afterSuccess(result);
     } catch (...) {
         BitmapChanged(target);
@@ -354,18 +356,18 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
         // The selection goes back into the picture at its place, with its new shape.
         if (!succeeded && target->Width == sizeBefore.width() && target->Height == sizeBefore.height())
             target->Region = shapeBefore;
-        const int put = fRegions.Paste(selection, shapeBefore, sizeBefore, succeeded ? shapeOp : nullptr);
+        const int put = fState.Regions.Paste(selection, shapeBefore, sizeBefore, succeeded ? shapeOp : nullptr);
         storeIntoList();
-        fFrameDirty = true;
+        fState.FrameDirty = true;
         update();
         if (result == PX_SUCCESS) {
-            fLastResult = put;
-            fSelection.RefreshBounds();
-            if (put == PX_SUCCESS && fEnableFloater && hasRegion()) fRegions.BuildFloaterCopies();
-            if (put == PX_SUCCESS) fSelection.RestartOutline();
+            fState.LastResult = put;
+            fParts->Selection.RefreshBounds();
+            if (put == PX_SUCCESS && fOpt.EnableFloater && hasRegion()) fState.Regions.BuildFloaterCopies();
+            if (put == PX_SUCCESS) fParts->Selection.RestartOutline();
             result = put;
         }
-        fLastResult = result;
+        fState.LastResult = result;
     }
     rethrowHandlerError();
     return CheckMethodResult(methodName, result);
@@ -374,24 +376,23 @@ int TPixImage::runEdit(const QString& methodName, bool guardFirst, const std::fu
 int TPixImage::Size(int Width, int Height, int Flags)
 {
     busyCheck();
-    const int oldWidth = fBitmapWidth;
-    const int oldHeight = fBitmapHeight;
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("Size"));
+    const int oldWidth = fState.BitmapWidth;
+    const int oldHeight = fState.BitmapHeight;
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("Size"));
     return runEdit(
-        QStringLiteral("Size"), false,
-        [&](SdkBitmapHandle* target) { return PX_SizeBitmap(target, Width, Height, Flags); },
+        QStringLiteral("Size"), false, [&](SdkBitmapHandle* target) { return PX_SizeBitmap(target, Width, Height, Flags); },
         [&](int) {
-            fScrollBars.ScrollToOrigin();
+            fParts->ScrollBars.ScrollToOrigin();
             SizeDone(oldWidth, oldHeight, Width, Height);
             resetAttributesAndRects();
-            fFrameDirty = true;
-            SetPaintSizeMode(fPaintSizeMode);
+            fState.FrameDirty = true;
+            SetPaintSizeMode(fOpt.PaintSizeMode);
         },
         true, [&](SdkBitmapHandle* mask) { return PX_SizeBitmap(mask, Width, Height, Flags); });
 }
 
-TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fCanvases.Lend(ForText); }
+TPixCanvas* TPixImage::GetDrawCanvas(bool ForText) { return fParts->Canvases.Lend(ForText); }
 
-int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fCanvases.TakeBack(Canvas); }
+int TPixImage::ReleaseDrawCanvas(TPixCanvas* Canvas) { return fParts->Canvases.TakeBack(Canvas); }
 
 } // namespace imaging

@@ -1,5 +1,5 @@
 // TPixImage: the picture kept in a blob column of a database record.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/pixblob.h"
 #include "imaging/statusstack.h"
@@ -13,12 +13,12 @@ platform::TDataSource* TPixImage::DataSource() const { return fDataLink->DataSou
 void TPixImage::SetDataSource(platform::TDataSource* Value)
 {
     if (Value) {
-        fDataSaveBits = 24;
-        fDataSaveFormat = fmtCompressed;
-        fDataSaveQuality = -5;
+        fOpt.DataSaveBits = 24;
+        fOpt.DataSaveFormat = fmtCompressed;
+        fOpt.DataSaveQuality = -5;
     }
     fDataLink->SetDataSource(Value);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 QString TPixImage::DataField() const { return fDataLink->FieldName(); }
@@ -32,7 +32,7 @@ void TPixImage::SetDataField(const QString& Value)
             throw EInvalidFieldType(QStringLiteral("TPixImage.DataField can only be connected to columns of type Blob"));
     }
     fDataLink->SetFieldName(Value);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 bool TPixImage::ReadOnly() const { return fDataLink->ReadOnly(); }
@@ -40,7 +40,7 @@ bool TPixImage::ReadOnly() const { return fDataLink->ReadOnly(); }
 void TPixImage::SetReadOnly(bool Value)
 {
     fDataLink->SetReadOnly(Value);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 // Tells the linked blob field that the picture changed.
@@ -48,42 +48,43 @@ void TPixImage::markDataModified()
 {
     if (!fDataLink || !fDataLink->FieldIsBlob()) return;
     fDataLink->Modified();
-    fDataFieldModified = true;
+    fState.DataFieldModified = true;
 }
 
 int TPixImage::LoadFromDataField()
 {
     if (!fDataLink || !fDataLink->FieldIsBlob()) {
-        fLastResult = 1;
+        fState.LastResult = 1;
         return 1;
     }
     Clear();
-    fFrameDirty = true;
-    fLoading = true;
-    fView.ResetPages();
+    fState.FrameDirty = true;
+    fState.Loading = true;
+    fState.View.ResetPages();
     int result = PX_SUCCESS;
     {
-        StatusScope scope(this, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        StatusScope scope(this, fState, false);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         const PixBlobSource source(fDataLink->Value());
         if (!source.IsNull()) {
             PxFileInfo info;
-            result = PX_CreateBitmapList(&fList);
-            if (result == PX_SUCCESS) result = source.Read(fDataLoadBits, fList, fLoads.PageCallback(1, false), &info);
-            result = fLoads.ShowLoadedPages(result);
-            if (fHasImage) {
-                fFileInfo = info;
-                fFileAnimated = false;
-                fLoopForever = false;
+            result = PX_CreateBitmapList(&fState.List);
+            if (result == PX_SUCCESS)
+                result = source.Read(fOpt.DataLoadBits, fState.List, fParts->Loads.PageCallback(1, false), &info);
+            result = fParts->Loads.ShowLoadedPages(result);
+            if (fState.HasImage) {
+                fState.FileInfo = info;
+                fState.FileAnimated = false;
+                fState.LoopForever = false;
             }
         }
     }
-    if (result != PX_SUCCESS || !fHasImage) dropList();
-    fLoading = false;
-    fDataFieldModified = false;
+    if (result != PX_SUCCESS || !fState.HasImage) dropList();
+    fState.Loading = false;
+    fState.DataFieldModified = false;
     fDataLink->ClearModified();
     ImageChanged();
-    fLastResult = result;
+    fState.LastResult = result;
     rethrowHandlerError();
     return CheckMethodResult(QStringLiteral("DataField"), result);
 }
@@ -92,19 +93,19 @@ int TPixImage::LoadFromDataField()
 void TPixImage::updateDataField()
 {
     if (!fDataLink->FieldIsBlob()) return;
-    if (!fHasImage) {
+    if (!fState.HasImage) {
         fDataLink->SetValue(QVariant(QMetaType(QMetaType::QByteArray)));
         return;
     }
     // Progress events would let a handler stop the store half way.
-    const bool progress = fEnableProgressEvent;
+    const bool progress = fOpt.EnableProgressEvent;
     SetEnableProgressEvent(false);
     QByteArray picture;
-    const int result = PX_SaveMemory(&picture, &fBitmap, fDataSaveFormat, fDataSaveBits, fDataSaveQuality);
+    const int result = PX_SaveMemory(&picture, &fState.Bitmap, fOpt.DataSaveFormat, fOpt.DataSaveBits, fOpt.DataSaveQuality);
     SetEnableProgressEvent(progress);
-    fLastResult = result;
+    fState.LastResult = result;
     if (result != PX_SUCCESS) return;
-    fDataFieldModified = false;
+    fState.DataFieldModified = false;
     if (!fDataLink->SetValue(PackPictureBlob(picture))) RaiseMethodError(QStringLiteral("Database"), -1);
 }
 

@@ -29,19 +29,21 @@ QString firstDroppedFile(const QMimeData* data)
 
 void TPixImage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (fDropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
     else event->ignore();
 }
 
 void TPixImage::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (fDropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
     else event->ignore();
 }
 
 void TPixImage::dropEvent(QDropEvent* event)
 {
-    if (!fDropFilesAllowed) {
+    if (!fOpt.DropFilesAllowed) {
         event->ignore();
         return;
     }
@@ -49,7 +51,7 @@ void TPixImage::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (name.isEmpty()) return;
     if (OnDropFile) OnDropFile(this, name);
-    if (!fDropAutoLoad) return;
+    if (!fOpt.DropAutoLoad) return;
     try {
         Load(name, 0, 1, -1);
     } catch (const EPixImageError& e) {

@@ -1,7 +1,6 @@
 // The effect passes of an image control's paint.
 #include "imaging/pixeffectpainter.h"
 
-#include "imaging/piximage.h"
 #include "imaging/statusstack.h"
 #include "sdk/effectpaint.h"
 #include "sdk/errors.h"
@@ -15,7 +14,7 @@ namespace imaging {
 
 using namespace sdk;
 
-void TPixImage::Wait(std::uint32_t ms, bool processMessages)
+void PixEffectPainter::Wait(std::uint32_t ms, bool processMessages)
 {
     if (ms == 0) return;
     QElapsedTimer timer;
@@ -28,42 +27,39 @@ void TPixImage::Wait(std::uint32_t ms, bool processMessages)
 
 bool PixEffectPainter::Wanted() const
 {
-    if (!c_.fHasImage || c_.fLoadingPage || c_.fAnim.Playing) return false;
+    if (!s_.Picture.HasImage || s_.File.LoadingPage || host_.Animating()) return false;
     // With PaintRgnOnly only a transition runs, inside the region; the picture comes at once.
-    if (c_.fPaintRgnOnly) return c_.fTransitionStyle != etsNone && c_.hasRegion();
-    return c_.fPaintEffect != 1000 || c_.fTransitionStyle != etsNone;
+    if (s_.PaintOptions.PaintRgnOnly) return s_.Effect.TransitionStyle != etsNone && host_.HasRegion();
+    return s_.Effect.PaintEffect != 1000 || s_.Effect.TransitionStyle != etsNone;
 }
 
-void PixEffectPainter::notify(unsigned pass, unsigned type)
-{
-    if (c_.OnPaintNotify) c_.OnPaintNotify(&c_, pass, type);
-}
+void PixEffectPainter::notify(unsigned pass, unsigned type) { host_.PaintNotify(pass, type); }
 
 // Shows the frame as it stands in the middle of an effect paint.
 void PixEffectPainter::showStep()
 {
-    if (!c_.isVisible()) return;
-    c_.fShowingEffectStep = true;
-    c_.repaint();
-    c_.fShowingEffectStep = false;
+    if (!host_.Shown()) return;
+    s_.Paint.ShowingEffectStep = true;
+    host_.RepaintNow();
+    s_.Paint.ShowingEffectStep = false;
 }
 
 // After each pass of an effect paint: the pan window and the glass follow the picture.
 void PixEffectPainter::followPass()
 {
     // The pan window and the glass show the picture as each pass has left it, not only at the end.
-    c_.fPanGlass.ViewChanged();
+    host_.ViewChanged();
 }
 
 // The paint without an effect: drawn at once, PaintMaxPasses times, each as pass 1 of 1.
 void PixEffectPainter::runPlainPasses()
 {
-    c_.fPassCounter = 1;
+    s_.Paint.PassCounter = 1;
     notify(0, 1);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
-        ++c_.fPassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 1);
+    while (s_.Paint.PassCounter <= s_.Effect.PaintMaxPasses) {
+        ++s_.Paint.PassCounter;
+        Wait(s_.Effect.PaintNotificationDelay, false);
+        notify(s_.Paint.PassCounter - 1, 1);
         followPass();
     }
 }
@@ -72,24 +68,24 @@ void PixEffectPainter::runPlainPasses()
 // and from the new one everywhere else.
 void PixEffectPainter::startFromOldFrame(const QImage& old, const QRect& rect)
 {
-    QPainter p(&c_.fFrame);
-    if (!old.isNull() && old.size() == c_.fFrame.size()) {
+    QPainter p(&s_.Paint.Frame);
+    if (!old.isNull() && old.size() == s_.Paint.Frame.size()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(rect, old, rect);
     } else {
-        p.fillRect(rect, c_.fTransparent ? QColor(Qt::transparent) : platform::colorToQColor(c_.fBackColor));
+        p.fillRect(rect, s_.Behaviour.Transparent ? QColor(Qt::transparent) : platform::colorToQColor(s_.Behaviour.BackColor));
     }
 }
 
 PxEffectParams PixEffectPainter::effectParams() const
 {
     PxEffectParams params;
-    params.grain = static_cast<int>(c_.fEffectGrain);
-    params.delay = static_cast<int>(std::min<std::uint32_t>(c_.fEffectDelay, 10000));
-    params.transparency = c_.fUseTransparentColor;
-    params.transparentColor = static_cast<std::int32_t>(c_.fTransparentColor);
-    params.wandSize = static_cast<int>(std::min<std::uint32_t>(c_.fWandSize, 100000));
-    params.wandColor = static_cast<std::int32_t>(c_.fWandColor);
+    params.grain = static_cast<int>(s_.Effect.EffectGrain);
+    params.delay = static_cast<int>(std::min<std::uint32_t>(s_.Effect.EffectDelay, 10000));
+    params.transparency = s_.PaintOptions.UseTransparentColor;
+    params.transparentColor = static_cast<std::int32_t>(s_.PaintOptions.TransparentColor);
+    params.wandSize = static_cast<int>(std::min<std::uint32_t>(s_.Effect.WandSize, 100000));
+    params.wandColor = static_cast<std::int32_t>(s_.Effect.WandColor);
     return params;
 }
 
@@ -97,27 +93,27 @@ PxEffectParams PixEffectPainter::effectParams() const
 bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, PxEffectParams params,
                                            const std::function<void()>& present)
 {
-    if (c_.fBackErase) {
+    if (s_.Behaviour.BackErase) {
         QPainter p(canvas);
-        p.fillRect(rect, platform::colorToQColor(c_.fBackColor));
+        p.fillRect(rect, platform::colorToQColor(s_.Behaviour.BackColor));
     }
-    const bool gradient = c_.fTransitionStyle == etsGradient;
-    const int style = gradient ? static_cast<int>(c_.fGradientStyle) : static_cast<int>(c_.fPatternStyle);
-    const ColorRef first = gradient ? c_.fGradientStartColor : c_.fPatternBackColor;
-    const ColorRef second = gradient ? c_.fGradientEndColor : c_.fPatternForeColor;
-    params.effect = c_.fTransitionEffect;
-    c_.fPassCounter = 1;
+    const bool gradient = s_.Effect.TransitionStyle == etsGradient;
+    const int style = gradient ? static_cast<int>(s_.Effect.GradientStyle) : static_cast<int>(s_.Effect.PatternStyle);
+    const ColorRef first = gradient ? s_.Effect.GradientStartColor : s_.Effect.PatternBackColor;
+    const ColorRef second = gradient ? s_.Effect.GradientEndColor : s_.Effect.PatternForeColor;
+    params.effect = s_.Effect.TransitionEffect;
+    s_.Paint.PassCounter = 1;
     notify(0, 0);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
+    while (s_.Paint.PassCounter <= s_.Effect.PaintMaxPasses) {
         const int result = PX_EfxPaintTransition(canvas, gradient, style, static_cast<std::int32_t>(first),
-                                                 static_cast<std::int32_t>(second), static_cast<int>(c_.fGradientSteps), rect,
-                                                 params, c_.fTransitionEffect == 1000 ? 1 : c_.fPassCounter,
-                                                 c_.fTransitionEffect == 1000 ? 1 : c_.fPaintMaxPasses);
-        if (result == PXERR_ABORTED || c_.fHandlerError) return false;
+                                                 static_cast<std::int32_t>(second), static_cast<int>(s_.Effect.GradientSteps),
+                                                 rect, params, s_.Effect.TransitionEffect == 1000 ? 1 : s_.Paint.PassCounter,
+                                                 s_.Effect.TransitionEffect == 1000 ? 1 : s_.Effect.PaintMaxPasses);
+        if (result == PXERR_ABORTED || s_.Run.HandlerError) return false;
         present();
-        ++c_.fPassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 0);
+        ++s_.Paint.PassCounter;
+        Wait(s_.Effect.PaintNotificationDelay, false);
+        notify(s_.Paint.PassCounter - 1, 0);
         followPass();
     }
     return true;
@@ -126,17 +122,17 @@ bool PixEffectPainter::runTransitionPasses(QImage* canvas, const QRect& rect, Px
 // The passes that reveal the picture (target) over the frame; false when they were stopped.
 bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect, PxEffectParams params)
 {
-    params.effect = c_.fPaintEffect;
-    c_.fPassCounter = 1;
+    params.effect = s_.Effect.PaintEffect;
+    s_.Paint.PassCounter = 1;
     notify(0, 1);
-    while (c_.fPassCounter <= c_.fPaintMaxPasses) {
-        const bool atOnce = c_.fPaintEffect == 1000;
-        const int result =
-            PX_EfxPaintBitmap(&c_.fFrame, target, rect, params, atOnce ? 1 : c_.fPassCounter, atOnce ? 1 : c_.fPaintMaxPasses);
-        if (result == PXERR_ABORTED || c_.fHandlerError) return false;
-        ++c_.fPassCounter;
-        c_.Wait(c_.fPaintNotificationDelay, false);
-        notify(c_.fPassCounter - 1, 1);
+    while (s_.Paint.PassCounter <= s_.Effect.PaintMaxPasses) {
+        const bool atOnce = s_.Effect.PaintEffect == 1000;
+        const int result = PX_EfxPaintBitmap(&s_.Paint.Frame, target, rect, params, atOnce ? 1 : s_.Paint.PassCounter,
+                                             atOnce ? 1 : s_.Effect.PaintMaxPasses);
+        if (result == PXERR_ABORTED || s_.Run.HandlerError) return false;
+        ++s_.Paint.PassCounter;
+        Wait(s_.Effect.PaintNotificationDelay, false);
+        notify(s_.Paint.PassCounter - 1, 1);
         followPass();
     }
     return true;
@@ -144,53 +140,53 @@ bool PixEffectPainter::runPicturePasses(const QImage& target, const QRect& rect,
 
 void PixEffectPainter::Run(const QImage& old, const QRect& rect)
 {
-    if (c_.fPaintEffect == 1000 && c_.fTransitionStyle == etsNone) {
+    if (s_.Effect.PaintEffect == 1000 && s_.Effect.TransitionStyle == etsNone) {
         runPlainPasses();
         return;
     }
-    const QImage target = c_.fFrame;
+    const QImage target = s_.Paint.Frame;
     startFromOldFrame(old, rect);
 
     // With PaintRgnOnly the transition is drawn aside and only its part inside the region shown.
-    const bool inRegion = c_.fPaintRgnOnly;
+    const bool inRegion = s_.PaintOptions.PaintRgnOnly;
     QImage aside;
     QRegion region;
     if (inRegion) {
-        aside = c_.fFrame.copy();
-        const PxRgnTransform t = c_.bitmapToClient();
-        PX_GetBitmapRgnHandle(&c_.fBitmap, &t, &region);
+        aside = s_.Paint.Frame.copy();
+        host_.ClientRegion(&region);
         region &= rect;
     }
-    QImage* canvas = inRegion ? &aside : &c_.fFrame;
+    QImage* canvas = inRegion ? &aside : &s_.Paint.Frame;
     const std::function<void()> present = [&] {
         if (!inRegion) return;
-        QPainter p(&c_.fFrame);
+        QPainter p(&s_.Paint.Frame);
         p.setClipRegion(region);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, aside);
     };
 
-    StatusScope scope(&c_, false);
-    PxStatusCallback outer = PX_SetStatusCallBack([this, &present](int percent) {
-        present();
-        showStep();
-        return TPixImage::StatusCallback(percent);
-    });
-    struct Restore {
-        PxStatusCallback* outer;
-        ~Restore() { PX_SetStatusCallBack(std::move(*outer)); }
-    } restore{&outer};
+    host_.RunAsCurrent([&] {
+        PxStatusCallback outer = PX_SetStatusCallBack([this, &present](int percent) {
+            present();
+            showStep();
+            return host_.ReportStatus(percent);
+        });
+        struct Restore {
+            PxStatusCallback* outer;
+            ~Restore() { PX_SetStatusCallBack(std::move(*outer)); }
+        } restore{&outer};
 
-    const PxEffectParams params = effectParams();
-    bool finished = true;
-    if (c_.fTransitionStyle != etsNone) finished = runTransitionPasses(canvas, rect, params, present);
-    if (finished && !inRegion) runPicturePasses(target, rect, params);
+        const PxEffectParams params = effectParams();
+        bool finished = true;
+        if (s_.Effect.TransitionStyle != etsNone) finished = runTransitionPasses(canvas, rect, params, present);
+        if (finished && !inRegion) runPicturePasses(target, rect, params);
+    });
     // However the passes ended (all run, stopped, or fewer passes left after a handler lowered
     // PaintMaxPasses), the control shows its picture.
-    c_.fFrame = target;
+    s_.Paint.Frame = target;
     processState().aborted = false;
     // A handler's exception ends the paint; it cannot travel on through the paint event.
-    c_.fHandlerError = nullptr;
+    s_.Run.HandlerError = nullptr;
 }
 
 } // namespace imaging

@@ -1,7 +1,7 @@
 // The feed load of an image control and the download of BitmapDataPath that feeds it.
 #include "imaging/pixfeedloader.h"
 
-#include "imaging/piximage.h"
+#include "sdk/errors.h"
 #include "platform/dialogs.h"
 
 namespace imaging {
@@ -10,18 +10,18 @@ using namespace sdk;
 
 void PixFeedLoader::ShowFirstPage()
 {
-    if (c_.fHasImage || !c_.fList) return;
+    if (s_.Picture.HasImage || !s_.Picture.List) return;
     int count = 0;
-    if (PX_GetBitmapListCount(c_.fList, &count) != PX_SUCCESS || count == 0) return;
-    c_.fListCount = count;
-    c_.fListIndex = 0;
-    c_.fHasImage = PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) == PX_SUCCESS;
-    if (c_.fHasImage) c_.ImageChanged();
+    if (PX_GetBitmapListCount(s_.Picture.List, &count) != PX_SUCCESS || count == 0) return;
+    s_.Picture.ListCount = count;
+    s_.Picture.ListIndex = 0;
+    s_.Picture.HasImage = PX_GetBitmapListItem(s_.Picture.List, 0, &s_.Picture.Bitmap) == PX_SUCCESS;
+    if (s_.Picture.HasImage) host_.ImageChanged();
 }
 
 void PixFeedLoader::CloseFeed()
 {
-    c_.fLoadingPage = nullptr;
+    s_.File.LoadingPage = nullptr;
     feed_.Close();
 }
 
@@ -35,9 +35,9 @@ void PixFeedLoader::StopDownload()
 {
     url_.Stop();
     CloseFeed();
-    c_.dropList();
-    c_.fLoading = false;
-    c_.fReadyState = rsComplete;
+    host_.DropList();
+    s_.Run.Loading = false;
+    s_.Look.ReadyState = rsComplete;
 }
 
 int PixFeedLoader::StartDownload(const QString& address)
@@ -48,13 +48,13 @@ int PixFeedLoader::StartDownload(const QString& address)
         return feed_.IsOpen();
     };
     handlers.progress = [this](qint64 done, qint64 total) {
-        if (c_.OnStatus && c_.fEnableProgressEvent) c_.OnStatus(&c_, total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        if (s_.Behaviour.EnableProgressEvent) host_.Status(total > 0 ? static_cast<int>(done * 100 / total) : 0);
     };
     handlers.finished = [this](platform::UrlDownload::Result r) { finished(r); };
     int result = url_.Start(address, std::move(handlers));
     if (result == PX_SUCCESS) {
         started();
-        if (!feed_.IsOpen()) result = c_.fLastResult;
+        if (!feed_.IsOpen()) result = s_.Run.LastResult;
     }
     if (result != PX_SUCCESS) url_.Release();
     return result;
@@ -62,28 +62,28 @@ int PixFeedLoader::StartDownload(const QString& address)
 
 void PixFeedLoader::started()
 {
-    c_.SuspendMethodErrors();
-    c_.StartFeedLoad(0, 0, -1);
-    c_.ResumeMethodErrors();
-    c_.fLoading = true;
-    c_.fReadyState = rsLoading;
-    if (c_.OnReadyStateChanged) c_.OnReadyStateChanged(&c_, rsLoading);
+    host_.SuspendMethodErrors();
+    host_.StartFeedLoad(0, 0, -1);
+    host_.ResumeMethodErrors();
+    s_.Run.Loading = true;
+    s_.Look.ReadyState = rsLoading;
+    host_.ReadyStateChanged(rsLoading);
 }
 
 void PixFeedLoader::data(const QByteArray& data)
 {
     if (!feed_.IsOpen()) return;
-    c_.SuspendMethodErrors();
+    host_.SuspendMethodErrors();
     try {
-        c_.FeedLoad(data.constData(), data.size());
+        host_.FeedLoad(data.constData(), data.size());
     } catch (...) {
         // An event handler failed: the download stops (nothing may leave through the transfer).
         CloseFeed();
-        c_.dropList();
-        c_.ImageChanged();
-        c_.fLastResult = PXERR_ABORTED;
+        host_.DropList();
+        host_.ImageChanged();
+        s_.Run.LastResult = PXERR_ABORTED;
     }
-    c_.ResumeMethodErrors();
+    host_.ResumeMethodErrors();
 }
 
 void PixFeedLoader::finished(int error)
@@ -92,37 +92,37 @@ void PixFeedLoader::finished(int error)
     const int failure = url_.Failure(result);
     const QString cause = url_.FailureText(result);
     url_.Release();
-    c_.fLoading = false;
+    s_.Run.Loading = false;
     if (result == platform::UrlDownload::Complete && feed_.IsOpen()) {
         // All arrived: the rest of the picture is decoded now. A picture that cannot be read is
         // reported as an error of the address.
-        c_.fReadyState = rsLoading;
-        c_.SuspendMethodErrors();
-        const int r = c_.StopFeedLoad();
-        c_.ResumeMethodErrors();
+        s_.Look.ReadyState = rsLoading;
+        host_.SuspendMethodErrors();
+        const int r = host_.StopFeedLoad();
+        host_.ResumeMethodErrors();
         if (r != PX_SUCCESS) reportFailure(r, QString());
-        if (c_.OnReadyStateChanged && !c_.fDestroying) c_.OnReadyStateChanged(&c_, rsLoading);
+        if (!s_.Run.Destroying) host_.ReadyStateChanged(rsLoading);
     } else {
         // Nothing of a failed download is kept. A feed that refused the bytes keeps its own
         // result; the download's failure is named with its cause.
         const bool fed = feed_.IsOpen();
         CloseFeed();
-        c_.dropList();
-        c_.ImageChanged();
+        host_.DropList();
+        host_.ImageChanged();
         if (!fed && result == platform::UrlDownload::Stopped)
-            reportFailure(c_.fLastResult, QString());
+            reportFailure(s_.Run.LastResult, QString());
         else
             reportFailure(failure, cause);
     }
-    c_.fReadyState = rsComplete;
-    if (c_.OnReadyStateChanged && !c_.fDestroying) c_.OnReadyStateChanged(&c_, rsComplete);
+    s_.Look.ReadyState = rsComplete;
+    if (!s_.Run.Destroying) host_.ReadyStateChanged(rsComplete);
 }
 
 void PixFeedLoader::reportFailure(int result, const QString& cause)
 {
-    c_.fLastResult = result;
-    if (!c_.fEnableMethodErrors || c_.fDestroying) return;
-    QString message = formatMethodError(c_.objectName(), result, c_.fBitmapDataPath);
+    s_.Run.LastResult = result;
+    if (!s_.Behaviour.EnableMethodErrors || s_.Run.Destroying) return;
+    QString message = formatMethodError(host_.Name(), result, s_.Look.BitmapDataPath);
     if (!cause.isEmpty()) message += QStringLiteral("\n") + cause;
     platform::showError(message);
 }

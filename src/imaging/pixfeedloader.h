@@ -4,18 +4,45 @@
 // the first page as soon as it is decoded, and runs the download of an http or https address
 // (BitmapDataPath) whose pieces it feeds in, telling the control's handlers how far it is and
 // reporting a failed download as an error of the address.
+#include "imaging/pixoptions.h"
 #include "imaging/pixsources.h"
+#include "imaging/pixstate.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace imaging {
 
-class TPixImage;
-
 class PixFeedLoader {
 public:
-    explicit PixFeedLoader(TPixImage& control) : c_(control) {}
+    // What the feed and the download ask of their control: its feed load, its notices and
+    // events, and its name for a report.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual int StartFeedLoad(int Bits, int Page, int Pages) = 0;
+        virtual int FeedLoad(const void* Buffer, qint64 Size) = 0;
+        virtual int StopFeedLoad() = 0;
+        virtual void SuspendMethodErrors() = 0;
+        virtual void ResumeMethodErrors() = 0;
+        virtual void DropList() = 0;
+        virtual void ImageChanged() = 0;
+        // OnStatus with percent, OnReadyStateChanged with state.
+        virtual void Status(int percent) = 0;
+        virtual void ReadyStateChanged(TReadyState state) = 0;
+        virtual QString Name() const = 0;
+    };
+
+    // The parts of the control's state and options the feed and the download read and write.
+    struct Parts {
+        PixPictureState& Picture;
+        PixFileState& File;
+        PixRunState& Run;
+        PixLookState& Look;
+        const PixBehaviourOptions& Behaviour;
+    };
+
+    PixFeedLoader(Host& host, const Parts& parts) : host_(host), s_(parts) {}
     ~PixFeedLoader() { Release(); }
     PixFeedLoader(const PixFeedLoader&) = delete;
     PixFeedLoader& operator=(const PixFeedLoader&) = delete;
@@ -44,7 +71,8 @@ private:
     void finished(int error);
     void reportFailure(int result, const QString& cause);
 
-    TPixImage& c_;
+    Host& host_;
+    Parts s_;
     PixFeedSource feed_;
     PixUrlSource url_;
 };

@@ -1,6 +1,8 @@
 // The control's side of the interfaces through which its parts reach it.
 #include "imaging/pixhosts.h"
 
+#include "imaging/statusstack.h"
+
 #include <QApplication>
 
 namespace imaging {
@@ -10,16 +12,16 @@ namespace imaging {
 // The border of bsSingle: the scroll bars, the layout and the paint follow a change of it.
 void TPixImage::Hosts::FollowEdge()
 {
-    c_.fScrollBars.Place();
+    c_.fParts->ScrollBars.Place();
     c_.UpdateLayout();
-    c_.fFrameDirty = true;
+    c_.fState.FrameDirty = true;
     c_.update();
 }
 
 void TPixImage::Hosts::ChildrenFollowLook()
 {
     for (QObject* o : c_.children())
-        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fParentCtl3D) child->fPlace.EdgeChanged();
+        if (auto* child = qobject_cast<TPixImage*>(o); child && child->fState.ParentCtl3D) child->fParts->Place.EdgeChanged();
 }
 
 // ---- the drag ----
@@ -74,24 +76,24 @@ void TPixImage::Hosts::Scrolled()
 TPixCanvas::Style TPixImage::Hosts::DrawStyle(bool forText) const
 {
     TPixCanvas::Style style;
-    style.Mode = c_.fDrawMode;
-    style.Font = c_.fTextFont;
-    style.FontColor = c_.fTextFontColor;
+    style.Mode = c_.fOpt.DrawMode;
+    style.Font = c_.fState.TextFont;
+    style.FontColor = c_.fOpt.TextFontColor;
     if (!forText) {
-        style.PenColor = c_.fDrawPenColor;
-        style.PenStyle = c_.fDrawPenStyle;
-        style.PenWidth = c_.fDrawPenWidth;
-        style.BrushColor = c_.fDrawFillColor;
-        style.BrushStyle = c_.fDrawFillStyle;
+        style.PenColor = c_.fOpt.DrawPenColor;
+        style.PenStyle = c_.fOpt.DrawPenStyle;
+        style.PenWidth = c_.fOpt.DrawPenWidth;
+        style.BrushColor = c_.fOpt.DrawFillColor;
+        style.BrushStyle = c_.fOpt.DrawFillStyle;
     }
     return style;
 }
 
 void TPixImage::Hosts::BitmapDrawnOn()
 {
-    c_.fFrameDirty = true;
+    c_.fState.FrameDirty = true;
     c_.update();
-    c_.fPanGlass.PictureChanged();
+    c_.fParts->PanGlass.PictureChanged();
     c_.markDataModified();
 }
 
@@ -99,24 +101,25 @@ void TPixImage::Hosts::BitmapDrawnOn()
 // frame at hand already.
 QImage* TPixImage::Hosts::FrameToDrawOn()
 {
-    if (!c_.fInPaint && (c_.fFrameDirty || c_.fFrame.size() != QSize(c_.ClientWidth(), c_.ClientHeight()))) c_.composeFrame();
-    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+    if (!c_.fState.InPaint && (c_.fState.FrameDirty || c_.fState.Frame.size() != QSize(c_.ClientWidth(), c_.ClientHeight())))
+        c_.composeFrame();
+    return c_.fState.Frame.isNull() ? nullptr : &c_.fState.Frame;
 }
 
 void TPixImage::Hosts::FrameDrawnOn()
 {
-    if (!c_.fInPaint) c_.update();
+    if (!c_.fState.InPaint) c_.update();
 }
 
 // ---- the pan window and the glass ----
 
 void TPixImage::Hosts::PanTo(const QPoint& to)
 {
-    c_.fScrolling = true;
-    if (c_.fCenterImage) c_.UpdateLayout();
+    c_.fState.Scrolling = true;
+    if (c_.fOpt.CenterImage) c_.UpdateLayout();
     c_.PanWinMoved();
-    c_.fScrolling = false;
-    if (c_.fAutoRepaint) c_.ScrollBy(to.x() - c_.fView.PosX, to.y() - c_.fView.PosY);
+    c_.fState.Scrolling = false;
+    if (c_.fOpt.AutoRepaint) c_.ScrollBy(to.x() - c_.fState.View.PosX, to.y() - c_.fState.View.PosY);
 }
 
 void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
@@ -126,15 +129,15 @@ void TPixImage::Hosts::PanWinEvent(QWidget* panWin, int flag)
 
 const QImage* TPixImage::Hosts::ShownFrame()
 {
-    if (c_.fFrameDirty || c_.fFrame.isNull()) c_.composeFrame();
-    return c_.fFrame.isNull() ? nullptr : &c_.fFrame;
+    if (c_.fState.FrameDirty || c_.fState.Frame.isNull()) c_.composeFrame();
+    return c_.fState.Frame.isNull() ? nullptr : &c_.fState.Frame;
 }
 
 bool TPixImage::Hosts::ClientRegion(QRegion* region) const
 {
     if (!c_.hasRegion()) return false;
     const sdk::PxRgnTransform t = c_.bitmapToClient();
-    return sdk::PX_GetBitmapRgnHandle(&c_.fBitmap, &t, region) == sdk::PX_SUCCESS;
+    return sdk::PX_GetBitmapRgnHandle(&c_.fState.Bitmap, &t, region) == sdk::PX_SUCCESS;
 }
 
 void TPixImage::Hosts::MagGlassMoved()
@@ -147,6 +150,18 @@ void TPixImage::Hosts::RestartMagGlass(const TMagGlassOptions& o)
     c_.StopMagGlass();
     c_.StartMagGlass(o.Width, o.Height, o.Zoom, o.PenColor, o.BackColor, o.Ellipse, o.BorderSize, o.Border3D, o.Crosshair,
                      o.Centered, o.RegionOnly);
+}
+
+// ---- the effect passes and the loads ----
+
+void TPixImage::Hosts::ViewChanged() { c_.fParts->PanGlass.ViewChanged(); }
+
+void TPixImage::Hosts::ScrollToOrigin() { c_.fParts->ScrollBars.ScrollToOrigin(); }
+
+void TPixImage::Hosts::RunAsCurrent(const std::function<void()>& work)
+{
+    StatusScope scope(&c_, c_.fState, false);
+    work();
 }
 
 } // namespace imaging

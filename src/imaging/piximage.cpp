@@ -1,6 +1,5 @@
 // TPixImage: creation, destruction, results and errors, the property setters and the
 // process-wide status callback.
-#include "imaging/piximage.h"
 
 #include "imaging/pixhosts.h"
 #include "imaging/statusstack.h"
@@ -20,11 +19,11 @@ ProcessState& processState()
     return state;
 }
 
-StatusScope::StatusScope(TPixImage* control, bool installCallback)
-    : control_(control), previous_(processState().current), installed_(installCallback)
+StatusScope::StatusScope(TPixImage* control, PixRunState& run, bool installCallback)
+    : run_(run), previous_(processState().current), installed_(installCallback)
 {
-    ++control_->fBusyDepth;
-    processState().current = control_;
+    ++run_.BusyDepth;
+    processState().current = control;
     if (installed_) previousCallback_ = sdk::PX_SetStatusCallBack(&TPixImage::StatusCallback);
 }
 
@@ -32,9 +31,15 @@ StatusScope::~StatusScope()
 {
     if (installed_) sdk::PX_SetStatusCallBack(std::move(previousCallback_));
     processState().current = previous_;
-    --control_->fBusyDepth;
+    --run_.BusyDepth;
     if (!processState().current) processState().abortRequest = false;
 }
+
+bool TPixImage::Animating() const { return fParts->Anim.Playing; }
+QTimer* TPixImage::AnimationTimer() const { return fParts->AnimTimer; }
+bool TPixImage::FeedLoadOpen() const { return fParts->Feeds.FeedOpen(); }
+bool TPixImage::Dragging() const { return fParts->Dragger.Dragging(); }
+void TPixImage::Wait(std::uint32_t ms, bool processMessages) { PixEffectPainter::Wait(ms, processMessages); }
 
 TPixImage* TPixImage::CurrentControl() { return processState().current; }
 bool TPixImage::AbortRequested() { return processState().abortRequest; }
@@ -49,7 +54,7 @@ int TPixImage::StatusCallback(int percent)
         s.aborted = true;
         return 1;
     }
-    if (control->fEnableProgressEvent) {
+    if (control->fOpt.EnableProgressEvent) {
         if (control->OnStatus) {
             try {
                 control->OnStatus(control, percent);
@@ -71,75 +76,81 @@ int TPixImage::StatusCallback(int percent)
 // operation, which then raises it once the engine has returned.
 int TPixImage::stopForHandlerError()
 {
-    if (!fHandlerError) fHandlerError = std::current_exception();
+    if (!fState.HandlerError) fState.HandlerError = std::current_exception();
     processState().aborted = true;
     return 0;
 }
 
 void TPixImage::rethrowHandlerError()
 {
-    if (!fHandlerError) return;
-    std::exception_ptr error = fHandlerError;
-    fHandlerError = nullptr;
+    if (!fState.HandlerError) return;
+    std::exception_ptr error = fState.HandlerError;
+    fState.HandlerError = nullptr;
     std::rethrow_exception(error);
 }
 
 // ---- creation and destruction ----
 
+TPixImage::Parts::Parts(TPixImage& control, Hosts& hosts, PixState& state, PixOptions& opt)
+    : ScrollBars(control, state.View, hosts), Place(control, hosts), Dragger(control, hosts),
+      Loads(hosts, {state, state, state, state, Anim, opt, opt}), Effects(hosts, {state, state, state, state, opt, opt, opt}),
+      Feeds(hosts, {state, state, state, state, opt}), Selection(hosts, {state, state, state, state, state, opt, opt}),
+      Canvases(state.View, hosts), PanGlass(control, state.View, hosts)
+{
+}
+
 TPixImage::TPixImage(QWidget* parent)
-    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fScrollBars(*this, fView, *fHosts), fPlace(*this, *fHosts),
-      fDragger(*this, *fHosts), fCanvases(fView, *fHosts),
-      fPanGlass(*this, fView, *fHosts)
+    : QWidget(parent), fHosts(std::make_unique<Hosts>(*this)), fParts(std::make_unique<Parts>(*this, *fHosts, fState, fOpt))
 {
     setFocusPolicy(Qt::ClickFocus);
     // Mouse moves reach OnMouseMove with or without a button held.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fTextFont = font();
-    fHorzBar = new QScrollBar(Qt::Horizontal, this);
-    fVertBar = new QScrollBar(Qt::Vertical, this);
-    fHorzBar->hide();
-    fVertBar->hide();
-    fHorzBar->setFocusPolicy(Qt::NoFocus);
-    fVertBar->setFocusPolicy(Qt::NoFocus);
-    fScrollBars.Attach(fHorzBar, fVertBar);
-    fView.Horz.Attach(this, sbHorizontal);
-    fView.Vert.Attach(this, sbVertical);
-    fZoomInTimer = new QTimer(this);
-    fZoomInTimer->setSingleShot(true);
-    connect(fZoomInTimer, &QTimer::timeout, this, &TPixImage::ZoomInCapture);
+    fState.TextFont = font();
+    fState.HorzBar = new QScrollBar(Qt::Horizontal, this);
+    fState.VertBar = new QScrollBar(Qt::Vertical, this);
+    fState.HorzBar->hide();
+    fState.VertBar->hide();
+    fState.HorzBar->setFocusPolicy(Qt::NoFocus);
+    fState.VertBar->setFocusPolicy(Qt::NoFocus);
+    fParts->ScrollBars.Attach(fState.HorzBar, fState.VertBar);
+    fState.View.Horz.Attach(this, sbHorizontal);
+    fState.View.Vert.Attach(this, sbVertical);
+    fState.ZoomInTimer = new QTimer(this);
+    fState.ZoomInTimer->setSingleShot(true);
+    connect(fState.ZoomInTimer, &QTimer::timeout, this, &TPixImage::ZoomInCapture);
     fDataLink = std::make_unique<platform::TFieldDataLink>([this] { LoadFromDataField(); }, [this] { updateDataField(); });
-    fAnimTimer = new QTimer(this);
-    fAnimTimer->setInterval(0);
-    connect(fAnimTimer, &QTimer::timeout, this, &TPixImage::AnimationStep);
-    sdk::PX_VersionInfo(&fVersionInfo);
+    fParts->AnimTimer = new QTimer(this);
+    fParts->AnimTimer->setInterval(0);
+    connect(fParts->AnimTimer, &QTimer::timeout, this, &TPixImage::AnimationStep);
+    sdk::PX_VersionInfo(&fState.VersionInfo);
     processState().abortRequest = false;
     processState().aborted = false;
-    sdk::PX_InitBitmap(&fBitmap, 0, 0, 0);
-    sdk::PX_InitBitmap(&fBackup, 0, 0, 0);
+    sdk::PX_InitBitmap(&fState.Bitmap, 0, 0, 0);
+    sdk::PX_InitBitmap(&fState.Backup, 0, 0, 0);
     resize(150, 150);
 }
 
 TPixImage::~TPixImage()
 {
-    fDestroying = true;
-    fSelection.StopOutline();
-    fCanvases.Drop();
+    fState.Destroying = true;
+    fParts->Selection.StopOutline();
+    fParts->Canvases.Drop();
     SetEnableProgressEvent(false);
     stopPlayback();
-    fFeeds.Release();
+    fParts->Feeds.Release();
     fDataLink.reset();
-    fHasImage = false;
-    sdk::PX_DestroyBitmapList(&fList);
-    sdk::PX_FreeBitmap(&fBitmap);
-    sdk::PX_FreeBitmap(&fBackup);
-    fView.Horz.Detach();
-    fView.Vert.Detach();
+    fState.HasImage = false;
+    sdk::PX_DestroyBitmapList(&fState.List);
+    sdk::PX_FreeBitmap(&fState.Bitmap);
+    sdk::PX_FreeBitmap(&fState.Backup);
+    fState.View.Horz.Detach();
+    fState.View.Vert.Detach();
 }
 
 // ---- results and errors ----
 
-QString TPixImage::GetLastErrorText() const { return sdk::ErrorCodeMessage(fLastResult); }
+QString TPixImage::GetLastErrorText() const { return sdk::ErrorCodeMessage(fState.LastResult); }
 
 int TPixImage::CheckMethodResult(const QString& methodName, int result)
 {
@@ -148,29 +159,29 @@ int TPixImage::CheckMethodResult(const QString& methodName, int result)
 
 int TPixImage::CheckMethodResult(const QString& methodName, int result, bool report)
 {
-    fLastResult = result;
-    if (result != 1 && fEnableMethodErrors && report)
+    fState.LastResult = result;
+    if (result != 1 && fOpt.EnableMethodErrors && report)
         throw EPixImageError(sdk::formatMethodError(objectName(), result, methodName));
     return result;
 }
 
 void TPixImage::RaiseMethodError(const QString& methodName, int code)
 {
-    fLastResult = code;
+    fState.LastResult = code;
     throw EPixImageError(sdk::formatMethodError(objectName(), code, methodName));
 }
 
 void TPixImage::SuspendMethodErrors()
 {
-    fSavedMethodErrors = fEnableMethodErrors;
-    fEnableMethodErrors = false;
+    fState.SavedMethodErrors = fOpt.EnableMethodErrors;
+    fOpt.EnableMethodErrors = false;
 }
 
-void TPixImage::ResumeMethodErrors() { fEnableMethodErrors = fSavedMethodErrors; }
+void TPixImage::ResumeMethodErrors() { fOpt.EnableMethodErrors = fState.SavedMethodErrors; }
 
 void TPixImage::raiseNotAllocated(const QString& methodName)
 {
-    fLastResult = sdk::PXERR_BADBITMAP;
+    fState.LastResult = sdk::PXERR_BADBITMAP;
     throw EPixImageError(sdk::formatNotAllocated(objectName(), methodName));
 }
 
@@ -178,77 +189,78 @@ void TPixImage::raiseProperty(const QString& text) { throw EPixImageError(object
 
 void TPixImage::raiseInvalidValue(const QString& propertyName)
 {
-    fLastResult = sdk::PXERR_BADPARAM;
+    fState.LastResult = sdk::PXERR_BADPARAM;
     throw EPixImageError(QStringLiteral("%1 \n %2: Invalid value passed.").arg(objectName(), propertyName));
 }
 
 void TPixImage::busyCheck()
 {
-    if (fAnim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
-    if (fProcessing || fBusyDepth > 0 || fFeeds.FeedOpen()) RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
+    if (fParts->Anim.Playing) RaiseMethodError(QStringLiteral("Animation"), sdk::PXERR_UNSUPPORTED);
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Feeds.FeedOpen())
+        RaiseMethodError(QStringLiteral("Processing not allowed"), 0);
 }
 
 void TPixImage::invalidateIfAuto()
 {
-    fFrameDirty = true;
-    if (fAutoRepaint) update();
+    fState.FrameDirty = true;
+    if (fOpt.AutoRepaint) update();
 }
 
 // ---- property setters ----
 
 void TPixImage::SetAutoFloater(bool Value)
 {
-    if (Value == fAutoFloater) return;
+    if (Value == fOpt.AutoFloater) return;
     if (Value) {
         SetFloaterVisible(false);
-        fSelection.DropAutoFloater();
-        fRegions.ClearFloater();
+        fParts->Selection.DropAutoFloater();
+        fState.Regions.ClearFloater();
     } else {
-        fSelection.DropAutoFloater();
-        fEnableFloater = false;
+        fParts->Selection.DropAutoFloater();
+        fOpt.EnableFloater = false;
     }
-    fAutoFloater = Value;
+    fOpt.AutoFloater = Value;
 }
 
 void TPixImage::SetEnableFloater(bool Value)
 {
-    if (fRegions.Dragging || !fAutoFloater) {
-        fLastResult = 0;
+    if (fState.Regions.Dragging || !fOpt.AutoFloater) {
+        fState.LastResult = 0;
         return;
     }
-    if (!Value) fSelection.DropAutoFloater();
-    fEnableFloater = Value;
+    if (!Value) fParts->Selection.DropAutoFloater();
+    fOpt.EnableFloater = Value;
 }
 
 void TPixImage::SetAutoRepaint(bool Value)
 {
-    fAutoRepaint = Value;
+    fOpt.AutoRepaint = Value;
     if (Value) invalidateIfAuto();
 }
 
 void TPixImage::SetAutoScroll(bool Value)
 {
-    fAutoScroll = Value;
-    if (fHasImage) {
+    fOpt.AutoScroll = Value;
+    if (fState.HasImage) {
         if (Value) {
-            fView.KeepWithinLimits();
-            fScrollBars.Sync();
+            fState.View.KeepWithinLimits();
+            fParts->ScrollBars.Sync();
         } else {
-            fScrollBars.Set(fView.Horz, 0);
-            fScrollBars.Set(fView.Vert, 0);
+            fParts->ScrollBars.Set(fState.View.Horz, 0);
+            fParts->ScrollBars.Set(fState.View.Vert, 0);
         }
     }
     UpdateLayout();
-    fLastResult = 1;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetAutoSetRects(bool Value)
 {
-    const bool switchedOn = Value && !fAutoSetRects;
-    fAutoSetRects = Value;
+    const bool switchedOn = Value && !fOpt.AutoSetRects;
+    fOpt.AutoSetRects = Value;
     if (switchedOn) {
-        fView.ShowWholeBitmap(QSize(fBitmapWidth, fBitmapHeight));
+        fState.View.ShowWholeBitmap(QSize(fState.BitmapWidth, fState.BitmapHeight));
         UpdateLayout();
     }
     invalidateIfAuto();
@@ -256,31 +268,31 @@ void TPixImage::SetAutoSetRects(bool Value)
 
 void TPixImage::SetAutoSize(bool Value)
 {
-    fAutoSize = Value;
+    fOpt.AutoSize = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetCenterImage(bool Value)
 {
-    fCenterImage = Value;
+    fOpt.CenterImage = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetBackColor(ColorRef Value)
 {
-    fBackColor = Value;
-    fLastResult = 1;
-    fFrameDirty = true;
+    fOpt.BackColor = Value;
+    fState.LastResult = 1;
+    fState.FrameDirty = true;
     update();
 }
 
 void TPixImage::SetTransparent(bool Value)
 {
-    if (Value == fTransparent) return;
+    if (Value == fOpt.Transparent) return;
     if (Value) SetAutoScroll(false);
-    fTransparent = Value;
+    fOpt.Transparent = Value;
     setAttribute(Qt::WA_OpaquePaintEvent, !Value);
     invalidateIfAuto();
 }
@@ -288,135 +300,133 @@ void TPixImage::SetTransparent(bool Value)
 void TPixImage::SetHScrollStep(int Value)
 {
     if (Value < 1) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nHScrollStep: Scroll step out of range."));
     }
-    fScrollBars.ScrollToOrigin();
-    fHScrollStep = Value;
-    SetPaintSizeMode(fPaintSizeMode);
-    fLastResult = 1;
+    fParts->ScrollBars.ScrollToOrigin();
+    fOpt.HScrollStep = Value;
+    SetPaintSizeMode(fOpt.PaintSizeMode);
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetVScrollStep(int Value)
 {
     if (Value < 1) {
-        fLastResult = 0;
+        fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nVScrollStep: Scroll step out of range."));
     }
-    fScrollBars.ScrollToOrigin();
-    fVScrollStep = Value;
-    SetPaintSizeMode(fPaintSizeMode);
-    fLastResult = 1;
+    fParts->ScrollBars.ScrollToOrigin();
+    fOpt.VScrollStep = Value;
+    SetPaintSizeMode(fOpt.PaintSizeMode);
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetEnableProgressEvent(bool Value)
 {
     if (Value) processState().abortRequest = false;
-    else if (fBusyDepth > 0) processState().abortRequest = true;
-    fEnableProgressEvent = Value;
+    else if (fState.BusyDepth > 0)
+        processState().abortRequest = true;
+    fOpt.EnableProgressEvent = Value;
 }
 
 void TPixImage::SetDropFilesAllowed(bool Value)
 {
-    if (Value != fDropFilesAllowed) setAcceptDrops(Value);
-    fDropFilesAllowed = Value;
-    fLastResult = 1;
+    if (Value != fOpt.DropFilesAllowed) setAcceptDrops(Value);
+    fOpt.DropFilesAllowed = Value;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPaintSizeMode(TPaintSizeMode Value)
 {
-    fPaintSizeMode = Value;
+    fOpt.PaintSizeMode = Value;
     if (Value == smNormal) {
-        fScrollBars.ScrollToOrigin();
-        fView.ResetZoom(QSize(fBitmapWidth, fBitmapHeight));
+        fParts->ScrollBars.ScrollToOrigin();
+        fState.View.ResetZoom(QSize(fState.BitmapWidth, fState.BitmapHeight));
     }
     UpdateLayout();
     invalidateIfAuto();
 }
 
-int TPixImage::PaintZoomFactor() const
-{
-    return fView.ZoomFactor(fPaintSizeMode);
-}
+int TPixImage::PaintZoomFactor() const { return fState.View.ZoomFactor(fOpt.PaintSizeMode); }
 
 void TPixImage::SetPaintZoomFactor(int Value)
 {
     if (Value < 0) {
-        fLastResult = sdk::PXERR_BADPARAM;
+        fState.LastResult = sdk::PXERR_BADPARAM;
         raiseProperty(QStringLiteral("PaintZoomFactor: Invalid value passed."));
     }
-    if (!fReadingForm) fPaintSizeMode = smZoom;
-    fView.SetZoomFactor(Value);
-    SetPaintSizeMode(fPaintSizeMode);
+    if (!fState.ReadingForm) fOpt.PaintSizeMode = smZoom;
+    fState.View.SetZoomFactor(Value);
+    SetPaintSizeMode(fOpt.PaintSizeMode);
 }
 
 void TPixImage::SetPaintSizeUseDPI(bool Value)
 {
-    fPaintSizeUseDPI = Value;
+    fOpt.PaintSizeUseDPI = Value;
     UpdateLayout();
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintDither(TPaintDither Value)
 {
-    fPaintDither = Value;
-    fLastResult = 1;
+    fOpt.PaintDither = Value;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintPalette(TPaletteType Value)
 {
-    fPaintPalette = Value;
-    fPaletteDirty = true;
+    fOpt.PaintPalette = Value;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintScaling(TPaintScaling Value)
 {
-    fPaintScaling = Value;
-    fLastResult = 1;
+    fOpt.PaintScaling = Value;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetBitonalScaling(TBitonalScaling Value)
 {
-    fBitonalScaling = Value;
-    fLastResult = 1;
+    fOpt.BitonalScaling = Value;
+    fState.LastResult = 1;
     invalidateIfAuto();
 }
 
 void TPixImage::SetTabStop(bool Value)
 {
-    fTabStop = Value;
+    fOpt.TabStop = Value;
     setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TPixImage::SetPaintContrast(int Value)
 {
-    fPaintContrast = Value;
-    fPaletteDirty = true;
+    fOpt.PaintContrast = Value;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintGamma(int Value)
 {
-    fPaintGamma = Value;
-    fPaletteDirty = true;
+    fOpt.PaintGamma = Value;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintIntensity(int Value)
 {
-    fPaintIntensity = Value;
-    fPaletteDirty = true;
+    fOpt.PaintIntensity = Value;
+    fState.PaletteDirty = true;
     invalidateIfAuto();
 }
 
 void TPixImage::SetPaintRgnOnly(bool Value)
 {
-    fPaintRgnOnly = Value;
-    if (fAutoRepaint) Refresh();
-    fLastResult = 1;
+    fOpt.PaintRgnOnly = Value;
+    if (fOpt.AutoRepaint) Refresh();
+    fState.LastResult = 1;
 }
 
 using sdk::isEffectCode;
@@ -424,42 +434,42 @@ using sdk::isEffectCode;
 void TPixImage::SetPaintEffect(int Value)
 {
     if (!isEffectCode(Value)) raiseProperty(QStringLiteral("PaintEffect: Invalid Property value"));
-    fPaintEffect = Value;
+    fOpt.PaintEffect = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetTransitionEffect(int Value)
 {
     if (!isEffectCode(Value)) raiseProperty(QStringLiteral("TransitionEffect: Invalid Property value"));
-    fTransitionEffect = Value;
+    fOpt.TransitionEffect = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetEffectGrain(std::uint32_t Value)
 {
     if (Value < 1 || Value > 256) raiseProperty(QStringLiteral("EffectGrain: Invalid Property value."));
-    fEffectGrain = Value;
+    fOpt.EffectGrain = Value;
 }
 
 void TPixImage::SetPaintMaxPasses(std::uint32_t Value)
 {
     if (Value < 1 || Value > 64) raiseProperty(QStringLiteral("PaintMaxPasses: Invalid Property value."));
-    fPaintMaxPasses = Value;
+    fOpt.PaintMaxPasses = Value;
     invalidateIfAuto();
 }
 
 void TPixImage::SetGradientSteps(std::uint32_t Value)
 {
     if (Value < 2 || Value > 265) raiseProperty(QStringLiteral("GradientSteps: Invalid Property value."));
-    fGradientSteps = Value;
+    fOpt.GradientSteps = Value;
 }
 
 void TPixImage::SetGradientStyle(std::uint32_t Value)
 {
     if (Value > 0x7FFFFFFFu || !sdk::isGradientCode(static_cast<int>(Value)))
         raiseProperty(QStringLiteral("GradientStyle: Invalid Property value"));
-    fGradientStyle = Value;
-    fLastResult = 1;
+    fOpt.GradientStyle = Value;
+    fState.LastResult = 1;
 }
 
 void TPixImage::setBorderThickness(std::uint32_t& field, std::uint32_t value)
@@ -469,62 +479,62 @@ void TPixImage::setBorderThickness(std::uint32_t& field, std::uint32_t value)
     invalidateIfAuto();
 }
 
-void TPixImage::SetFrameThickness(std::uint32_t Value) { setBorderThickness(fFrameThickness, Value); }
-void TPixImage::SetFrameInnerThickness(std::uint32_t Value) { setBorderThickness(fFrameInnerThickness, Value); }
-void TPixImage::SetFrameOuterThickness(std::uint32_t Value) { setBorderThickness(fFrameOuterThickness, Value); }
+void TPixImage::SetFrameThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameThickness, Value); }
+void TPixImage::SetFrameInnerThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameInnerThickness, Value); }
+void TPixImage::SetFrameOuterThickness(std::uint32_t Value) { setBorderThickness(fOpt.FrameOuterThickness, Value); }
 
 void TPixImage::SetFrameColor(ColorRef Value)
 {
-    fFrameColor = Value;
+    fOpt.FrameColor = Value;
     Refresh();
 }
 
 void TPixImage::SetPDFXResolution(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("PDFXResolution"));
-    fPDFXResolution = Value;
+    fOpt.PDFXResolution = Value;
 }
 
 void TPixImage::SetPDFYResolution(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("PDFYResolution"));
-    fPDFYResolution = Value;
+    fOpt.PDFYResolution = Value;
 }
 
 void TPixImage::SetPDFDisplayDepth(int Value)
 {
     if (Value != 1 && Value != 4 && Value != 8 && Value != 24) raiseInvalidValue(QStringLiteral("PDFDisplayDepth"));
-    fPDFDisplayDepth = Value;
+    fOpt.PDFDisplayDepth = Value;
 }
 
 void TPixImage::SetPDFTextAlpha(int Value)
 {
     if (Value != 1 && Value != 2 && Value != 4) raiseInvalidValue(QStringLiteral("PDFTextAlpha "));
-    fPDFTextAlpha = Value;
+    fOpt.PDFTextAlpha = Value;
 }
 
 void TPixImage::SetPDFGraphicsAlpha(int Value)
 {
     if (Value != 1 && Value != 2 && Value != 4) raiseInvalidValue(QStringLiteral("PDFGraphicsAlpha"));
-    fPDFGraphicsAlpha = Value;
+    fOpt.PDFGraphicsAlpha = Value;
 }
 
 void TPixImage::SetRasterizeViewportWidth(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("RasterizeViewportWidth"));
-    fRasterizeViewportWidth = Value;
+    fOpt.RasterizeViewportWidth = Value;
 }
 
 void TPixImage::SetRasterizeViewportHeight(int Value)
 {
     if (Value < 0) raiseInvalidValue(QStringLiteral("RasterizeViewportHeight"));
-    fRasterizeViewportHeight = Value;
+    fOpt.RasterizeViewportHeight = Value;
 }
 
 void TPixImage::SetRasterizeViewMode(int Value)
 {
     if (Value < 0 || Value > 3) raiseInvalidValue(QStringLiteral("RasterizeViewMode"));
-    fRasterizeViewMode = Value;
+    fOpt.RasterizeViewMode = Value;
 }
 
 } // namespace imaging

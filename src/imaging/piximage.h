@@ -4,26 +4,17 @@
 // client area, composes each paint off-screen and keeps the composed frame, and reports every
 // engine result through its last result and EPixImageError.
 #include "imaging/pixanimator.h"
-#include "imaging/pixdrag.h"
-#include "imaging/pixdrawcanvas.h"
-#include "imaging/pixeffectpainter.h"
+#include "imaging/pixcanvas.h"
 #include "imaging/pixevents.h"
-#include "imaging/pixfeedloader.h"
-#include "imaging/pixloadpipeline.h"
 #include "imaging/pixpanglass.h"
-#include "imaging/pixproperties.h"
-#include "imaging/pixscrollbars.h"
-#include "imaging/pixselectionview.h"
-#include "imaging/pixsources.h"
+#include "imaging/pixoptions.h"
 #include "imaging/pixstate.h"
-#include "imaging/pixwindowplace.h"
 #include "imaging/pixtypes.h"
 #include "platform/colors.h"
 #include "platform/datalink.h"
 #include "sdk/sdk.h"
 
 #include <QCursor>
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -32,14 +23,121 @@ class QTimer;
 
 namespace imaging {
 
-using platform::ColorRef;
-
-class TPixImage : public QWidget, public TPixImageState, public TPixImageProperties, public TPixImageEvents {
+class TPixImage : public QWidget, public TPixImageEvents {
     Q_OBJECT
 
 public:
     explicit TPixImage(QWidget* parent = nullptr);
     ~TPixImage() override;
+
+    // ---- picture and results ----
+    bool HasImage() const { return fState.HasImage; }
+    SdkBitmapListHandle BitmapList() const { return fState.List; }
+    int BitmapListIndex() const { return fState.ListIndex; }
+    int BitmapWidth() const { return fState.BitmapWidth; }
+    int BitmapHeight() const { return fState.BitmapHeight; }
+    int BitsPerPixel() const { return fState.BitsPerPixel; }
+    int BytesPerLine() const { return fState.BytesPerLine; }
+    int XResolution() const { return fState.XResolution; }
+    int YResolution() const { return fState.YResolution; }
+    int ViewPerspective() const { return fState.ViewPerspective; }
+    bool IsTransparentBitmap() const { return fState.TransparentBitmap; }
+    bool Busy() const { return fState.BusyDepth > 0; }
+    bool Processing() const { return fState.Processing; }
+    bool Loading() const { return fState.Loading; }
+    int LastResult() const { return fState.LastResult; }
+
+    // ---- files ----
+    // With LayerMode on, the bitmap list is a picture with layers: item 0 the base, every item
+    // after it a layer over it, placed as LayerInfo says (layer n is list item n + 1; a layer
+    // without an entry lies at the base's top-left corner). Save then writes the base with its
+    // layers, in a format that holds them (TIFF).
+    const std::vector<sdk::PxLayerInfo>& LayerInfo() const { return fState.LayerInfo; }
+    void SetLayerInfo(std::vector<sdk::PxLayerInfo> Value) { fState.LayerInfo = std::move(Value); }
+    const QString& FileName() const { return fState.FileName; }
+    const sdk::PxFileInfo& FileInfo() const { return fState.FileInfo; }
+    bool FileIsAnimated() const { return fState.FileAnimated; }
+    bool AnimationLoopForever() const { return fState.LoopForever; }
+    // The eight load-information values a handler of OnLoadInfo may hand to the load under way
+    // (FileInfo() then holds the file's own). They are 0 when the event fires; when the handler
+    // sets them, the first (Format) non-zero, all eight go to the engine, and the pages are given
+    // the resolution named there.
+    sdk::PxLoadInfo& LoadInfo() { return fState.LoadInfo; }
+
+    // ---- layout ----
+    int DstLeft() const { return fState.View.DstLeft; }
+    int DstTop() const { return fState.View.DstTop; }
+    int DstWidth() const { return fState.View.DstWidth; }
+    int DstHeight() const { return fState.View.DstHeight; }
+    int DstClipLeft() const { return fState.View.DstClip.left(); }
+    int DstClipTop() const { return fState.View.DstClip.top(); }
+    int DstClipWidth() const { return fState.View.DstClip.width(); }
+    int DstClipHeight() const { return fState.View.DstClip.height(); }
+    int SrcLeft() const { return fState.View.Src.left(); }
+    int SrcTop() const { return fState.View.Src.top(); }
+    int SrcWidth() const { return fState.View.Src.width(); }
+    int SrcHeight() const { return fState.View.Src.height(); }
+    int SrcClipLeft() const { return fState.View.SrcClip.left(); }
+    int SrcClipTop() const { return fState.View.SrcClip.top(); }
+    int SrcClipWidth() const { return fState.View.SrcClip.width(); }
+    int SrcClipHeight() const { return fState.View.SrcClip.height(); }
+    double ZoomX() const { return fState.View.ZoomX; }
+    double ZoomY() const { return fState.View.ZoomY; }
+    int ScrollPosX() const { return fState.View.PosX; }
+    int ScrollPosY() const { return fState.View.PosY; }
+    int ScrollMaxX() const { return fState.View.MaxX; }
+    int ScrollMaxY() const { return fState.View.MaxY; }
+    const TPixScrollInfo& HorzScrollInfo() const { return fState.View.Horz; }
+    const TPixScrollInfo& VertScrollInfo() const { return fState.View.Vert; }
+    QScrollBar* HorzScrollBar() const { return fState.HorzBar; }
+    QScrollBar* VertScrollBar() const { return fState.VertBar; }
+
+    // ---- region and floater (client coordinates) ----
+    int RgnLeft() const { return fState.Regions.Bounds.left(); }
+    int RgnTop() const { return fState.Regions.Bounds.top(); }
+    int RgnWidth() const { return fState.Regions.Bounds.width(); }
+    int RgnHeight() const { return fState.Regions.Bounds.height(); }
+    // How the region is shown: 0 not at all, 1 outline, 2 moving outline, 3 filled with RgnColor.
+    std::uint8_t RgnFrameType() const { return fState.Regions.FrameType; }
+    platform::ColorRef RgnColor() const { return fState.Regions.Color; }
+    // The step of the moving outline (0..7).
+    int RgnOutlinePhase() const { return fState.Regions.Phase; }
+    // The shape the mouse draws a region with.
+    TRgnShape RgnShape() const { return fState.Regions.Shape; }
+    // The points of a polygon region being drawn.
+    int PolygonPointCount() const { return static_cast<int>(fState.Regions.Polygon.size()); }
+    bool FloaterVisible() const { return fState.Regions.FloaterVisible; }
+    int FloaterLeft() const { return fState.Regions.FloaterRect.left(); }
+    int FloaterTop() const { return fState.Regions.FloaterRect.top(); }
+    int FloaterWidth() const { return fState.Regions.FloaterRect.width(); }
+    int FloaterHeight() const { return fState.Regions.FloaterRect.height(); }
+    // True while the user drags the selection with the mouse.
+    bool FloaterDragging() const { return fState.Regions.Dragging; }
+
+    // ---- rubber band, zoom-in capture and the composed frame ----
+    QRect RubberBandRect() const { return fState.RubberRect; }
+    // True while the rubber band drawn last is shown.
+    bool RubberBandShown() const { return fState.RubberShown; }
+    QRect ZoomInRect() const { return fState.ZoomInRect; }
+    // The outline drawn around the captured part of the screen (null before the first capture).
+    TZoomInFrame* ZoomInFrame() const { return fState.ZoomInFrame.get(); }
+    // True while the middle mouse button drags a zoom-in capture across the screen.
+    bool ZoomInDragging() const { return fState.ZoomInDragging; }
+    // The frame composed by the last paint: exactly what the control shows.
+    const QImage& ComposedFrame() const { return fState.Frame; }
+    // The pass counter of the effect loops (PaintMaxPasses + 1 once a loop has run).
+    std::uint32_t PassCounter() const { return fState.PassCounter; }
+
+    // ---- text, menu, look, the download and the pan window ----
+    const QString& BitmapDataPath() const { return fState.BitmapDataPath; }
+    TReadyState ReadyState() const { return fState.ReadyState; }
+    const QIcon& PanWinIcon() const { return fState.PanWinIcon; }
+    const QFont& TextFont() const { return fState.TextFont; }
+    void SetTextFont(const QFont& Value) { fState.TextFont = Value; }
+    QMenu* PopupMenu() const { return fState.PopupMenu; }
+    void SetPopupMenu(QMenu* Value) { fState.PopupMenu = Value; }
+    bool ParentCtl3D() const { return fState.ParentCtl3D; }
+    const sdk::PxVersionInfo& VersionInfo() const { return fState.VersionInfo; }
 
     // ---- results and errors ----
     QString GetLastErrorText() const;
@@ -77,12 +175,12 @@ public:
     // ---- animation ----
     // Starts or stops the playback of the list's frames; OnAnimate tells which.
     int AnimationEnable(bool enable);
-    bool Animating() const { return fAnim.Playing; }
+    bool Animating() const;
     // The playback step, run by the animation timer: shows the next frame when it is due and sets
     // the timer to the frame's delay.
     void AnimationStep();
     // The animation timer (for callers that watch or drive the playback themselves).
-    QTimer* AnimationTimer() const { return fAnimTimer; }
+    QTimer* AnimationTimer() const;
     // The clock of the playback step: milliseconds from any start (tests put their own).
     using TTickClock = PixAnimator::TickClock;
     static void SetTickClock(TTickClock clock) { PixAnimator::SetTickClock(std::move(clock)); }
@@ -120,7 +218,7 @@ public:
     int StartFeedLoad(int Bits, int Page, int Pages);
     int FeedLoad(const void* Buffer, qint64 Size);
     int StopFeedLoad();
-    bool FeedLoadOpen() const { return fFeeds.FeedOpen(); }
+    bool FeedLoadOpen() const;
     // Setting it downloads the picture at the address (http or https) into the control; the
     // download runs on while the program goes on, and OnReadyStateChanged tells when it is done.
     void SetBitmapDataPath(const QString& Value);
@@ -140,7 +238,7 @@ public:
     int DrawShape(int ShapeType, SdkBitmapHandle* Background);
     int DrawFrame(QPainter* dc, const QRect& rect);
 
-    // ---- regions (their bounds, look and floaters are read through pixstate.h) ----
+    // ---- regions (their bounds, look and floaters are read above) ----
     // Client coordinates; a rectangle given with a negative width or height is the one it spans.
     int SetRgnRect(int Left, int Top, int Width, int Height, int CombineMode);
     // A region handle (bitmap coordinates) moved by XOffset, YOffset.
@@ -153,10 +251,10 @@ public:
     // Whether the client point lies in the region.
     bool IsPtInRgn(int X, int Y);
     void SetRgnFrameType(std::uint8_t Type);
-    void SetRgnColor(ColorRef Value) { fRegions.Color = Value; }
+    void SetRgnColor(ColorRef Value) { fState.Regions.Color = Value; }
     // Whether the timer of the moving outline runs.
     bool RgnOutlineTimerActive() const;
-    void SetRgnShape(TRgnShape Value) { fRegions.Shape = Value; }
+    void SetRgnShape(TRgnShape Value) { fState.Regions.Shape = Value; }
     // A point of the polygon region being drawn.
     QPoint PolygonPoint(int Index);
 
@@ -172,7 +270,7 @@ public:
 
     // ---- layout ----
     virtual void UpdateLayout();
-    int BorderWidth() const { return fFrameThickness + fFrameInnerThickness + fFrameOuterThickness; }
+    int BorderWidth() const { return fOpt.FrameThickness + fOpt.FrameInnerThickness + fOpt.FrameOuterThickness; }
     int ClientWidth() const;
     int ClientHeight() const;
     void SetDstClipLeft(int v);
@@ -207,7 +305,7 @@ public:
 
     // ---- dragging the control onto another ----
     void BeginDrag(bool Immediate);
-    bool Dragging() const { return fDragger.Dragging(); }
+    bool Dragging() const;
 
     // ---- properties the window system keeps under its own names ----
     bool Visible() const { return parentWidget() ? isVisibleTo(parentWidget()) : isVisible(); }
@@ -219,51 +317,18 @@ public:
     QCursor Cursor() const { return cursor(); }
     void SetCursor(const QCursor& Value) { setCursor(Value); }
 
-    // ---- properties with their own setters (the values in pixproperties.h) ----
-    void SetAlign(TAlign Value);
-    void SetBorderStyle(TBorderStyle Value);
+    // ---- the stored properties, by group (pixoptions.h) ----
+    PIX_ALL_OPTIONS(PIX_STORED_ACCESSORS, PIX_OWN_ACCESSORS)
+
+    // ---- properties with their own setters beyond the stored ones ----
     bool Ctl3D() const;
     void SetCtl3D(bool Value);
     void SetParentCtl3D(bool Value);
     int EdgeWidth() const;
     int TabOrder() const;
     void SetTabOrder(int Value);
-    void SetAutoFloater(bool Value);
-    void SetAutoRepaint(bool Value);
-    void SetAutoScroll(bool Value);
-    void SetAutoSetRects(bool Value);
-    void SetAutoSize(bool Value);
-    void SetCenterImage(bool Value);
-    void SetBackColor(ColorRef Value);
-    void SetTransparent(bool Value);
-    void SetHScrollStep(int Value);
-    void SetVScrollStep(int Value);
-    void SetEnableProgressEvent(bool Value);
-    void SetEnableFloater(bool Value);
-    void SetDropFilesAllowed(bool Value);
-    void SetTabStop(bool Value);
-    void SetPaintSizeMode(TPaintSizeMode Value);
     int PaintZoomFactor() const;
     void SetPaintZoomFactor(int Value);
-    void SetPaintSizeUseDPI(bool Value);
-    void SetPaintDither(TPaintDither Value);
-    void SetPaintPalette(TPaletteType Value);
-    void SetPaintScaling(TPaintScaling Value);
-    void SetBitonalScaling(TBitonalScaling Value);
-    void SetPaintContrast(int Value);
-    void SetPaintGamma(int Value);
-    void SetPaintIntensity(int Value);
-    void SetPaintRgnOnly(bool Value);
-    void SetPaintEffect(int Value);
-    void SetEffectGrain(std::uint32_t Value);
-    void SetPaintMaxPasses(std::uint32_t Value);
-    void SetTransitionEffect(int Value);
-    void SetGradientStyle(std::uint32_t Value);
-    void SetGradientSteps(std::uint32_t Value);
-    void SetFrameThickness(std::uint32_t Value);
-    void SetFrameColor(ColorRef Value);
-    void SetFrameInnerThickness(std::uint32_t Value);
-    void SetFrameOuterThickness(std::uint32_t Value);
     int PanWinX() const;
     int PanWinY() const;
     int PanWinWidth() const;
@@ -272,34 +337,13 @@ public:
     void SetPanWinY(int Value);
     void SetPanWinWidth(int Value);
     void SetPanWinHeight(int Value);
-    void SetPanWinTitle(QString Value);
-    void SetPanWinRectColor(ColorRef Value);
-    void SetPanWinSysMenu(bool Value);
     void SetPanWinIcon(const QIcon& Value);
-    void SetPanWinPointer(int Value);
-    void SetPanWinPaintPalette(TPaletteType Value);
-    void SetPanWinBitonalScaling(TBitonalScaling Value);
-    void SetPanWinPaintDither(TPaintDither Value);
-    void SetPanWinPaintScaling(TPaintScaling Value);
-    void SetMagGlassPaintPalette(TPaletteType Value);
-    void SetMagGlassBitonalScaling(TBitonalScaling Value);
-    void SetMagGlassPaintDither(TPaintDither Value);
-    void SetMagGlassPaintScaling(TPaintScaling Value);
-    void SetMagGlassPointer(int Value);
     platform::TDataSource* DataSource() const;
     void SetDataSource(platform::TDataSource* Value);
     QString DataField() const;
     void SetDataField(const QString& Value);
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
-    void SetPDFXResolution(int Value);
-    void SetPDFYResolution(int Value);
-    void SetPDFDisplayDepth(int Value);
-    void SetPDFTextAlpha(int Value);
-    void SetPDFGraphicsAlpha(int Value);
-    void SetRasterizeViewportWidth(int Value);
-    void SetRasterizeViewportHeight(int Value);
-    void SetRasterizeViewMode(int Value);
 
     // Process-wide: the status callback of every control and its stack of current controls.
     static TPixImage* CurrentControl();
@@ -328,13 +372,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class StatusScope;
-    friend class PixFeedLoader;
-    friend class PixLoadPipeline;
-    friend class PixEffectPainter;
-    friend class PixSelectionView;
-
-    void invalidateIfAuto() override;
+    // The control marks its frame for composing again and, with AutoRepaint, repaints.
+    void invalidateIfAuto();
     void busyCheck();
     [[noreturn]] void raiseNotAllocated(const QString& methodName);
     [[noreturn]] void raiseProperty(const QString& text);
@@ -373,28 +412,18 @@ private:
     void refreshMessage();
     QImage pictureImage(const SdkBitmapHandle& bitmap) const;
 
+    // What the control knows of its picture and its view; its parts are handed the pieces they use.
+    PixState fState;
+    // The stored properties.
+    PixOptions fOpt;
+
     std::unique_ptr<platform::TFieldDataLink> fDataLink;
 
-    // The control's side of what its parts ask of it (pixhosts.h).
+    // The control's side of what its parts ask of it, and the parts it is made of (pixhosts.h).
     class Hosts;
+    class Parts;
     std::unique_ptr<Hosts> fHosts;
-
-    PixScrollBars fScrollBars;
-    PixWindowPlace fPlace;
-    PixDragger fDragger;
-
-    PixLoadPipeline fLoads{*this};
-    PixEffectPainter fEffects{*this};
-    PixFeedLoader fFeeds{*this};
-
-    PixAnimator fAnim;
-    QTimer* fAnimTimer = nullptr;
-
-    PixSelectionView fSelection{*this};
-
-    PixDrawCanvas fCanvases;
-
-    PixPanGlass fPanGlass;
+    std::unique_ptr<Parts> fParts;
 };
 
 } // namespace imaging

@@ -1,7 +1,6 @@
 // The steps every load of an image control runs through, and the rows of a save.
 #include "imaging/pixloadpipeline.h"
 
-#include "imaging/piximage.h"
 #include "imaging/statusstack.h"
 #include "platform/rounding.h"
 
@@ -26,23 +25,23 @@ int percentOf(std::int64_t done, int height)
 void PixLoadPipeline::paintWhileLoading(const PxLoadBand& band)
 {
     if ((band.flags & bandFirstRow) && (band.flags & bandFirstPass)) {
-        c_.fLoadingPage = band.page;
-        c_.fBitmapWidth = band.page->Width;
-        c_.fBitmapHeight = band.page->Height;
-        c_.fXResolution = band.page->XResolution;
-        c_.fYResolution = band.page->YResolution;
-        if (c_.fAutoSetRects) {
-            c_.fScrollBars.ScrollToOrigin();
-            c_.fView.ShowWholeBitmap(QSize(c_.fBitmapWidth, c_.fBitmapHeight));
-            c_.UpdateLayout();
+        s_.File.LoadingPage = band.page;
+        s_.Picture.BitmapWidth = band.page->Width;
+        s_.Picture.BitmapHeight = band.page->Height;
+        s_.Picture.XResolution = band.page->XResolution;
+        s_.Picture.YResolution = band.page->YResolution;
+        if (s_.Behaviour.AutoSetRects) {
+            host_.ScrollToOrigin();
+            s_.Layout.View.ShowWholeBitmap(QSize(s_.Picture.BitmapWidth, s_.Picture.BitmapHeight));
+            host_.UpdateLayout();
         }
     }
-    if (c_.fLoadingPage != band.page) return;
+    if (s_.File.LoadingPage != band.page) return;
     // A later pass goes over a page whose rows the first one has all shown.
-    c_.fLoadingRows = (band.flags & bandFirstPass) ? band.firstRow + band.rows : band.page->Height;
-    c_.Refresh();
+    s_.File.LoadingRows = (band.flags & bandFirstPass) ? band.firstRow + band.rows : band.page->Height;
+    host_.Refresh();
     // The page moves into the list when its last row is done.
-    if (pageEnds(band)) c_.fLoadingPage = nullptr;
+    if (pageEnds(band)) s_.File.LoadingPage = nullptr;
 }
 
 int PixLoadPipeline::onBandChecked(const PxLoadBand& band, unsigned pageLimit, bool paintWhileLoad)
@@ -50,7 +49,7 @@ int PixLoadPipeline::onBandChecked(const PxLoadBand& band, unsigned pageLimit, b
     try {
         return onBand(band, pageLimit, paintWhileLoad);
     } catch (...) {
-        return c_.stopForHandlerError();
+        return host_.StopForHandlerError();
     }
 }
 
@@ -60,29 +59,29 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
     if (static_cast<unsigned>(band.pagesDelivered) >= pageLimit) return PXERR_STOPPED;
     const int height = band.page ? band.page->Height : 0;
     if (band.flags & bandFirstRow) {
-        if ((band.flags & bandFirstPass) && c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, 0);
-        c_.fRowsDone = band.rows;
+        if ((band.flags & bandFirstPass) && s_.Behaviour.EnableProgressEvent) host_.Status(0);
+        s_.Run.RowsDone = band.rows;
     } else {
-        c_.fRowsDone += band.rows;
+        s_.Run.RowsDone += band.rows;
     }
-    if (c_.fAnim.LoaderDriven && band.page && (band.flags & bandFirstPass) && (band.flags & bandFirstRow)) {
+    if (s_.Anim.LoaderDriven && band.page && (band.flags & bandFirstPass) && (band.flags & bandFirstRow)) {
         // A new frame joins the playback; its rows follow band by band.
-        const int r = PX_AppendPlayback(c_.fAnim.Playback, band.page);
+        const int r = PX_AppendPlayback(s_.Anim.Playback, band.page);
         if (r != PX_SUCCESS) return r;
-    } else if (!c_.fAnim.LoaderDriven && paintWhileLoad && c_.fPaintWhileLoad && band.page && band.pagesDelivered == 0) {
+    } else if (!s_.Anim.LoaderDriven && paintWhileLoad && s_.Paint.PaintWhileLoad && band.page && band.pagesDelivered == 0) {
         paintWhileLoading(band);
     }
     if (pageEnds(band)) {
-        ++c_.fPagesDelivered;
-        if (c_.OnFilePage) c_.OnFilePage(&c_);
+        ++s_.Run.PagesDelivered;
+        host_.FilePage();
     }
-    if (c_.fAnim.LoaderDriven && band.page) PX_ValidatePlaybackLines(c_.fAnim.Playback, band.page, band.firstRow, band.rows);
-    if (c_.fEnableProgressEvent) {
-        if (c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fRowsDone, height));
-    } else if (c_.fAnim.LoaderDriven) {
-        c_.AnimationStep();
+    if (s_.Anim.LoaderDriven && band.page) PX_ValidatePlaybackLines(s_.Anim.Playback, band.page, band.firstRow, band.rows);
+    if (s_.Behaviour.EnableProgressEvent) {
+        host_.Status(percentOf(s_.Run.RowsDone, height));
+    } else if (s_.Anim.LoaderDriven) {
+        host_.AnimationStep();
     }
-    c_.fLastResult = 1;
+    s_.Run.LastResult = 1;
     if (s.abortRequest) {
         s.abortRequest = false;
         s.aborted = true;
@@ -93,16 +92,16 @@ int PixLoadPipeline::onBand(const PxLoadBand& band, unsigned pageLimit, bool pai
 
 int PixLoadPipeline::loadInfo(PxLoadInfo* record)
 {
-    if (!record || !c_.OnLoadInfo) return 0;
-    c_.fLoadInfo = PxLoadInfo();
+    if (!record || !host_.LoadInfoWanted()) return 0;
+    s_.File.LoadInfo = PxLoadInfo();
     try {
-        c_.OnLoadInfo(&c_);
+        host_.LoadInfoEvent();
     } catch (...) {
-        c_.stopForHandlerError();
+        host_.StopForHandlerError();
         return 0;
     }
-    if (c_.fLoadInfo.Format == 0) return 0;
-    *record = c_.fLoadInfo;
+    if (s_.File.LoadInfo.Format == 0) return 0;
+    *record = s_.File.LoadInfo;
     return 1;
 }
 
@@ -117,8 +116,8 @@ PixLoadPipeline::InfoScope::~InfoScope() { PX_SetLoadInfoCallback(std::move(prev
 PxLoadCallback PixLoadPipeline::PageCallback(int Pages, bool paintWhileLoad)
 {
     processState().aborted = false;
-    c_.fRowsDone = 0;
-    c_.fPagesDelivered = 0;
+    s_.Run.RowsDone = 0;
+    s_.Run.PagesDelivered = 0;
     const unsigned limit = static_cast<unsigned>(Pages);
     return [this, limit, paintWhileLoad](const PxLoadBand& band) { return onBandChecked(band, limit, paintWhileLoad); };
 }
@@ -126,15 +125,15 @@ PxLoadCallback PixLoadPipeline::PageCallback(int Pages, bool paintWhileLoad)
 // After a read into the list: its first page becomes the picture.
 int PixLoadPipeline::ShowLoadedPages(int result)
 {
-    c_.fLoadingPage = nullptr;
+    s_.File.LoadingPage = nullptr;
     if (result == PXERR_STOPPED) result = PX_SUCCESS;
     if (result == PX_SUCCESS && !processState().aborted) {
         int count = 0;
-        PX_GetBitmapListCount(c_.fList, &count);
-        c_.fListCount = count;
-        c_.fListIndex = 0;
-        result = count > 0 ? PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) : PXERR_EMPTY;
-        c_.fHasImage = result == PX_SUCCESS;
+        PX_GetBitmapListCount(s_.Picture.List, &count);
+        s_.Picture.ListCount = count;
+        s_.Picture.ListIndex = 0;
+        result = count > 0 ? PX_GetBitmapListItem(s_.Picture.List, 0, &s_.Picture.Bitmap) : PXERR_EMPTY;
+        s_.Picture.HasImage = result == PX_SUCCESS;
     }
     if (processState().aborted) result = PXERR_ABORTED;
     return result;
@@ -145,60 +144,60 @@ int PixLoadPipeline::ShowLoadedPages(int result)
 int PixLoadPipeline::StartLoaderPlayback(int Bits)
 {
     // The frames come as the engine decodes them at this depth.
-    c_.fAnim.Animation.bits = Bits == 8 || Bits == 32 ? Bits : 24;
-    int r = c_.createPlaybackBitmap();
-    if (r == PX_SUCCESS) r = PX_CreatePlayback(&c_.fAnim.Playback, &c_.fBitmap, nullptr);
+    s_.Anim.Animation.bits = Bits == 8 || Bits == 32 ? Bits : 24;
+    int r = host_.CreatePlaybackBitmap();
+    if (r == PX_SUCCESS) r = PX_CreatePlayback(&s_.Anim.Playback, &s_.Picture.Bitmap, nullptr);
     if (r != PX_SUCCESS) {
-        PX_FreeBitmap(&c_.fBitmap);
-        c_.fHasImage = false;
+        PX_FreeBitmap(&s_.Picture.Bitmap);
+        s_.Picture.HasImage = false;
         return r;
     }
-    c_.fAnim.LoaderDriven = true;
-    c_.fAnim.LoaderFrameIndex = -1;
-    c_.resetAttributesAndRects();
+    s_.Anim.LoaderDriven = true;
+    s_.Anim.LoaderFrameIndex = -1;
+    host_.ResetAttributesAndRects();
     return r;
 }
 
 // The list taken over from the playback; *playFrom the frame to play on from, -1 for a still.
 int PixLoadPipeline::FinishLoaderPlayback(int result, int* playFrom)
 {
-    c_.fAnim.LoaderDriven = false;
-    c_.fAnim.LoaderFrameIndex = -1;
+    s_.Anim.LoaderDriven = false;
+    s_.Anim.LoaderFrameIndex = -1;
     *playFrom = -1;
     if (result == PXERR_STOPPED) result = PX_SUCCESS;
     if (processState().aborted) result = PXERR_ABORTED;
-    if (!c_.fAnim.Playback) return result == PX_SUCCESS ? PXERR_BADBITMAP : result;
+    if (!s_.Anim.Playback) return result == PX_SUCCESS ? PXERR_BADBITMAP : result;
     if (result != PX_SUCCESS) {
-        PX_DestroyPlayback(&c_.fAnim.Playback, nullptr);
-        PX_FreeBitmap(&c_.fBitmap);
-        c_.fHasImage = false;
+        PX_DestroyPlayback(&s_.Anim.Playback, nullptr);
+        PX_FreeBitmap(&s_.Picture.Bitmap);
+        s_.Picture.HasImage = false;
         return result;
     }
     int state = playbackReady, index = 0, count = 0;
-    PX_GetPlaybackState(c_.fAnim.Playback, &state);
-    PX_GetPlaybackIndex(c_.fAnim.Playback, &index);
-    result = PX_DestroyPlayback(&c_.fAnim.Playback, &c_.fList);
-    if (result == PX_SUCCESS) PX_GetBitmapListCount(c_.fList, &count);
-    c_.fListCount = count;
-    c_.fListIndex = 0;
+    PX_GetPlaybackState(s_.Anim.Playback, &state);
+    PX_GetPlaybackIndex(s_.Anim.Playback, &index);
+    result = PX_DestroyPlayback(&s_.Anim.Playback, &s_.Picture.List);
+    if (result == PX_SUCCESS) PX_GetBitmapListCount(s_.Picture.List, &count);
+    s_.Picture.ListCount = count;
+    s_.Picture.ListIndex = 0;
     // Played to its end during the load and not looping, or a single frame: a still picture.
-    if (count > 1 && !(state == playbackEnded && !c_.fLoopForever)) *playFrom = std::clamp(index, 0, count - 1);
-    PX_FreeBitmap(&c_.fBitmap);
-    if (result == PX_SUCCESS) result = count > 0 ? PX_GetBitmapListItem(c_.fList, 0, &c_.fBitmap) : PXERR_EMPTY;
-    c_.fHasImage = result == PX_SUCCESS;
+    if (count > 1 && !(state == playbackEnded && !s_.File.LoopForever)) *playFrom = std::clamp(index, 0, count - 1);
+    PX_FreeBitmap(&s_.Picture.Bitmap);
+    if (result == PX_SUCCESS) result = count > 0 ? PX_GetBitmapListItem(s_.Picture.List, 0, &s_.Picture.Bitmap) : PXERR_EMPTY;
+    s_.Picture.HasImage = result == PX_SUCCESS;
     return result;
 }
 
 // The end of every load: an empty control on failure, the notices, the report.
 int PixLoadPipeline::Finish(const QString& methodName, int result)
 {
-    if (result != PX_SUCCESS) c_.dropList();
-    c_.fLoading = false;
-    c_.ImageChanged();
-    c_.markDataModified();
-    c_.fLastResult = result;
-    c_.rethrowHandlerError();
-    return c_.CheckMethodResult(methodName, result);
+    if (result != PX_SUCCESS) host_.DropList();
+    s_.Run.Loading = false;
+    host_.ImageChanged();
+    host_.DataModified();
+    s_.Run.LastResult = result;
+    host_.RethrowHandlerError();
+    return host_.CheckMethodResult(methodName, result);
 }
 
 int PixLoadPipeline::saveRowChecked(const SdkBitmapHandle* source, int y, std::uint8_t* buffer, int bytes)
@@ -206,7 +205,7 @@ int PixLoadPipeline::saveRowChecked(const SdkBitmapHandle* source, int y, std::u
     try {
         return saveRow(source, y, buffer, bytes);
     } catch (...) {
-        return c_.stopForHandlerError();
+        return host_.StopForHandlerError();
     }
 }
 
@@ -214,8 +213,8 @@ int PixLoadPipeline::saveRow(const SdkBitmapHandle* source, int y, std::uint8_t*
 {
     ProcessState& s = processState();
     if (PX_GetBitmapRow(source, y, buffer, bytes) != PX_SUCCESS) return 0;
-    ++c_.fRowsDone;
-    if (c_.fEnableProgressEvent && c_.OnStatus) c_.OnStatus(&c_, percentOf(c_.fRowsDone, source->Height));
+    ++s_.Run.RowsDone;
+    if (s_.Behaviour.EnableProgressEvent) host_.Status(percentOf(s_.Run.RowsDone, source->Height));
     if (s.abortRequest) {
         s.abortRequest = false;
         s.aborted = true;

@@ -5,6 +5,9 @@
 // that plays as it loads; it hands the load-information handler's values to the engine; after
 // the read it makes the first page (or the playback's frames) the control's picture and ends
 // the load with the notices and the report. A save's rows are counted and reported the same way.
+#include "imaging/pixanimator.h"
+#include "imaging/pixoptions.h"
+#include "imaging/pixstate.h"
 #include "sdk/sdk.h"
 
 #include <QString>
@@ -12,11 +15,46 @@
 
 namespace imaging {
 
-class TPixImage;
-
 class PixLoadPipeline {
 public:
-    explicit PixLoadPipeline(TPixImage& control) : c_(control) {}
+    // What a load asks of its control: its layout and paint, its events, the playback bitmap,
+    // the notices after the read and the report.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void ScrollToOrigin() = 0;
+        virtual void UpdateLayout() = 0;
+        virtual void Refresh() = 0;
+        // A handler's exception is kept for the caller; the engine is told to stop.
+        virtual int StopForHandlerError() = 0;
+        virtual void RethrowHandlerError() = 0;
+        // OnStatus with percent, OnFilePage.
+        virtual void Status(int percent) = 0;
+        virtual void FilePage() = 0;
+        // OnLoadInfo: whether a handler is set, and the event.
+        virtual bool LoadInfoWanted() const = 0;
+        virtual void LoadInfoEvent() = 0;
+        virtual void AnimationStep() = 0;
+        virtual int CreatePlaybackBitmap() = 0;
+        virtual void ResetAttributesAndRects() = 0;
+        virtual void DropList() = 0;
+        virtual void ImageChanged() = 0;
+        virtual void DataModified() = 0;
+        virtual int CheckMethodResult(const QString& methodName, int result) = 0;
+    };
+
+    // The parts of the control's state and options a load reads and writes.
+    struct Parts {
+        PixPictureState& Picture;
+        PixLayoutState& Layout;
+        PixFileState& File;
+        PixRunState& Run;
+        PixAnimator& Anim;
+        const PixBehaviourOptions& Behaviour;
+        const PixPaintOptions& Paint;
+    };
+
+    PixLoadPipeline(Host& host, const Parts& parts) : host_(host), s_(parts) {}
     PixLoadPipeline(const PixLoadPipeline&) = delete;
     PixLoadPipeline& operator=(const PixLoadPipeline&) = delete;
 
@@ -48,7 +86,8 @@ private:
     int saveRowChecked(const sdk::SdkBitmapHandle* source, int y, std::uint8_t* buffer, int bytes);
     int saveRow(const sdk::SdkBitmapHandle* source, int y, std::uint8_t* buffer, int bytes);
 
-    TPixImage& c_;
+    Host& host_;
+    Parts s_;
 };
 
 } // namespace imaging

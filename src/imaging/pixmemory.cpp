@@ -1,6 +1,6 @@
 // TPixImage: pictures from memory, from bytes that arrive in pieces (the feed load) and from an
 // http or https address (BitmapDataPath), whose download feeds the feed load.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 
@@ -11,64 +11,66 @@ using namespace sdk;
 int TPixImage::LoadMemory(const void* Memory, int Bits, int Page, qint64 Size)
 {
     Clear();
-    fFrameDirty = true;
-    fLoading = true;
-    fView.ResetPages();
+    fState.FrameDirty = true;
+    fState.Loading = true;
+    fState.View.ResetPages();
     int result;
     {
-        StatusScope scope(this, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        StatusScope scope(this, fState, false);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         const PixMemorySource source(Memory, Size);
         result = source.Check();
         if (result == PX_SUCCESS) {
             PxLoadOptions options;
             options.Page = Page;
             PxFileInfo info;
-            result = PX_CreateBitmapList(&fList);
-            if (result == PX_SUCCESS) result = source.Read(Bits, fList, options, fLoads.PageCallback(1, false), &info);
-            result = fLoads.ShowLoadedPages(result);
-            if (fHasImage) {
-                fFileInfo = info;
-                fFileAnimated = false;
-                fLoopForever = false;
+            result = PX_CreateBitmapList(&fState.List);
+            if (result == PX_SUCCESS)
+                result = source.Read(Bits, fState.List, options, fParts->Loads.PageCallback(1, false), &info);
+            result = fParts->Loads.ShowLoadedPages(result);
+            if (fState.HasImage) {
+                fState.FileInfo = info;
+                fState.FileAnimated = false;
+                fState.LoopForever = false;
             }
         }
     }
-    return fLoads.Finish(QStringLiteral("LoadMemory"), result);
+    return fParts->Loads.Finish(QStringLiteral("LoadMemory"), result);
 }
 
 int TPixImage::StartFeedLoad(int Bits, int Page, int Pages)
 {
     Clear();
-    fFrameDirty = true;
-    fView.ResetPages();
+    fState.FrameDirty = true;
+    fState.View.ResetPages();
     PxLoadOptions options;
     options.Page = std::max(1, Page);
     options.MaxPages = Pages < 0 ? -1 : Pages;
-    int result = PX_CreateBitmapList(&fList);
-    if (result == PX_SUCCESS) result = fFeeds.Feed().Open(Bits, fList, options, fLoads.PageCallback(Pages, true));
+    int result = PX_CreateBitmapList(&fState.List);
+    if (result == PX_SUCCESS)
+        result = fParts->Feeds.Feed().Open(Bits, fState.List, options, fParts->Loads.PageCallback(Pages, true));
     if (result != PX_SUCCESS) dropList();
     return CheckMethodResult(QStringLiteral("StartFeedLoad"), result);
 }
 
 int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 {
-    if (!fFeeds.FeedOpen()) {
-        fLastResult = 0;
+    if (!fParts->Feeds.FeedOpen()) {
+        fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
     int result;
     {
         // The bytes may complete bands and pages: their events run now, and switching
         // EnableProgressEvent off in one of them stops the load.
-        StatusScope scope(this, false);
-        result = fFeeds.Feed().Feed(Buffer, Size);
+        StatusScope scope(this, fState, false);
+        result = fParts->Feeds.Feed().Feed(Buffer, Size);
     }
     if (result > 0) {
         result = 1;
-        fFeeds.ShowFirstPage();
+        fParts->Feeds.ShowFirstPage();
     } else {
-        fFeeds.CloseFeed();
+        fParts->Feeds.CloseFeed();
         dropList();
         ImageChanged();
     }
@@ -78,51 +80,51 @@ int TPixImage::FeedLoad(const void* Buffer, qint64 Size)
 
 int TPixImage::StopFeedLoad()
 {
-    if (!fFeeds.FeedOpen()) {
-        fLastResult = 0;
+    if (!fParts->Feeds.FeedOpen()) {
+        fState.LastResult = 0;
         throw EInvalidOperation(objectName() + QStringLiteral(" \nFeedLoad: Feed Load not Started."));
     }
-    fLoading = true;
+    fState.Loading = true;
     int result;
     {
-        StatusScope scope(this, false);
-        PixLoadPipeline::InfoScope infoScope(fLoads);
+        StatusScope scope(this, fState, false);
+        PixLoadPipeline::InfoScope infoScope(fParts->Loads);
         PxFileInfo info;
-        fLoadingPage = nullptr;
-        PX_FreeBitmap(&fBitmap);
-        fHasImage = false;
-        result = fLoads.ShowLoadedPages(fFeeds.Feed().Finish(&info));
-        if (fHasImage) {
-            fFileInfo = info;
-            fFileAnimated = false;
-            fLoopForever = false;
+        fState.LoadingPage = nullptr;
+        PX_FreeBitmap(&fState.Bitmap);
+        fState.HasImage = false;
+        result = fParts->Loads.ShowLoadedPages(fParts->Feeds.Feed().Finish(&info));
+        if (fState.HasImage) {
+            fState.FileInfo = info;
+            fState.FileAnimated = false;
+            fState.LoopForever = false;
         }
     }
-    return fLoads.Finish(QStringLiteral("StopFeedLoad"), result);
+    return fParts->Loads.Finish(QStringLiteral("StopFeedLoad"), result);
 }
 
 // ---- BitmapDataPath ----
 
 void TPixImage::SetBitmapDataPath(const QString& Value)
 {
-    if (fFeeds.Downloading()) {
-        fFeeds.StopDownload();
+    if (fParts->Feeds.Downloading()) {
+        fParts->Feeds.StopDownload();
         resetAttributesAndRects();
     }
-    if (fProcessing || fBusyDepth > 0 || fAnim.Playing) {
-        fLastResult = 0;
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing) {
+        fState.LastResult = 0;
         throw EPixImageError(objectName() + QStringLiteral(": Can not be Interruptted"));
     }
     Clear();
-    fBitmapDataPath = Value;
+    fState.BitmapDataPath = Value;
     int result = 0;
     if (!Value.isEmpty()) {
-        result = fFeeds.StartDownload(Value);
+        result = fParts->Feeds.StartDownload(Value);
     }
     if (result != PX_SUCCESS) {
         dropList();
         ImageChanged();
-        fSelection.DropAutoFloater();
+        fParts->Selection.DropAutoFloater();
     }
     CheckMethodResult(QStringLiteral("BitmapDataPath"), result);
 }

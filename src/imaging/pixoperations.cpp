@@ -1,6 +1,6 @@
 // TPixImage: the edits of the picture (mirror, flip, rotate, sharpen, colour balance, fill,
 // combine), the framed shape and the control's frame.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 #include "platform/rounding.h"
@@ -34,14 +34,14 @@ int TPixImage::Rotate(int Angle, int Flags, ColorRef FillColor)
 
 int TPixImage::FastRotate(int Angle)
 {
-    if (fEnableFloater && fHasImage && PX_BitmapHasRgn(&fBitmap) == 1)
+    if (fOpt.EnableFloater && fState.HasImage && PX_BitmapHasRgn(&fState.Bitmap) == 1)
         RaiseMethodError(QStringLiteral("FastRotate"), PXERR_UNSUPPORTED);
     return runEdit(
         QStringLiteral("FastRotate"), false, [&](SdkBitmapHandle* b) { return PX_RotateBitmapViewPerspective(b, Angle); },
         [&](int) {
-            fScrollBars.MoveChildren(-fView.PosX, -fView.PosY);
-            fView.PosX = 0;
-            fView.PosY = 0;
+            fParts->ScrollBars.MoveChildren(-fState.View.PosX, -fState.View.PosY);
+            fState.View.PosX = 0;
+            fState.View.PosY = 0;
             resetAttributesAndRects();
             FastRotateDone(Angle);
         });
@@ -66,7 +66,7 @@ int TPixImage::Fill(ColorRef Color)
 
 int TPixImage::Combine(int X, int Y, int Width, int Height, const SdkBitmapHandle* Source, int SrcX, int SrcY, int Flags)
 {
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("Combine"));
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("Combine"));
     SdkBitmapHandle copy;
     const int r = PX_CopyBitmap(&copy, Source);
     if (r != PX_SUCCESS) return CheckMethodResult(QStringLiteral("Combine"), r);
@@ -81,15 +81,15 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
 {
     busyCheck();
     PxPixDC* canvas = nullptr;
-    const int made = fHasImage ? PX_CreatePixDC(&fBitmap, &canvas) : PXERR_BADBITMAP;
+    const int made = fState.HasImage ? PX_CreatePixDC(&fState.Bitmap, &canvas) : PXERR_BADBITMAP;
     if (made != PX_SUCCESS) RaiseMethodError(QStringLiteral("DrawShape"), made);
 
     // Client coordinates to bitmap coordinates when the drawing lasts; otherwise taken as they are.
-    double scale = fDrawPersistence ? PaintZoomFactor() / 100.0 : 1.0;
+    double scale = fOpt.DrawPersistence ? PaintZoomFactor() / 100.0 : 1.0;
     if (scale <= 0.0) scale = 1.0;
-    const TPixCanvas::Mapping mapping = fCanvases.Mapping();
+    const TPixCanvas::Mapping mapping = fParts->Canvases.Mapping();
     auto toBitmap = [&](int left, int top, int width, int height) {
-        if (!fDrawPersistence || mapping.client.isEmpty()) return QRect(left, top, width, height);
+        if (!fOpt.DrawPersistence || mapping.client.isEmpty()) return QRect(left, top, width, height);
         const double sx = static_cast<double>(mapping.bitmap.width()) / mapping.client.width();
         const double sy = static_cast<double>(mapping.bitmap.height()) / mapping.client.height();
         return QRect(platform::roundHalfEven((left - mapping.client.left()) * sx) + mapping.bitmap.left(),
@@ -100,46 +100,46 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
 
     PxShapeStyle style;
     style.ShapeType = ShapeType;
-    style.Shape = toBitmap(fShapeLeft, fShapeTop, fShapeWidth, fShapeHeight);
-    style.BackgroundRect = toBitmap(fBackgroundImageLeft, fBackgroundImageTop, fBackgroundImageWidth,
-                                    fBackgroundImageHeight);
-    style.PatternBackColor = platform::colorToRGB(fPatternBackColor);
-    style.PatternForeColor = platform::colorToRGB(fPatternForeColor);
-    style.PatternStyle = fPatternStyle;
-    style.BorderColor = platform::colorToRGB(fShapeBorderColor);
-    style.BorderStyle = fShapeBorderStyle;
-    style.BorderThickness = thick(fShapeBorderThickness);
-    style.InnerBandHilite = platform::colorToRGB(fShapeInnerBandHiliteColor);
-    style.InnerBandShadow = platform::colorToRGB(fShapeInnerBandShadowColor);
-    style.InnerBandStyle = fShapeInnerBandStyle;
-    style.InnerBandThickness = thick(fShapeInnerBandThickness);
-    style.OuterBandHilite = platform::colorToRGB(fShapeOuterBandHiliteColor);
-    style.OuterBandShadow = platform::colorToRGB(fShapeOuterBandShadowColor);
-    style.OuterBandStyle = fShapeOuterBandStyle;
-    style.OuterBandThickness = thick(fShapeOuterBandThickness);
-    style.ShadowXDepth = thick(fShadowXDepth);
-    style.ShadowYDepth = thick(fShadowYDepth);
-    style.ShadowColor = platform::colorToRGB(fShadowColor);
+    style.Shape = toBitmap(fOpt.ShapeLeft, fOpt.ShapeTop, fOpt.ShapeWidth, fOpt.ShapeHeight);
+    style.BackgroundRect =
+        toBitmap(fOpt.BackgroundImageLeft, fOpt.BackgroundImageTop, fOpt.BackgroundImageWidth, fOpt.BackgroundImageHeight);
+    style.PatternBackColor = platform::colorToRGB(fOpt.PatternBackColor);
+    style.PatternForeColor = platform::colorToRGB(fOpt.PatternForeColor);
+    style.PatternStyle = fOpt.PatternStyle;
+    style.BorderColor = platform::colorToRGB(fOpt.ShapeBorderColor);
+    style.BorderStyle = fOpt.ShapeBorderStyle;
+    style.BorderThickness = thick(fOpt.ShapeBorderThickness);
+    style.InnerBandHilite = platform::colorToRGB(fOpt.ShapeInnerBandHiliteColor);
+    style.InnerBandShadow = platform::colorToRGB(fOpt.ShapeInnerBandShadowColor);
+    style.InnerBandStyle = fOpt.ShapeInnerBandStyle;
+    style.InnerBandThickness = thick(fOpt.ShapeInnerBandThickness);
+    style.OuterBandHilite = platform::colorToRGB(fOpt.ShapeOuterBandHiliteColor);
+    style.OuterBandShadow = platform::colorToRGB(fOpt.ShapeOuterBandShadowColor);
+    style.OuterBandStyle = fOpt.ShapeOuterBandStyle;
+    style.OuterBandThickness = thick(fOpt.ShapeOuterBandThickness);
+    style.ShadowXDepth = thick(fOpt.ShadowXDepth);
+    style.ShadowYDepth = thick(fOpt.ShadowYDepth);
+    style.ShadowColor = platform::colorToRGB(fOpt.ShadowColor);
 
     SdkBitmapHandle gradient;
     PxPixDC* background = nullptr;
     int result = PX_SUCCESS;
-    if (fShapeBackgroundStyle == sbsGradient || fShapeBackgroundStyle == sbsTranslucentGradient) {
-        style.BackgroundStyle = fShapeBackgroundStyle == sbsGradient ? shapeBackImage : shapeBackTranslucentImage;
-        style.BackgroundRect = QRect(0, 0, fShapeWidth, fShapeHeight);
-        result = PX_InitBitmap(&gradient, fShapeWidth, fShapeHeight, 24);
+    if (fOpt.ShapeBackgroundStyle == sbsGradient || fOpt.ShapeBackgroundStyle == sbsTranslucentGradient) {
+        style.BackgroundStyle = fOpt.ShapeBackgroundStyle == sbsGradient ? shapeBackImage : shapeBackTranslucentImage;
+        style.BackgroundRect = QRect(0, 0, fOpt.ShapeWidth, fOpt.ShapeHeight);
+        result = PX_InitBitmap(&gradient, fOpt.ShapeWidth, fOpt.ShapeHeight, 24);
         if (result == PX_SUCCESS) result = PX_CreatePixDC(&gradient, &background);
         if (result == PX_SUCCESS)
-            result = PX_EfxGradientFillRect(&background->painter, style.BackgroundRect, static_cast<int>(fGradientStyle),
-                                            platform::colorToRGB(fGradientStartColor),
-                                            platform::colorToRGB(fGradientEndColor), static_cast<int>(fGradientSteps));
+            result = PX_EfxGradientFillRect(&background->painter, style.BackgroundRect, static_cast<int>(fOpt.GradientStyle),
+                                            platform::colorToRGB(fOpt.GradientStartColor),
+                                            platform::colorToRGB(fOpt.GradientEndColor), static_cast<int>(fOpt.GradientSteps));
         if (result != PX_SUCCESS) {
             if (background) PX_DeletePixDC(background);
             PX_DeletePixDC(canvas);
             RaiseMethodError(QStringLiteral("DrawShape"), result);
         }
     } else {
-        style.BackgroundStyle = fShapeBackgroundStyle;
+        style.BackgroundStyle = fOpt.ShapeBackgroundStyle;
         if (Background) {
             result = PX_CreatePixDC(Background, &background);
             if (result != PX_SUCCESS) {
@@ -153,9 +153,9 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
     if (background) PX_DeletePixDC(background);
     PX_DeletePixDC(canvas);
     // The pan window shows the picture with the shape; the floater's screen copy is made anew.
-    fPanGlass.UpdatePanWindow(true);
-    fSelection.RebuildFloaterScreen();
-    if (fList) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
+    fParts->PanGlass.UpdatePanWindow(true);
+    fParts->Selection.RebuildFloaterScreen();
+    if (fState.List) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
     invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("DrawShape"), result);
 }
@@ -163,12 +163,12 @@ int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)
 int TPixImage::DrawFrame(QPainter* dc, const QRect& rect)
 {
     int flags = 0;
-    if (fFrameInnerStyle == fisRaised) flags |= frameInnerRaised;
-    if (fFrameOuterStyle == fosRaised) flags |= frameOuterRaised;
-    return PX_EfxDrawFrame(dc, rect, flags, static_cast<int>(fFrameThickness), platform::colorToRGB(fFrameColor),
-                           static_cast<int>(fFrameInnerThickness), platform::colorToRGB(fFrameInnerShadowColor),
-                           platform::colorToRGB(fFrameInnerHiliteColor), static_cast<int>(fFrameOuterThickness),
-                           platform::colorToRGB(fFrameOuterShadowColor), platform::colorToRGB(fFrameOuterHiliteColor));
+    if (fOpt.FrameInnerStyle == fisRaised) flags |= frameInnerRaised;
+    if (fOpt.FrameOuterStyle == fosRaised) flags |= frameOuterRaised;
+    return PX_EfxDrawFrame(dc, rect, flags, static_cast<int>(fOpt.FrameThickness), platform::colorToRGB(fOpt.FrameColor),
+                           static_cast<int>(fOpt.FrameInnerThickness), platform::colorToRGB(fOpt.FrameInnerShadowColor),
+                           platform::colorToRGB(fOpt.FrameInnerHiliteColor), static_cast<int>(fOpt.FrameOuterThickness),
+                           platform::colorToRGB(fOpt.FrameOuterShadowColor), platform::colorToRGB(fOpt.FrameOuterHiliteColor));
 }
 
 } // namespace imaging

@@ -1,9 +1,9 @@
 // TPixImage: layout of the picture in the client area, the composed paint, the scroll bars with
 // their keys and wheel, the rubber band and the zoom-in capture.
 //
-// Every paint is composed off-screen into fFrame and the paint event only shows that frame, so
+// Every paint is composed off-screen into fState.Frame and the paint event only shows that frame, so
 // what the control shows can always be read back exactly.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include "imaging/statusstack.h"
 #include "platform/rounding.h"
@@ -100,13 +100,13 @@ int paletteKind(TPaletteType palette)
 int TPixImage::ClientWidth() const
 {
     return std::max(0, width() - 2 * EdgeWidth() -
-                           (fVertBar && !fVertBar->isHidden() ? fVertBar->sizeHint().width() : 0));
+                           (fState.VertBar && !fState.VertBar->isHidden() ? fState.VertBar->sizeHint().width() : 0));
 }
 
 int TPixImage::ClientHeight() const
 {
     return std::max(0, height() - 2 * EdgeWidth() -
-                           (fHorzBar && !fHorzBar->isHidden() ? fHorzBar->sizeHint().height() : 0));
+                           (fState.HorzBar && !fState.HorzBar->isHidden() ? fState.HorzBar->sizeHint().height() : 0));
 }
 
 QRect TPixImage::innerRect() const
@@ -119,100 +119,102 @@ QRect TPixImage::innerRect() const
 
 void TPixImage::sizeModeArithmetic()
 {
-    QSize picture(fBitmapWidth, fBitmapHeight);
-    if (fPaintSizeUseDPI) {
-        picture.setWidth(platform::roundHalfEven(static_cast<double>(picture.width()) * logicalDpiX() /
-                                                 std::max(1, fXResolution)));
-        picture.setHeight(platform::roundHalfEven(static_cast<double>(picture.height()) * logicalDpiY() /
-                                                  std::max(1, fYResolution)));
+    QSize picture(fState.BitmapWidth, fState.BitmapHeight);
+    if (fOpt.PaintSizeUseDPI) {
+        picture.setWidth(
+            platform::roundHalfEven(static_cast<double>(picture.width()) * logicalDpiX() / std::max(1, fState.XResolution)));
+        picture.setHeight(
+            platform::roundHalfEven(static_cast<double>(picture.height()) * logicalDpiY() / std::max(1, fState.YResolution)));
     }
     const int b = BorderWidth();
-    if (!fView.Fit(fPaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fAutoScroll) {
-        fScrollBars.Set(fView.Horz, 0);
-        fScrollBars.Set(fView.Vert, 0);
+    if (!fState.View.Fit(fOpt.PaintSizeMode, picture, QSize(ClientWidth() - 2 * b, ClientHeight() - 2 * b)) && fOpt.AutoScroll) {
+        fParts->ScrollBars.Set(fState.View.Horz, 0);
+        fParts->ScrollBars.Set(fState.View.Vert, 0);
     }
 }
 
 void TPixImage::UpdateLayout()
 {
-    if (fDestroying || fLayoutInProgress) return;
+    if (fState.Destroying || fState.LayoutInProgress) return;
     for (int pass = 0; pass < 3; ++pass) {
-        fLayoutInProgress = true;
+        fState.LayoutInProgress = true;
         const int b = BorderWidth();
         const int innerH = ClientHeight() - 2 * b;
         const int innerW = ClientWidth() - 2 * b;
-        if (!fScrolling) {
-            if (fAutoSetRects) sizeModeArithmetic();
-            fView.LimitScroll(QSize(innerW, innerH));
-            if (fAutoSize && fHasImage) {
-                resize(width() - ClientWidth() + 2 * b + fView.DstWidth, height() - ClientHeight() + 2 * b + fView.DstHeight);
-            } else if (fAutoScroll) {
-                fView.FollowScroll();
+        if (!fState.Scrolling) {
+            if (fOpt.AutoSetRects) sizeModeArithmetic();
+            fState.View.LimitScroll(QSize(innerW, innerH));
+            if (fOpt.AutoSize && fState.HasImage) {
+                resize(width() - ClientWidth() + 2 * b + fState.View.DstWidth,
+                       height() - ClientHeight() + 2 * b + fState.View.DstHeight);
+            } else if (fOpt.AutoScroll) {
+                fState.View.FollowScroll();
             }
-            if (fAutoSetRects) fView.ClipToDestination();
+            if (fOpt.AutoSetRects) fState.View.ClipToDestination();
         }
-        if (!fScrolling && !fAutoFloater && fRegions.Floater.allocated()) fSelection.RebuildFloaterScreen();
-        if (fCenterImage && (fView.Display.width() < innerW || fView.Display.height() < innerH)) {
-            fView.Centre(QSize(innerW, innerH));
+        if (!fState.Scrolling && !fOpt.AutoFloater && fState.Regions.Floater.allocated())
+            fParts->Selection.RebuildFloaterScreen();
+        if (fOpt.CenterImage && (fState.View.Display.width() < innerW || fState.View.Display.height() < innerH)) {
+            fState.View.Centre(QSize(innerW, innerH));
             invalidateIfAuto();
         }
-        fPanGlass.UpdatePanWindow();
-        fLayoutInProgress = false;
-        fFrameDirty = true;
-        if (!fAutoScroll || fAutoSize || fScrolling) break;
-        const bool hadH = !fHorzBar->isHidden();
-        const bool hadV = !fVertBar->isHidden();
-        fScrollBars.Sync();
-        if (hadH == !fHorzBar->isHidden() && hadV == !fVertBar->isHidden()) break;
+        fParts->PanGlass.UpdatePanWindow();
+        fState.LayoutInProgress = false;
+        fState.FrameDirty = true;
+        if (!fOpt.AutoScroll || fOpt.AutoSize || fState.Scrolling) break;
+        const bool hadH = !fState.HorzBar->isHidden();
+        const bool hadV = !fState.VertBar->isHidden();
+        fParts->ScrollBars.Sync();
+        if (hadH == !fState.HorzBar->isHidden() && hadV == !fState.VertBar->isHidden()) break;
     }
     invalidateIfAuto();
 }
 
 void TPixImage::SetDstClipLeft(int v)
 {
-    fView.DstClip.moveLeft(v);
+    fState.View.DstClip.moveLeft(v);
     invalidateIfAuto();
 }
 
 void TPixImage::SetDstClipTop(int v)
 {
-    fView.DstClip.moveTop(v);
+    fState.View.DstClip.moveTop(v);
     invalidateIfAuto();
 }
 
 void TPixImage::SetDstClipWidth(int v)
 {
-    fView.DstClip.setWidth(v);
+    fState.View.DstClip.setWidth(v);
     invalidateIfAuto();
 }
 
 void TPixImage::SetDstClipHeight(int v)
 {
-    fView.DstClip.setHeight(v);
+    fState.View.DstClip.setHeight(v);
     invalidateIfAuto();
 }
 
 int TPixImage::SetDstClipRect(int Left, int Top, int Width, int Height)
 {
-    fView.DstClip = QRect(Left, Top, Width, Height);
+    fState.View.DstClip = QRect(Left, Top, Width, Height);
     invalidateIfAuto();
     return 1;
 }
 
 // ---- scroll bars ----
 
-void TPixImage::VScroll(TScrollCode code, int pos) { fScrollBars.Message(true, code, pos); }
-void TPixImage::HScroll(TScrollCode code, int pos) { fScrollBars.Message(false, code, pos); }
+void TPixImage::VScroll(TScrollCode code, int pos) { fParts->ScrollBars.Message(true, code, pos); }
+void TPixImage::HScroll(TScrollCode code, int pos) { fParts->ScrollBars.Message(false, code, pos); }
 
 void TPixImage::ScrollBy(int dx, int dy)
 {
     if (dx == 0 && dy == 0) return;
-    const QPoint moved = fView.ScrollBy(dx, dy);
-    fScrollBars.SetPos(fView.Horz, fView.PosX);
-    fScrollBars.SetPos(fView.Vert, fView.PosY);
-    fScrollBars.MoveChildren(moved.x(), moved.y());
+    const QPoint moved = fState.View.ScrollBy(dx, dy);
+    fParts->ScrollBars.SetPos(fState.View.Horz, fState.View.PosX);
+    fParts->ScrollBars.SetPos(fState.View.Vert, fState.View.PosY);
+    fParts->ScrollBars.MoveChildren(moved.x(), moved.y());
     Refresh();
-    fPanGlass.ViewChanged();
+    fParts->PanGlass.ViewChanged();
 }
 
 // ---- painting ----
@@ -220,79 +222,81 @@ void TPixImage::ScrollBy(int dx, int dy)
 void TPixImage::composeFrame()
 {
     // A paint requested while painting (from an OnPaint handler, say) is ignored.
-    if (fInPaint) return;
+    if (fState.InPaint) return;
     const int cw = ClientWidth();
     const int ch = ClientHeight();
     if (cw <= 0 || ch <= 0) {
-        fFrame = QImage();
-        fFrameDirty = false;
+        fState.Frame = QImage();
+        fState.FrameDirty = false;
         return;
     }
     ProcessState& s = processState();
-    fInPaint = true;
+    fState.InPaint = true;
     ++s.paintingCount;
     struct Finish {
         TPixImage* self;
         ~Finish()
         {
             --processState().paintingCount;
-            self->fInPaint = false;
+            self->fState.InPaint = false;
         }
     } finish{this};
 
-    if (fPaletteDirty) rebuildPaintPalette();
+    if (fState.PaletteDirty) rebuildPaintPalette();
     // The frame shown so far is where an effect paint starts from.
-    const QImage previous = fFrame;
-    fFrame = QImage(cw, ch, fTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    fFrame.fill(fTransparent ? QColor(Qt::transparent) : platform::colorToQColor(fBackColor));
-    QPainter p(&fFrame);
+    const QImage previous = fState.Frame;
+    fState.Frame = QImage(cw, ch, fOpt.Transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    fState.Frame.fill(fOpt.Transparent ? QColor(Qt::transparent) : platform::colorToQColor(fOpt.BackColor));
+    QPainter p(&fState.Frame);
     const int b = BorderWidth();
     const QRect client(0, 0, cw, ch);
     if (b > 0) DrawFrame(&p, client);
     const QRect inner = client.adjusted(b, b, -b, -b);
     QRect effectRect;
     // While a file loads, its first page is shown as far as it is decoded.
-    const SdkBitmapHandle* shown = fLoadingPage ? fLoadingPage : (fHasImage ? &fBitmap : nullptr);
-    if (!inner.isEmpty() && shown && shown->allocated() && fView.DstWidth > 0 && fView.DstHeight > 0 && !fView.Src.isEmpty()) {
-        const QRect display = fView.DisplayRect(b);
-        const QRect clip = fView.DstClip.translated(b, b) & inner;
+    const SdkBitmapHandle* shown = fState.LoadingPage ? fState.LoadingPage : (fState.HasImage ? &fState.Bitmap : nullptr);
+    if (!inner.isEmpty() && shown && shown->allocated() && fState.View.DstWidth > 0 && fState.View.DstHeight > 0 &&
+        !fState.View.Src.isEmpty()) {
+        const QRect display = fState.View.DisplayRect(b);
+        const QRect clip = fState.View.DstClip.translated(b, b) & inner;
         effectRect = display & inner;
         p.save();
         p.setClipRect(clip);
-        if (fPaintRgnOnly && !fLoadingPage && PX_BitmapHasRgn(shown) == 1) {
+        if (fOpt.PaintRgnOnly && !fState.LoadingPage && PX_BitmapHasRgn(shown) == 1) {
             const PxRgnTransform t = bitmapToClient();
             QRegion rgn;
             if (PX_GetBitmapRgnHandle(shown, &t, &rgn) == PX_SUCCESS) p.setClipRegion(rgn, Qt::IntersectClip);
         }
         {
-            const DisplayOptions options(fPaintDither, fBitonalScaling, fPaintPalette, fPaintScaling, fPaintPaletteColors);
+            const DisplayOptions options(fOpt.PaintDither, fOpt.BitonalScaling, fOpt.PaintPalette, fOpt.PaintScaling,
+                                         fState.PaintPaletteColors);
             drawPicture(p, *shown, display);
         }
         p.restore();
     }
-    if (!effectRect.isEmpty() && !fLoadingPage && !fAnim.Playing && !fAnim.LoaderDriven &&
-        (!fPaintRgnOnly || (fTransitionStyle != etsNone && hasRegion()))) {
+    if (!effectRect.isEmpty() && !fState.LoadingPage && !fParts->Anim.Playing && !fParts->Anim.LoaderDriven &&
+        (!fOpt.PaintRgnOnly || (fOpt.TransitionStyle != etsNone && hasRegion()))) {
         p.end();
-        fEffects.Run(previous, effectRect);
-        p.begin(&fFrame);
+        fParts->Effects.Run(previous, effectRect);
+        p.begin(&fState.Frame);
     }
     if (OnPaint) {
         // The handler may draw on the frame through the window canvas.
         p.end();
         OnPaint(this);
-        p.begin(&fFrame);
+        p.begin(&fState.Frame);
     }
-    fSelection.PaintOutline(p);
-    if (fRegions.FloatersShown()) {
+    fParts->Selection.PaintOutline(p);
+    if (fState.Regions.FloatersShown()) {
         p.end();
-        fRegions.OverlayFloaters(fFrame);
-        p.begin(&fFrame);
+        fState.Regions.OverlayFloaters(fState.Frame);
+        p.begin(&fState.Frame);
     } else {
-        fRegions.UnderFloaters = QImage();
+        fState.Regions.UnderFloaters = QImage();
     }
     AfterPaint(&p);
     p.end();
-    fFrameDirty = false;
+    fState.FrameDirty = false;
 }
 
 // The picture shown, as far as it is loaded, drawn into display with its colour key and its
@@ -301,34 +305,33 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
 {
     QImage picture = pictureImage(shown);
     // A frame of an animation shows the background where it is transparent.
-    const bool frameKeyed = (fAnim.Playing || fAnim.LoaderDriven) && (shown.Flags & bfTransparent);
-    if (fUseTransparentColor || frameKeyed) {
+    const bool frameKeyed = (fParts->Anim.Playing || fParts->Anim.LoaderDriven) && (shown.Flags & bfTransparent);
+    if (fOpt.UseTransparentColor || frameKeyed) {
         picture = picture.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key =
-            platform::colorToQColor(frameKeyed ? shown.TransparentColor : fTransparentColor).rgb() | 0xFF000000u;
+        const QRgb key = platform::colorToQColor(frameKeyed ? shown.TransparentColor : fOpt.TransparentColor).rgb() | 0xFF000000u;
         clearKeyColour(picture, key);
     }
-    QRectF source(fView.Src);
+    QRectF source(fState.View.Src);
     QRectF target(display);
-    if (fLoadingPage) {
+    if (fState.LoadingPage) {
         // Only the rows decoded so far.
-        const double rows = std::min<double>(fLoadingRows, source.bottom()) - source.top();
+        const double rows = std::min<double>(fState.LoadingRows, source.bottom()) - source.top();
         if (rows < source.height()) {
             target.setHeight(std::max(0.0, rows) * target.height() / source.height());
             source.setHeight(std::max(0.0, rows));
         }
     }
     // The display adjustments go with the bitmap; only the part shown is adjusted, in a copy.
-    if (fHasImage) {
-        PX_SetPaintContrast(&fBitmap, fPaintContrast);
-        PX_SetPaintIntensity(&fBitmap, fPaintIntensity);
-        PX_SetPaintGamma(&fBitmap, fPaintGamma);
+    if (fState.HasImage) {
+        PX_SetPaintContrast(&fState.Bitmap, fOpt.PaintContrast);
+        PX_SetPaintIntensity(&fState.Bitmap, fOpt.PaintIntensity);
+        PX_SetPaintGamma(&fState.Bitmap, fOpt.PaintGamma);
     }
-    if (paintAdjusted(fPaintContrast, fPaintIntensity, fPaintGamma)) {
+    if (paintAdjusted(fOpt.PaintContrast, fOpt.PaintIntensity, fOpt.PaintGamma)) {
         const QRect part = source.toAlignedRect() & picture.rect();
         if (!part.isEmpty()) {
             picture = picture.copy(part);
-            applyPaintAdjustments(picture, fPaintContrast, fPaintIntensity, fPaintGamma);
+            applyPaintAdjustments(picture, fOpt.PaintContrast, fOpt.PaintIntensity, fOpt.PaintGamma);
             source.translate(-part.left(), -part.top());
         }
     }
@@ -337,11 +340,11 @@ void TPixImage::drawPicture(QPainter& p, const SdkBitmapHandle& shown, const QRe
 
 void TPixImage::rebuildPaintPalette()
 {
-    fPaletteDirty = false;
+    fState.PaletteDirty = false;
     // A true-colour display shows every colour as it is: the palette stays empty.
     const QScreen* display = screen();
-    PX_CreatePaintPalette(fHasImage ? &fBitmap : nullptr, display ? display->depth() : 32, paletteKind(fPaintPalette),
-                          &fPaintPaletteColors);
+    PX_CreatePaintPalette(fState.HasImage ? &fState.Bitmap : nullptr, display ? display->depth() : 32,
+                          paletteKind(fOpt.PaintPalette), &fState.PaintPaletteColors);
 }
 
 // The picture as it is shown: turned upright for a bitmap stored in another perspective.
@@ -362,54 +365,54 @@ QImage TPixImage::pictureImage(const SdkBitmapHandle& bitmap) const
 
 void TPixImage::Refresh()
 {
-    if (fInPaint) return;
+    if (fState.InPaint) return;
     composeFrame();
     repaint();
 }
 
 void TPixImage::paintEvent(QPaintEvent*)
 {
-    if (fInPaint) {
+    if (fState.InPaint) {
         // An effect paint under way shows each step it has drawn.
-        if (fShowingEffectStep && !fFrame.isNull()) QPainter(this).drawImage(EdgeWidth(), EdgeWidth(), fFrame);
+        if (fState.ShowingEffectStep && !fState.Frame.isNull()) QPainter(this).drawImage(EdgeWidth(), EdgeWidth(), fState.Frame);
         return;
     }
-    const bool stale = fFrameDirty || fFrame.size() != QSize(ClientWidth(), ClientHeight());
-    if (stale && fEffects.Wanted()) {
+    const bool stale = fState.FrameDirty || fState.Frame.size() != QSize(ClientWidth(), ClientHeight());
+    if (stale && fParts->Effects.Wanted()) {
         // Effect steps are shown as they are drawn, which a paint event cannot do for itself: the
         // old frame stays until the effect paint runs right after this event.
-        if (!fEffectPaintQueued) {
-            fEffectPaintQueued = true;
+        if (!fState.EffectPaintQueued) {
+            fState.EffectPaintQueued = true;
             QTimer::singleShot(0, this, [this] {
-                fEffectPaintQueued = false;
-                if (fFrameDirty || fFrame.size() != QSize(ClientWidth(), ClientHeight())) Refresh();
+                fState.EffectPaintQueued = false;
+                if (fState.FrameDirty || fState.Frame.size() != QSize(ClientWidth(), ClientHeight())) Refresh();
             });
         }
-        if (!fFrame.isNull()) QPainter(this).drawImage(EdgeWidth(), EdgeWidth(), fFrame);
+        if (!fState.Frame.isNull()) QPainter(this).drawImage(EdgeWidth(), EdgeWidth(), fState.Frame);
         return;
     }
     if (stale) composeFrame();
     QPainter p(this);
-    fPlace.DrawEdge(p);
+    fParts->Place.DrawEdge(p);
     // The client area lies inside the border.
     p.translate(EdgeWidth(), EdgeWidth());
-    if (!fFrame.isNull()) p.drawImage(0, 0, fFrame);
-    if ((fRubberActive || (fRubberShown && fRegions.Shape == rsNone)) && !fRubberRect.isNull()) {
-        const QPoint moved(fRubberScrollStart.x() - fView.PosX, fRubberScrollStart.y() - fView.PosY);
+    if (!fState.Frame.isNull()) p.drawImage(0, 0, fState.Frame);
+    if ((fState.RubberActive || (fState.RubberShown && fState.Regions.Shape == rsNone)) && !fState.RubberRect.isNull()) {
+        const QPoint moved(fState.RubberScrollStart.x() - fState.View.PosX, fState.RubberScrollStart.y() - fState.View.PosY);
         p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(fRubberRect.translated(moved));
+        p.drawRect(fState.RubberRect.translated(moved));
     }
-    fRegions.PaintShapeInProgress(p);
+    fState.Regions.PaintShapeInProgress(p);
 }
 
 void TPixImage::resizeEvent(QResizeEvent* event)
 {
-    fScrollBars.Place();
+    fParts->ScrollBars.Place();
     UpdateLayout();
-    fFrameDirty = true;
-    fPanGlass.UpdateMagGlass();
+    fState.FrameDirty = true;
+    fParts->PanGlass.UpdateMagGlass();
     QWidget::resizeEvent(event);
     if (OnResize) OnResize(this);
 }
@@ -418,7 +421,7 @@ void TPixImage::resizeEvent(QResizeEvent* event)
 
 void TPixImage::keyPressEvent(QKeyEvent* event)
 {
-    if (fEnableKeyboard) {
+    if (fOpt.EnableKeyboard) {
         switch (event->key()) {
         case Qt::Key_PageUp: VScroll(scPageUp); break;
         case Qt::Key_PageDown: VScroll(scPageDown); break;
@@ -460,12 +463,12 @@ bool TPixImage::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChi
 
 void TPixImage::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!fPopupMenu) {
+    if (!fState.PopupMenu) {
         QWidget::contextMenuEvent(event);
         return;
     }
     event->accept();
-    fPopupMenu->popup(event->globalPos());
+    fState.PopupMenu->popup(event->globalPos());
 }
 
 void TPixImage::wheelEvent(QWheelEvent* event)
@@ -473,7 +476,7 @@ void TPixImage::wheelEvent(QWheelEvent* event)
     event->accept();
     if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton)) return;
     const QPoint angle = event->angleDelta();
-    const int pages = fView.WheelPages(angle.y() != 0 ? angle.y() : angle.x());
+    const int pages = fState.View.WheelPages(angle.y() != 0 ? angle.y() : angle.x());
     const bool horizontal = (event->modifiers() & Qt::ShiftModifier) != 0;
     for (int i = 0; i < std::abs(pages); ++i) {
         if (horizontal) HScroll(pages > 0 ? scPageUp : scPageDown);
@@ -485,49 +488,49 @@ void TPixImage::wheelEvent(QWheelEvent* event)
 
 void TPixImage::RubberBandBegin(int x, int y)
 {
-    fRubberAnchor = QPoint(x, y);
-    fRubberRect = QRect();
-    fRubberScrollStart = QPoint(fView.PosX, fView.PosY);
-    fRubberActive = true;
+    fState.RubberAnchor = QPoint(x, y);
+    fState.RubberRect = QRect();
+    fState.RubberScrollStart = QPoint(fState.View.PosX, fState.View.PosY);
+    fState.RubberActive = true;
 }
 
 void TPixImage::RubberBandMove(int x, int y)
 {
-    if (!fRubberActive) return;
-    fRubberRect = QRect(QPoint(std::min(x, fRubberAnchor.x()), std::min(y, fRubberAnchor.y())),
-                        QPoint(std::max(x, fRubberAnchor.x()), std::max(y, fRubberAnchor.y())));
+    if (!fState.RubberActive) return;
+    fState.RubberRect = QRect(QPoint(std::min(x, fState.RubberAnchor.x()), std::min(y, fState.RubberAnchor.y())),
+                              QPoint(std::max(x, fState.RubberAnchor.x()), std::max(y, fState.RubberAnchor.y())));
     update();
 }
 
 QRect TPixImage::RubberBandEnd()
 {
-    fRubberActive = false;
+    fState.RubberActive = false;
     update();
-    return fRubberRect;
+    return fState.RubberRect;
 }
 
 void TPixImage::finishRubberBand()
 {
-    fRegions.Drawing = false;
+    fState.Regions.Drawing = false;
     const QRect band = RubberBandEnd();
     // It stays shown where it was drawn, following the picture when it scrolls.
-    fRubberScrollStart = QPoint(fView.PosX, fView.PosY);
-    fRubberShown = true;
+    fState.RubberScrollStart = QPoint(fState.View.PosX, fState.View.PosY);
+    fState.RubberShown = true;
     update();
     if (OnRubberBand) OnRubberBand(this, band.left(), band.top(), band.right(), band.bottom());
 }
 
 // ---- zoom-in capture ----
 
-void TPixImage::StartZoomInCapture() { fZoomInTimer->start(0); }
+void TPixImage::StartZoomInCapture() { fState.ZoomInTimer->start(0); }
 
 void TPixImage::ZoomInCapture()
 {
-    fZoomInTimer->stop();
+    fState.ZoomInTimer->stop();
     const QPoint cursor = QCursor::pos();
     // The outline of the last capture goes first.
-    if (fZoomInFrame) fZoomInFrame->hide();
-    fZoomInRect = QRect();
+    if (fState.ZoomInFrame) fState.ZoomInFrame->hide();
+    fState.ZoomInRect = QRect();
     dropList();
     const int factor = std::max(1, PaintZoomFactor());
     int w = static_cast<int>(static_cast<std::int64_t>(ClientWidth()) * 100 / factor);
@@ -539,10 +542,10 @@ void TPixImage::ZoomInCapture()
     r &= screenRect;
     if (r.width() < 1) r.setWidth(1);
     if (r.height() < 1) r.setHeight(1);
-    if (fEnableZoomInRect) {
-        fZoomInRect = r;
-        if (!fZoomInFrame) fZoomInFrame = std::make_unique<TZoomInFrame>();
-        fZoomInFrame->Around(r);
+    if (fOpt.EnableZoomInRect) {
+        fState.ZoomInRect = r;
+        if (!fState.ZoomInFrame) fState.ZoomInFrame = std::make_unique<TZoomInFrame>();
+        fState.ZoomInFrame->Around(r);
     }
     SdkBitmapHandle captured;
     if (screen) {
@@ -553,15 +556,15 @@ void TPixImage::ZoomInCapture()
             for (int y = 0; y < shot.height(); ++y)
                 PX_SetBitmapRow(&captured, y, shot.constScanLine(y), static_cast<int>(shot.bytesPerLine()));
     }
-    const bool ref = fRefBitmap;
-    fRefBitmap = false;
+    const bool ref = fOpt.RefBitmap;
+    fOpt.RefBitmap = false;
     try {
         SetBitmap(captured.allocated() ? &captured : nullptr);
     } catch (...) {
-        fRefBitmap = ref;
+        fOpt.RefBitmap = ref;
         throw;
     }
-    fRefBitmap = ref;
+    fOpt.RefBitmap = ref;
 }
 
 } // namespace imaging

@@ -2,7 +2,7 @@
 // options for them.
 #include "imaging/pixpanglass.h"
 
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QApplication>
 
@@ -213,126 +213,142 @@ void PixPanGlass::RestartMagGlass()
 
 int TPixImage::PanWinDisplayFlags() const
 {
-    return displayFlags(fPanWinPaintDither, fPanWinBitonalScaling, fPanWinPaintPalette, fPanWinPaintScaling);
+    return displayFlags(fOpt.PanWinPaintDither, fOpt.PanWinBitonalScaling, fOpt.PanWinPaintPalette, fOpt.PanWinPaintScaling);
 }
 
 int TPixImage::MagGlassDisplayFlags() const
 {
-    return displayFlags(fMagGlassPaintDither, fMagGlassBitonalScaling, fMagGlassPaintPalette, fMagGlassPaintScaling);
+    return displayFlags(fOpt.MagGlassPaintDither, fOpt.MagGlassBitonalScaling, fOpt.MagGlassPaintPalette,
+                        fOpt.MagGlassPaintScaling);
 }
 
-bool TPixImage::PanWinShown() const { return fPanGlass.PanWinShown(); }
+bool TPixImage::PanWinShown() const { return fParts->PanGlass.PanWinShown(); }
 
-TPanWindow* TPixImage::PanWindow() const { return fPanGlass.PanWindow(); }
+TPanWindow* TPixImage::PanWindow() const { return fParts->PanGlass.PanWindow(); }
 
 int TPixImage::ShowPanWin(bool show)
 {
-    fLastResult = fPanGlass.ShowPanWin(show);
-    return fLastResult;
+    fState.LastResult = fParts->PanGlass.ShowPanWin(show);
+    return fState.LastResult;
 }
 
 bool TPixImage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange) fPanGlass.WindowStateChanged(watched);
-    if (fPlace.AlignsIn(watched) && event->type() == QEvent::Resize) fPlace.ApplyAlign();
+    if (event->type() == QEvent::WindowStateChange) fParts->PanGlass.WindowStateChanged(watched);
+    if (fParts->Place.AlignsIn(watched) && event->type() == QEvent::Resize) fParts->Place.ApplyAlign();
     return QWidget::eventFilter(watched, event);
 }
 
-int TPixImage::PanWinX() const { return PanWinShown() ? PanWindow()->geometry().x() : fPanWinX; }
-int TPixImage::PanWinY() const { return PanWinShown() ? PanWindow()->geometry().y() : fPanWinY; }
-int TPixImage::PanWinWidth() const { return PanWinShown() ? PanWindow()->geometry().width() : fPanWinWidth; }
-int TPixImage::PanWinHeight() const { return PanWinShown() ? PanWindow()->geometry().height() : fPanWinHeight; }
+int TPixImage::PanWinX() const { return PanWinShown() ? PanWindow()->geometry().x() : fState.PanWinX; }
+int TPixImage::PanWinY() const { return PanWinShown() ? PanWindow()->geometry().y() : fState.PanWinY; }
+int TPixImage::PanWinWidth() const { return PanWinShown() ? PanWindow()->geometry().width() : fState.PanWinWidth; }
+int TPixImage::PanWinHeight() const { return PanWinShown() ? PanWindow()->geometry().height() : fState.PanWinHeight; }
 
 void TPixImage::SetPanWinX(int Value)
 {
-    fPanWinX = Value;
-    if (TPanWindow* w = PanWindow()) w->move(fPanWinX, w->y());
-    fLastResult = 1;
+    fState.PanWinX = Value;
+    if (TPanWindow* w = PanWindow()) w->move(fState.PanWinX, w->y());
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinY(int Value)
 {
-    fPanWinY = Value;
-    if (TPanWindow* w = PanWindow()) w->move(w->x(), fPanWinY);
-    fLastResult = 1;
+    fState.PanWinY = Value;
+    if (TPanWindow* w = PanWindow()) w->move(w->x(), fState.PanWinY);
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinWidth(int Value)
 {
-    fPanWinWidth = Value;
+    fState.PanWinWidth = Value;
     if (TPanWindow* w = PanWindow()) w->resize(std::max(1, Value), w->height());
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinHeight(int Value)
 {
-    fPanWinHeight = Value;
+    fState.PanWinHeight = Value;
     if (TPanWindow* w = PanWindow()) w->resize(w->width(), std::max(1, Value));
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinTitle(QString Value) { fPanGlass.SetPanWinOption(fPanWinTitle, std::move(Value)); }
+void TPixImage::SetPanWinTitle(QString Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinTitle, std::move(Value)); }
 
-void TPixImage::SetPanWinRectColor(ColorRef Value) { fPanGlass.SetPanWinOption(fPanWinRectColor, Value); }
+void TPixImage::SetPanWinRectColor(ColorRef Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinRectColor, Value); }
 
 void TPixImage::SetPanWinSysMenu(bool Value)
 {
-    fPanWinSysMenu = Value;
+    fOpt.PanWinSysMenu = Value;
     if (TPanWindow* w = PanWindow()) {
         const bool shown = w->isVisible();
         w->setWindowFlag(Qt::WindowCloseButtonHint, Value);
         if (shown) w->show();
     }
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinIcon(const QIcon& Value)
 {
-    fPanWinIcon = Value;
+    fState.PanWinIcon = Value;
     if (TPanWindow* w = PanWindow()) w->setWindowIcon(Value);
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
 void TPixImage::SetPanWinPointer(int Value)
 {
-    fPanWinPointer = Value;
+    fOpt.PanWinPointer = Value;
     if (TPanWindow* w = PanWindow()) w->setCursor(cursorShapeOf(Value));
-    fLastResult = 1;
+    fState.LastResult = 1;
 }
 
-void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fPanGlass.SetPanWinOption(fPanWinPaintPalette, Value); }
+void TPixImage::SetPanWinPaintPalette(TPaletteType Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintPalette, Value); }
 
-void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value) { fPanGlass.SetPanWinOption(fPanWinBitonalScaling, Value); }
+void TPixImage::SetPanWinBitonalScaling(TBitonalScaling Value)
+{
+    fParts->PanGlass.SetPanWinOption(fOpt.PanWinBitonalScaling, Value);
+}
 
-void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fPanGlass.SetPanWinOption(fPanWinPaintDither, Value); }
+void TPixImage::SetPanWinPaintDither(TPaintDither Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintDither, Value); }
 
-void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fPanGlass.SetPanWinOption(fPanWinPaintScaling, Value); }
+void TPixImage::SetPanWinPaintScaling(TPaintScaling Value) { fParts->PanGlass.SetPanWinOption(fOpt.PanWinPaintScaling, Value); }
 
 int TPixImage::StartMagGlass(int Width, int Height, int Zoom, ColorRef PenColor, ColorRef BackColor, bool Ellipse, int BorderSize,
                              bool Border3D, bool Crosshair, bool Centered, bool RegionOnly)
 {
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
-    const int result = fPanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse, BorderSize,
-                                                                Border3D, Crosshair, Centered, RegionOnly});
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("StartMagGlass"));
+    const int result = fParts->PanGlass.StartMagGlass(TMagGlassOptions{Width, Height, Zoom, PenColor, BackColor, Ellipse,
+                                                                       BorderSize, Border3D, Crosshair, Centered, RegionOnly});
     return CheckMethodResult(QStringLiteral("StartMagGlass"), result);
 }
 
-int TPixImage::StopMagGlass() { return CheckMethodResult(QStringLiteral("StopMagGlass"), fPanGlass.StopMagGlass()); }
+int TPixImage::StopMagGlass() { return CheckMethodResult(QStringLiteral("StopMagGlass"), fParts->PanGlass.StopMagGlass()); }
 
-bool TPixImage::MagGlassActive() const { return fPanGlass.MagGlass() != nullptr; }
+bool TPixImage::MagGlassActive() const { return fParts->PanGlass.MagGlass() != nullptr; }
 
-TMagGlass* TPixImage::MagGlass() const { return fPanGlass.MagGlass(); }
+TMagGlass* TPixImage::MagGlass() const { return fParts->PanGlass.MagGlass(); }
 
-void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fPanGlass.SetPositionHandler(std::move(handler)); }
+void TPixImage::SetMagGlassCallback(TMagGlassPositionHandler handler) { fParts->PanGlass.SetPositionHandler(std::move(handler)); }
 
-void TPixImage::SetMagGlassPaintPalette(TPaletteType Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintPalette, Value); }
+void TPixImage::SetMagGlassPaintPalette(TPaletteType Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintPalette, Value);
+}
 
-void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value) { fPanGlass.SetMagGlassOption(fMagGlassBitonalScaling, Value); }
+void TPixImage::SetMagGlassBitonalScaling(TBitonalScaling Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassBitonalScaling, Value);
+}
 
-void TPixImage::SetMagGlassPaintDither(TPaintDither Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintDither, Value); }
+void TPixImage::SetMagGlassPaintDither(TPaintDither Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintDither, Value);
+}
 
-void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value) { fPanGlass.SetMagGlassOption(fMagGlassPaintScaling, Value); }
+void TPixImage::SetMagGlassPaintScaling(TPaintScaling Value)
+{
+    fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPaintScaling, Value);
+}
 
-void TPixImage::SetMagGlassPointer(int Value) { fPanGlass.SetMagGlassOption(fMagGlassPointer, Value); }
+void TPixImage::SetMagGlassPointer(int Value) { fParts->PanGlass.SetMagGlassOption(fOpt.MagGlassPointer, Value); }
 
 } // namespace imaging

@@ -1,6 +1,6 @@
 // TPixImage: the region carried by the bitmap, how it is shown (outline, moving outline, filled),
 // and regions drawn with the mouse.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,42 +25,42 @@ int mouseButton(Qt::MouseButton b)
 
 // ---- transforms ----
 
-PxRgnTransform TPixImage::clientToBitmap() const { return fView.ClientToBitmap(fBitmap.ViewPerspective); }
+PxRgnTransform TPixImage::clientToBitmap() const { return fState.View.ClientToBitmap(fState.Bitmap.ViewPerspective); }
 
-PxRgnTransform TPixImage::bitmapToClient() const { return fView.BitmapToClient(BorderWidth()); }
+PxRgnTransform TPixImage::bitmapToClient() const { return fState.View.BitmapToClient(BorderWidth()); }
 
 // ---- region state ----
 
-bool TPixImage::hasRegion() const { return fHasImage && fRegions.HasRegion(); }
+bool TPixImage::hasRegion() const { return fState.HasImage && fState.Regions.HasRegion(); }
 
 void TPixImage::storeIntoList()
 {
-    if (fList && fHasImage) PX_SetBitmapListItem(fList, fListIndex, &fBitmap);
+    if (fState.List && fState.HasImage) PX_SetBitmapListItem(fState.List, fState.ListIndex, &fState.Bitmap);
 }
 
 int TPixImage::SetRgnRect(int Left, int Top, int Width, int Height, int CombineMode)
 {
     busyCheck();
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("SetRgnRect"));
-    const int r = fRegions.SetRect(clientToBitmap(), Left, Top, Width, Height, CombineMode);
-    if (r == PX_SUCCESS) fSelection.Changed();
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("SetRgnRect"));
+    const int r = fState.Regions.SetRect(clientToBitmap(), Left, Top, Width, Height, CombineMode);
+    if (r == PX_SUCCESS) fParts->Selection.Changed();
     return CheckMethodResult(QStringLiteral("SetRgnRect"), r);
 }
 
 int TPixImage::SetRgnHandle(const TRgnHandle Handle, int XOffset, int YOffset, int CombineMode)
 {
     busyCheck();
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("SetRgnHandle"));
-    const int r = fRegions.SetHandle(Handle, XOffset, YOffset, CombineMode);
-    if (r == PX_SUCCESS) fSelection.Changed();
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("SetRgnHandle"));
+    const int r = fState.Regions.SetHandle(Handle, XOffset, YOffset, CombineMode);
+    if (r == PX_SUCCESS) fParts->Selection.Changed();
     return CheckMethodResult(QStringLiteral("SetRgnHandle"), r);
 }
 
 TRgnHandle TPixImage::GetRgnHandle()
 {
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("GetRgnHandle"));
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("GetRgnHandle"));
     auto handle = std::make_unique<QRegion>();
-    const int r = fRegions.GetHandle(handle.get());
+    const int r = fState.Regions.GetHandle(handle.get());
     if (r != PX_SUCCESS) handle.reset();
     CheckMethodResult(QStringLiteral("GetRgnHandle"), r);
     return handle.release();
@@ -68,7 +68,7 @@ TRgnHandle TPixImage::GetRgnHandle()
 
 bool TPixImage::DeleteRgnHandle(TRgnHandle Handle)
 {
-    fLastResult = Handle ? 1 : 0;
+    fState.LastResult = Handle ? 1 : 0;
     delete Handle;
     return Handle != nullptr;
 }
@@ -76,31 +76,28 @@ bool TPixImage::DeleteRgnHandle(TRgnHandle Handle)
 int TPixImage::FreeRgn()
 {
     busyCheck();
-    if (!fHasImage) raiseNotAllocated(QStringLiteral("FreeRgn"));
-    const int r = fRegions.Free();
-    if (fEnableFloater) fSelection.DropAutoFloater();
+    if (!fState.HasImage) raiseNotAllocated(QStringLiteral("FreeRgn"));
+    const int r = fState.Regions.Free();
+    if (fOpt.EnableFloater) fParts->Selection.DropAutoFloater();
     storeIntoList();
     // An outline shown for the region goes with it.
-    if (fPaintRgnOnly || fRegions.FrameType != 0) invalidateIfAuto();
+    if (fOpt.PaintRgnOnly || fState.Regions.FrameType != 0) invalidateIfAuto();
     return CheckMethodResult(QStringLiteral("FreeRgn"), r);
 }
 
 bool TPixImage::HasRgn()
 {
-    fLastResult = 1;
+    fState.LastResult = 1;
     return hasRegion();
 }
 
-bool TPixImage::IsPtInRgn(int X, int Y)
-{
-    return fHasImage && fRegions.Contains(clientToBitmap(), X, Y);
-}
+bool TPixImage::IsPtInRgn(int X, int Y) { return fState.HasImage && fState.Regions.Contains(clientToBitmap(), X, Y); }
 
 QPoint TPixImage::PolygonPoint(int Index)
 {
     QPoint point;
-    if (!fRegions.PolygonPoint(Index, &point)) {
-        fLastResult = 0;
+    if (!fState.Regions.PolygonPoint(Index, &point)) {
+        fState.LastResult = 0;
         throw ERangeError(objectName() + QStringLiteral(" \nPolygonPoint[]: Index out of range."));
     }
     return point;
@@ -108,59 +105,59 @@ QPoint TPixImage::PolygonPoint(int Index)
 
 // ---- showing the region ----
 
-bool TPixImage::RgnOutlineTimerActive() const { return fSelection.OutlineTimerActive(); }
+bool TPixImage::RgnOutlineTimerActive() const { return fParts->Selection.OutlineTimerActive(); }
 
-void TPixImage::SetRgnFrameType(std::uint8_t Type) { fSelection.SetFrameType(Type); }
+void TPixImage::SetRgnFrameType(std::uint8_t Type) { fParts->Selection.SetFrameType(Type); }
 
 // ---- regions drawn with the mouse ----
 
 QRect TPixImage::visiblePicture() const
 {
     const int b = BorderWidth();
-    return innerRect() & fView.DisplayRect(b);
+    return innerRect() & fState.View.DisplayRect(b);
 }
 
 void TPixImage::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Press(event)) return;
+    if (fParts->Dragger.Press(event)) return;
     if (OnMouseDown) OnMouseDown(this, mouseButton(event->button()), shiftStateOf(event->modifiers()), at.x(), at.y());
     if (event->button() == Qt::RightButton || (event->buttons() & Qt::RightButton)) return;
     if (event->button() == Qt::MiddleButton) {
         // The middle button drags a zoom-in capture of the screen around the mouse, where the
         // caller has switched it on; otherwise it does nothing here.
-        if (!fEnableZoomInCapture) return;
-        if (fProcessing || fBusyDepth > 0 || fAnim.Playing) return;
-        fZoomInDragging = true;
+        if (!fOpt.EnableZoomInCapture) return;
+        if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing) return;
+        fState.ZoomInDragging = true;
         grabMouse();
         StartZoomInCapture();
         return;
     }
-    if (fRegions.Floater.allocated() && fRegions.FloaterVisible &&
-        (fRegions.FloaterRect & fRegions.FloaterClip).contains(at))
+    if (fState.Regions.Floater.allocated() && fState.Regions.FloaterVisible &&
+        (fState.Regions.FloaterRect & fState.Regions.FloaterClip).contains(at))
         return;
-    if (fProcessing || fBusyDepth > 0 || fAnim.Playing || MagGlassActive()) return;
+    if (fState.Processing || fState.BusyDepth > 0 || fParts->Anim.Playing || MagGlassActive()) return;
     const QRect visible = visiblePicture();
-    fRegions.Drawing = false;
+    fState.Regions.Drawing = false;
     setFocus(Qt::MouseFocusReason);
-    fMouseCaptured = true;
-    if (!fHasImage || !visible.contains(at)) return;
+    fState.MouseCaptured = true;
+    if (!fState.HasImage || !visible.contains(at)) return;
     try {
-        if (fEnableFloater && hasRegion()) {
+        if (fOpt.EnableFloater && hasRegion()) {
             const int b = BorderWidth();
             const PxRgnTransform t = clientToBitmap();
-            if (PX_IsPtInBitmapRgn(&fBitmap, &t, at.x() - b, at.y() - b) == 1) {
-                fSelection.PickUpFloater(at);
+            if (PX_IsPtInBitmapRgn(&fState.Bitmap, &t, at.x() - b, at.y() - b) == 1) {
+                fParts->Selection.PickUpFloater(at);
                 return;
             }
         }
-        if (fRegions.Shape != rsNone) {
-            if (fAutoFloater) fSelection.DropAutoFloater();
+        if (fState.Regions.Shape != rsNone) {
+            if (fOpt.AutoFloater) fParts->Selection.DropAutoFloater();
             if (hasRegion()) {
-                fRegions.Free();
+                fState.Regions.Free();
                 storeIntoList();
                 // The outline shown for it is cleared by a repaint.
-                fFrameDirty = true;
+                fState.FrameDirty = true;
                 update();
             }
         }
@@ -168,32 +165,32 @@ void TPixImage::mousePressEvent(QMouseEvent* event)
         // The failure is kept as the last result; a mouse event cannot carry it further.
         return;
     }
-    if (fRegions.Shape == rsNone && !fRubberBandMode) return;
-    if (fRegions.Shape == rsNone) {
+    if (fState.Regions.Shape == rsNone && !fOpt.RubberBandMode) return;
+    if (fState.Regions.Shape == rsNone) {
         // A rubber band: the one shown before goes.
-        fRubberShown = false;
+        fState.RubberShown = false;
         RubberBandBegin(at.x(), at.y());
     }
-    fRegions.BeginShape(at);
+    fState.Regions.BeginShape(at);
 }
 
 void TPixImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Move(event)) return;
-    if (MagGlassActive()) fPanGlass.FollowMagGlass(at);
-    if (fZoomInDragging) StartZoomInCapture();
-    if (!(event->buttons() & Qt::RightButton) && !fProcessing && fBusyDepth == 0 && !fAnim.Playing && !MagGlassActive() &&
-        fMouseCaptured) {
-        if (fRegions.Dragging) {
-            fSelection.DragFloater(at);
-        } else if (fRegions.Drawing) {
+    if (fParts->Dragger.Move(event)) return;
+    if (MagGlassActive()) fParts->PanGlass.FollowMagGlass(at);
+    if (fState.ZoomInDragging) StartZoomInCapture();
+    if (!(event->buttons() & Qt::RightButton) && !fState.Processing && fState.BusyDepth == 0 && !fParts->Anim.Playing &&
+        !MagGlassActive() && fState.MouseCaptured) {
+        if (fState.Regions.Dragging) {
+            fParts->Selection.DragFloater(at);
+        } else if (fState.Regions.Drawing) {
             // Kept on the picture: the far edges are reached, not passed.
             const QRect visible = visiblePicture();
             const QPoint p(std::clamp(at.x(), visible.left(), visible.left() + visible.width()),
                            std::clamp(at.y(), visible.top(), visible.top() + visible.height()));
-            if (fRegions.Shape == rsNone) RubberBandMove(p.x(), p.y());
-            fRegions.MoveShape(p);
+            if (fState.Regions.Shape == rsNone) RubberBandMove(p.x(), p.y());
+            fState.Regions.MoveShape(p);
             update();
         }
     }
@@ -203,27 +200,30 @@ void TPixImage::mouseMoveEvent(QMouseEvent* event)
 void TPixImage::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = clientPoint(event->position());
-    if (fDragger.Release(event)) return;
-    if (fZoomInDragging && event->button() == Qt::MiddleButton) {
-        fZoomInDragging = false;
+    if (fParts->Dragger.Release(event)) return;
+    if (fState.ZoomInDragging && event->button() == Qt::MiddleButton) {
+        fState.ZoomInDragging = false;
         releaseMouse();
-        fZoomInTimer->stop();
-        if (fZoomInFrame) fZoomInFrame->hide();
+        fState.ZoomInTimer->stop();
+        if (fState.ZoomInFrame) fState.ZoomInFrame->hide();
         const QPoint screen = QCursor::pos();
         if (OnZoomInDone) OnZoomInDone(this, screen.x(), screen.y());
     }
-    if (event->button() != Qt::RightButton && !(event->buttons() & Qt::RightButton) && !fProcessing && fBusyDepth == 0 &&
-        !fAnim.Playing) {
+    if (event->button() != Qt::RightButton && !(event->buttons() & Qt::RightButton) && !fState.Processing &&
+        fState.BusyDepth == 0 && !fParts->Anim.Playing) {
         try {
-            if (fRegions.Dragging) fSelection.DropFloater();
-            else if (fRegions.Drawing && fRegions.Shape == rsNone) finishRubberBand();
-            else if (fRegions.Drawing) fSelection.FinishShape();
+            if (fState.Regions.Dragging)
+                fParts->Selection.DropFloater();
+            else if (fState.Regions.Drawing && fState.Regions.Shape == rsNone)
+                finishRubberBand();
+            else if (fState.Regions.Drawing)
+                fParts->Selection.FinishShape();
         } catch (const std::exception&) {
             // Kept as the last result, as for the press.
         }
-        fRegions.Drawing = false;
+        fState.Regions.Drawing = false;
     }
-    if (event->buttons() == Qt::NoButton) fMouseCaptured = false;
+    if (event->buttons() == Qt::NoButton) fState.MouseCaptured = false;
     if (OnMouseUp) OnMouseUp(this, mouseButton(event->button()), shiftStateOf(event->modifiers()), at.x(), at.y());
     if (event->button() == Qt::LeftButton && rect().contains(at) && OnClick) OnClick(this);
 }

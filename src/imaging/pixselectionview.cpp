@@ -2,7 +2,7 @@
 // drawn with the mouse, and the automatic floater.
 #include "imaging/pixselectionview.h"
 
-#include "imaging/piximage.h"
+#include "sdk/errors.h"
 
 #include <QPainter>
 
@@ -16,78 +16,79 @@ constexpr int outlineInterval = 1000; // milliseconds between two steps of the m
 
 } // namespace
 
-PixSelectionView::PixSelectionView(TPixImage& control) : c_(control)
+PixSelectionView::PixSelectionView(Host& host, const Parts& parts) : host_(host), s_(parts)
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
 void PixSelectionView::RefreshBounds()
 {
-    if (!c_.fHasImage) {
-        c_.fRegions.Bounds = QRect();
+    if (!s_.Picture.HasImage) {
+        s_.Picture.Regions.Bounds = QRect();
         return;
     }
     bool emptied = false, freed = false;
-    const int r = c_.fRegions.RefreshBounds(&emptied, &freed);
+    const int r = s_.Picture.Regions.RefreshBounds(&emptied, &freed);
     if (emptied) {
-        if (freed) c_.storeIntoList();
-        if (c_.fEnableFloater) DropAutoFloater();
+        if (freed) host_.StoreIntoList();
+        if (s_.Behaviour.EnableFloater) DropAutoFloater();
         return;
     }
-    c_.fLastResult = r;
+    s_.Run.LastResult = r;
 }
 
 // What follows every change of the region: bounds, floater copies, list, repaint, event.
 void PixSelectionView::Changed()
 {
     RefreshBounds();
-    if (!c_.fHasImage) return;
-    if (c_.fEnableFloater && c_.hasRegion()) {
-        const int r = c_.fRegions.BuildFloaterCopies();
-        if (r != PX_SUCCESS && c_.fEnableMethodErrors) {
-            c_.fLastResult = r;
-            throw EPixImageError(formatMethodError(c_.objectName(), r, QStringLiteral("Error Allocating Floater Bitmaps")));
+    if (!s_.Picture.HasImage) return;
+    if (s_.Behaviour.EnableFloater && host_.HasRegion()) {
+        const int r = s_.Picture.Regions.BuildFloaterCopies();
+        if (r != PX_SUCCESS && s_.Behaviour.EnableMethodErrors) {
+            s_.Run.LastResult = r;
+            throw EPixImageError(formatMethodError(host_.Name(), r, QStringLiteral("Error Allocating Floater Bitmaps")));
         }
     }
-    c_.storeIntoList();
-    if (c_.fPaintRgnOnly || c_.fRegions.FrameType != 0) {
-        c_.fFrameDirty = true;
-        c_.update();
+    host_.StoreIntoList();
+    if (s_.PaintOptions.PaintRgnOnly || s_.Picture.Regions.FrameType != 0) {
+        s_.Paint.FrameDirty = true;
+        host_.Update();
     }
-    if (c_.OnRgnChange) c_.OnRgnChange(&c_);
+    host_.RgnChanged();
 }
 
 void PixSelectionView::PaintOutline(QPainter& p)
 {
-    if (c_.fRegions.FrameType == 0 || !c_.hasRegion() || c_.fView.DstWidth <= 0 || c_.fView.DstHeight <= 0 ||
-        c_.fView.Src.isEmpty())
+    if (s_.Picture.Regions.FrameType == 0 || !host_.HasRegion() || s_.Layout.View.DstWidth <= 0 ||
+        s_.Layout.View.DstHeight <= 0 || s_.Layout.View.Src.isEmpty())
         return;
-    const int b = c_.BorderWidth();
+    const int b = host_.BorderWidth();
     p.save();
-    p.setClipRect(c_.fView.DstClip.translated(b, b) & QRect(0, 0, c_.ClientWidth(), c_.ClientHeight()));
-    c_.fRegions.PaintRegion(p, c_.bitmapToClient());
+    p.setClipRect(s_.Layout.View.DstClip.translated(b, b) & QRect(QPoint(0, 0), host_.ClientSize()));
+    s_.Picture.Regions.PaintRegion(p, host_.BitmapToClient());
     p.restore();
-    if (c_.fRegions.FrameType == 2 && !c_.fRegions.Drawing) timer_.start(outlineInterval);
+    if (s_.Picture.Regions.FrameType == 2 && !s_.Picture.Regions.Drawing) timer_.start(outlineInterval);
 }
 
 void PixSelectionView::drawOutlineNow()
 {
-    if (c_.fFrame.isNull() || c_.fView.DstWidth <= 0 || c_.fView.DstHeight <= 0 || c_.fView.Src.isEmpty()) return;
-    const PxRgnTransform t = c_.bitmapToClient();
-    const QSize size = c_.fFrame.size();
-    c_.fRegions.PaintRegionOn(c_.fFrame, size, c_.innerRect(), t);
-    c_.fRegions.PaintRegionOn(c_.fRegions.UnderFloaters, size, c_.innerRect(), t);
-    c_.update();
+    if (s_.Paint.Frame.isNull() || s_.Layout.View.DstWidth <= 0 || s_.Layout.View.DstHeight <= 0 || s_.Layout.View.Src.isEmpty())
+        return;
+    const PxRgnTransform t = host_.BitmapToClient();
+    const QSize size = s_.Paint.Frame.size();
+    s_.Picture.Regions.PaintRegionOn(s_.Paint.Frame, size, host_.InnerRect(), t);
+    s_.Picture.Regions.PaintRegionOn(s_.Picture.Regions.UnderFloaters, size, host_.InnerRect(), t);
+    host_.Update();
 }
 
 void PixSelectionView::RestartOutline()
 {
-    if (c_.fRegions.FrameType != 0 && !timer_.isActive()) timer_.start(outlineInterval);
+    if (s_.Picture.Regions.FrameType != 0 && !timer_.isActive()) timer_.start(outlineInterval);
 }
 
 void PixSelectionView::tick()
 {
-    switch (c_.fRegions.TickOutline()) {
+    switch (s_.Picture.Regions.TickOutline()) {
     case PixRegionEditor::OutlineTick::Stop: timer_.stop(); break;
     case PixRegionEditor::OutlineTick::Skip: break;
     case PixRegionEditor::OutlineTick::Draw: drawOutlineNow(); break;
@@ -96,40 +97,40 @@ void PixSelectionView::tick()
 
 void PixSelectionView::FinishShape()
 {
-    c_.update(); // the shape drawn while dragging goes away
-    const int r = c_.fRegions.FinishShape(c_.clientToBitmap(), c_.BorderWidth());
-    c_.fLastResult = r;
+    host_.Update(); // the shape drawn while dragging goes away
+    const int r = s_.Picture.Regions.FinishShape(host_.ClientToBitmap(), host_.BorderWidth());
+    s_.Run.LastResult = r;
     if (r == PX_SUCCESS) Changed();
-    c_.fLastResult = r;
+    s_.Run.LastResult = r;
 }
 
 void PixSelectionView::SetFrameType(std::uint8_t Type)
 {
     if (Type == 0) {
         timer_.stop();
-        c_.fFrameDirty = true;
-        c_.update();
+        s_.Paint.FrameDirty = true;
+        host_.Update();
     } else {
         if (!timer_.isActive()) timer_.start(outlineInterval);
-        c_.fRegions.FrameType = Type;
-        if (c_.hasRegion()) drawOutlineNow();
+        s_.Picture.Regions.FrameType = Type;
+        if (host_.HasRegion()) drawOutlineNow();
     }
-    c_.fRegions.FrameType = Type;
+    s_.Picture.Regions.FrameType = Type;
 }
 
 // ---- the automatic floater ----
 
 void PixSelectionView::PresentFloaters()
 {
-    if (c_.fFrameDirty || !c_.fRegions.PresentFloaters(c_.fFrame)) c_.fFrameDirty = true;
-    c_.update();
+    if (s_.Paint.FrameDirty || !s_.Picture.Regions.PresentFloaters(s_.Paint.Frame)) s_.Paint.FrameDirty = true;
+    host_.Update();
 }
 
 void PixSelectionView::DropAutoFloater()
 {
-    if (c_.fRegions.DropAutoFloater()) {
-        c_.fFrameDirty = true;
-        c_.update();
+    if (s_.Picture.Regions.DropAutoFloater()) {
+        s_.Paint.FrameDirty = true;
+        host_.Update();
     }
 }
 
@@ -137,45 +138,48 @@ void PixSelectionView::PickUpFloater(const QPoint& at)
 {
     QRect source;
     QRegion shape;
-    int r = c_.fRegions.SelectionShape(&source, &shape);
+    int r = s_.Picture.Regions.SelectionShape(&source, &shape);
     if (r != PX_SUCCESS || source.isEmpty()) {
-        c_.fLastResult = r;
-        c_.raiseProperty(QStringLiteral("Error Allocating Floater Bitmaps."));
+        s_.Run.LastResult = r;
+        host_.RaiseProperty(QStringLiteral("Error Allocating Floater Bitmaps."));
     }
-    r = c_.fRegions.Lift(source, shape);
-    const bool shown =
-        c_.fRegions.ShowLifted(c_.fView.ClientRectOf(source, c_.BorderWidth()), platform::colorToQColor(c_.fBackColor));
+    r = s_.Picture.Regions.Lift(source, shape);
+    const bool shown = s_.Picture.Regions.ShowLifted(s_.Layout.View.ClientRectOf(source, host_.BorderWidth()),
+                                                     platform::colorToQColor(s_.Behaviour.BackColor));
     if (r != PX_SUCCESS || !shown) {
-        c_.storeIntoList();
-        c_.fLastResult = r != PX_SUCCESS ? r : PXERR_NOMEMORY;
-        c_.raiseProperty(QStringLiteral("Error Allocating Floater Bitmaps."));
+        host_.StoreIntoList();
+        s_.Run.LastResult = r != PX_SUCCESS ? r : PXERR_NOMEMORY;
+        host_.RaiseProperty(QStringLiteral("Error Allocating Floater Bitmaps."));
     }
-    c_.storeIntoList();
-    c_.fRegions.BeginDrag(source, at);
-    c_.fMouseCaptured = true;
-    c_.fFrameDirty = true;
-    c_.Refresh();
+    host_.StoreIntoList();
+    s_.Picture.Regions.BeginDrag(source, at);
+    s_.Pointer.MouseCaptured = true;
+    s_.Paint.FrameDirty = true;
+    host_.Refresh();
 }
 
 void PixSelectionView::DragFloater(const QPoint& at)
 {
-    c_.fRegions.DragTo(at);
+    s_.Picture.Regions.DragTo(at);
     PresentFloaters();
 }
 
 void PixSelectionView::DropFloater()
 {
-    c_.fRegions.Drop(c_.fView.BitmapDistance(c_.fRegions.DragDistance));
-    c_.fFrameDirty = true;
-    c_.update();
-    c_.fLastResult = PX_SUCCESS;
+    s_.Picture.Regions.Drop(s_.Layout.View.BitmapDistance(s_.Picture.Regions.DragDistance));
+    s_.Paint.FrameDirty = true;
+    host_.Update();
+    s_.Run.LastResult = PX_SUCCESS;
     RefreshBounds();
-    c_.storeIntoList();
-    if (c_.OnRgnChange) c_.OnRgnChange(&c_);
-    c_.fMouseCaptured = false;
+    host_.StoreIntoList();
+    host_.RgnChanged();
+    s_.Pointer.MouseCaptured = false;
 }
 
 // The explicit floater's picture and shape at its display size; -1 when they cannot be made.
-int PixSelectionView::RebuildFloaterScreen() { return c_.fRegions.RebuildFloaterScreen(platform::colorToQColor(c_.fBackColor)); }
+int PixSelectionView::RebuildFloaterScreen()
+{
+    return s_.Picture.Regions.RebuildFloaterScreen(platform::colorToQColor(s_.Behaviour.BackColor));
+}
 
 } // namespace imaging

@@ -1,6 +1,6 @@
 // TPixImage: the properties the control has as a window among others: where it aligns in its
 // parent, its border, its 3-D look, and its place in the tab order.
-#include "imaging/piximage.h"
+#include "imaging/pixhosts.h"
 
 #include <QEvent>
 
@@ -12,20 +12,20 @@ using namespace sdk;
 
 int TPixImage::EdgeWidth() const
 {
-    if (fBorderStyle != bsSingle) return 0;
+    if (fOpt.BorderStyle != bsSingle) return 0;
     return Ctl3D() ? 2 : 1;
 }
 
 void TPixImage::SetBorderStyle(TBorderStyle Value)
 {
-    if (Value == fBorderStyle) return;
-    fBorderStyle = Value;
-    fPlace.EdgeChanged();
+    if (Value == fOpt.BorderStyle) return;
+    fOpt.BorderStyle = Value;
+    fParts->Place.EdgeChanged();
 }
 
 bool TPixImage::Ctl3D() const
 {
-    if (!fParentCtl3D) return fCtl3D;
+    if (!fState.ParentCtl3D) return fState.Ctl3D;
     // Taken from the parent: another control's own look, or a form's, which is 3-D.
     const auto* parent = qobject_cast<const TPixImage*>(parentWidget());
     return parent ? parent->Ctl3D() : true;
@@ -34,17 +34,19 @@ bool TPixImage::Ctl3D() const
 void TPixImage::SetCtl3D(bool Value)
 {
     const bool before = Ctl3D();
-    fCtl3D = Value;
-    fParentCtl3D = false;
-    if (before != Ctl3D()) fPlace.EdgeChanged();
-    else fPlace.Ctl3DChangedForChildren();
+    fState.Ctl3D = Value;
+    fState.ParentCtl3D = false;
+    if (before != Ctl3D())
+        fParts->Place.EdgeChanged();
+    else
+        fParts->Place.Ctl3DChangedForChildren();
 }
 
 void TPixImage::SetParentCtl3D(bool Value)
 {
     const bool before = Ctl3D();
-    fParentCtl3D = Value;
-    if (before != Ctl3D()) fPlace.EdgeChanged();
+    fState.ParentCtl3D = Value;
+    if (before != Ctl3D()) fParts->Place.EdgeChanged();
 }
 
 // A point of the window as a point of the client area inside the border.
@@ -58,31 +60,28 @@ QPoint TPixImage::clientPoint(const QPointF& widgetPoint) const
 
 void TPixImage::SetAlign(TAlign Value)
 {
-    fAlign = Value;
-    fPlace.WatchParent();
-    fPlace.ApplyAlign();
+    fOpt.Align = Value;
+    fParts->Place.WatchParent();
+    fParts->Place.ApplyAlign();
 }
 
 bool TPixImage::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange) {
-        fPlace.WatchParent();
-        fPlace.ApplyAlign();
-        if (fParentCtl3D) fPlace.EdgeChanged();
+        fParts->Place.WatchParent();
+        fParts->Place.ApplyAlign();
+        if (fState.ParentCtl3D) fParts->Place.EdgeChanged();
     }
     return QWidget::event(event);
 }
 
 // ---- tab order ----
 
-int TPixImage::TabOrder() const
-{
-    return static_cast<int>(fPlace.TabSiblings().indexOf(const_cast<TPixImage*>(this)));
-}
+int TPixImage::TabOrder() const { return static_cast<int>(fParts->Place.TabSiblings().indexOf(const_cast<TPixImage*>(this))); }
 
 void TPixImage::SetTabOrder(int Value)
 {
-    QList<QWidget*> order = fPlace.TabSiblings();
+    QList<QWidget*> order = fParts->Place.TabSiblings();
     if (order.isEmpty()) return;
     order.removeAll(this);
     order.insert(std::clamp<qsizetype>(Value, 0, order.size()), this);
@@ -96,6 +95,6 @@ void TPixImage::SetTabOrder(int Value)
     parent->setFocusPolicy(kept);
 }
 
-void TPixImage::BeginDrag(bool Immediate) { fDragger.Begin(Immediate); }
+void TPixImage::BeginDrag(bool Immediate) { fParts->Dragger.Begin(Immediate); }
 
 } // namespace imaging

@@ -6,6 +6,7 @@
 namespace imaging {
 
 class TPixImage;
+struct PixRunState;
 
 struct ProcessState {
     TPixImage* current = nullptr;
@@ -15,19 +16,19 @@ struct ProcessState {
 };
 ProcessState& processState();
 
-// Makes a control the current control for the length of one operation and, when asked, installs
-// the process-wide status callback; both are put back on every way out. When the outermost
-// operation ends, an abort request that nothing consumed is dropped, so it can never stop a later,
-// unrelated operation.
+// Makes a control the current control for the length of one operation (counted in the busy depth
+// of its run state) and, when asked, installs the process-wide status callback; both are put back
+// on every way out. When the outermost operation ends, an abort request that nothing consumed is
+// dropped, so it can never stop a later, unrelated operation.
 class StatusScope {
 public:
-    StatusScope(TPixImage* control, bool installCallback);
+    StatusScope(TPixImage* control, PixRunState& run, bool installCallback);
     ~StatusScope();
     StatusScope(const StatusScope&) = delete;
     StatusScope& operator=(const StatusScope&) = delete;
 
 private:
-    TPixImage* control_;
+    PixRunState& run_;
     TPixImage* previous_;
     sdk::PxStatusCallback previousCallback_;
     bool installed_;
