@@ -65,8 +65,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     // One line per file: its number and the start of its tone's sweep, so no two files are alike.
     QString script;
-    for (int i = 0; i < count; ++i)
-        script += QString("echo %1 %2 >> list;").arg(i).arg(200 + 10 * i);
+    for (int i = 0; i < count; ++i) script += QString("echo %1 %2 >> list;").arg(i).arg(200 + 10 * i);
     script += QString("xargs -P 4 -L 1 sh -c 'sox -D -n -r 44100 -c 2 -b 16 -t wav - synth %1 "
                       "sine \"$1\"-3000 sine 330 vol 0.4 | lame --quiet -b 320 - bench_\"$0\".mp3' < list")
                   .arg(seconds);
@@ -83,8 +82,9 @@ int main(int argc, char** argv)
     std::vector<long long> probeFrames;
     for (int i = 0; i < count; ++i) {
         QByteArray out;
-        if (!run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "a:0", "-show_entries",
-                             "stream=nb_read_frames", "-of", "csv=p=0", file(dir, i)},
+        if (!run("ffprobe",
+                 {"-v", "error", "-count_frames", "-select_streams", "a:0", "-show_entries", "stream=nb_read_frames", "-of",
+                  "csv=p=0", file(dir, i)},
                  &out))
             return 1;
         probeFrames.push_back(out.trimmed().split(',').first().toLongLong());
@@ -99,9 +99,9 @@ int main(int argc, char** argv)
     for (int pass = 0; pass < 5; ++pass) {
         timer.start();
         for (int i = 0; i < count; ++i) {
-            if (!run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                 "stream=codec_name,sample_rate,channels,bit_rate:format=duration", "-of", "csv=p=0",
-                                 file(dir, i)}))
+            if (!run("ffprobe",
+                     {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                      "stream=codec_name,sample_rate,channels,bit_rate:format=duration", "-of", "csv=p=0", file(dir, i)}))
                 return 1;
         }
         probeRuns.push_back(timer.nsecsElapsed() / 1e9);

@@ -26,9 +26,7 @@ QString thumbPath(int i) { return QString("C:\\Show\\_THUMB_p%1.jpg").arg(i); }
 
 QString showItem(int i, int thumbs)
 {
-    return QString("<IMG src=\"file://%1\" align=\"top\">p%2.jpg | Holiday by the sea, day %2")
-        .arg(thumbPath(i % thumbs))
-        .arg(i);
+    return QString("<IMG src=\"file://%1\" align=\"top\">p%2.jpg | Holiday by the sea, day %2").arg(thumbPath(i % thumbs)).arg(i);
 }
 
 void makeThumbnails(int count)

@@ -94,8 +94,9 @@ double anchor(const QStringList& files, const QString& folder, int cores)
     QStringList copies;
     for (const QString& f : files) copies << folder + "/" + QFileInfo(f).fileName();
     const int share = int((copies.size() + cores - 1) / cores);
-    if (!run("xargs", {"-d", "\n", "-P", QString::number(cores), "-n", QString::number(share), "vipsthumbnail", "--size",
-                       "10000x70", "-o", "_THUMB_%s.jpg"},
+    if (!run("xargs",
+             {"-d", "\n", "-P", QString::number(cores), "-n", QString::number(share), "vipsthumbnail", "--size", "10000x70", "-o",
+              "_THUMB_%s.jpg"},
              (copies.join('\n') + '\n').toLocal8Bit(), true))
         return -1;
     const double seconds = t.nsecsElapsed() / 1e9;
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
     std::printf("%d cores, load average before: %s, %d runs each\n", cores, qPrintable(loadAverage()), runs);
 
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
-    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    print::ReportWindows printWindows{texts};                   // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
@@ -159,8 +160,8 @@ int main(int argc, char** argv)
             list.open(QIODevice::ReadOnly);
             const int thumbnails = int(QDir(root + "/d/Quorbel/" + show).entryList({"_THUMB_*"}, QDir::Files).size());
             if (form.QuorbelListBox->Count() != n || list.readAll().count('\n') != n || thumbnails != n) {
-                std::printf(">> with %d pictures: the list, Pictures.ini or the thumbnails are wrong (%d items, %d thumbnails)\n", n,
-                            form.QuorbelListBox->Count(), thumbnails);
+                std::printf(">> with %d pictures: the list, Pictures.ini or the thumbnails are wrong (%d items, %d thumbnails)\n",
+                            n, form.QuorbelListBox->Count(), thumbnails);
                 allRight = false;
             }
 

@@ -41,7 +41,8 @@
 
 namespace {
 
-bool run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+bool run(const QString& program, const QStringList& args,
+         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()));
 
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
-    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    print::ReportWindows printWindows{texts};                   // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
@@ -296,8 +297,9 @@ int main(int argc, char** argv)
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
     std::printf("vipsthumbnail, %d processes at once: %8.1f ms with its threads, %8.1f ms with one thread each\n", cores,
                 vipsThreads, vipsOne);
-    std::printf("source list, 100 photos 5120x2880, cold   ours %8.1f ms   vipsthumbnail -P %d %8.1f ms   ratio %.2f (limit 0.35)\n",
-                cold, cores, vips, cold / vips);
+    std::printf(
+        "source list, 100 photos 5120x2880, cold   ours %8.1f ms   vipsthumbnail -P %d %8.1f ms   ratio %.2f (limit 0.35)\n",
+        cold, cores, vips, cold / vips);
     std::printf("source list, warm, 100 pictures          ours %8.1f ms   (limit 200 ms)\n", warm);
     std::printf("open a show of 500 pictures              ours %8.1f ms   (limit 400 ms)\n", open500);
     std::printf("open a show of 2000 pictures             ours %8.1f ms   ratio to 500 %.2f (limit 4)\n", open2000,

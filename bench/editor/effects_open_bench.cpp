@@ -4,8 +4,8 @@
 //    against one decode of the same file by the engine;
 //  - Save of the chosen effect (the effect on the whole picture, the undo copy, the file written,
 //    the thumbnail), against the effect on the whole picture plus one encode of the result.
-// Each figure is the median of seven runs (Save and its anchor in alternation). Each part ends with its `ratio R`: first the opening
-// over the decode, then (the last line) Save over the effect and encode.
+// Each figure is the median of seven runs (Save and its anchor in alternation). Each part ends with its `ratio R`: first the
+// opening over the decode, then (the last line) Save over the effect and encode.
 //   effects_open_bench [program folder of the build]
 // Run it offscreen or under Xvfb; pin it with taskset -c 0-3.
 #include "benchworld.h"
@@ -81,8 +81,8 @@ int main(int argc, char** argv)
     // A photo-like progressive JPEG of 4704 x 3136 (14.75 MP): plasma enlarged, with grain.
     const QString photo = root + "/d/src/photo.jpg";
     std::printf("making the picture...\n");
-    if (!runProgram("convert", {"-seed", "3", "-size", "1176x784", "plasma:", "-resize", "4704x3136!", "-attenuate", "0.3", "+noise",
-                         "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
+    if (!runProgram("convert", {"-seed", "3", "-size", "1176x784", "plasma:", "-resize", "4704x3136!", "-attenuate", "0.3",
+                                "+noise", "Gaussian", "-interlace", "JPEG", "-quality", "92", photo}))
         return 1;
 
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it

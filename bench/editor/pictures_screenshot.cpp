@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     testsupport::runFromProgramDir(programDir);
     LoadLanguageTable();
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
-    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    print::ReportWindows printWindows{texts};                   // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.show();
@@ -37,8 +37,16 @@ int main(int argc, char** argv)
     form.OpenPictureDialog1.fileName = sourceFolder + "bild01.jpg";
     form.SourceFolder = sourceFolder;
     form.FillSourceList();
-    const char* captions[] = {"Ankunft am Strand", "Die Bucht am Morgen", "", "Leuchtturm", "Hafen bei Nacht",
-                              "Fischerboote", "", "Sonnenuntergang", "Abschied", "Heimfahrt"};
+    const char* captions[] = {"Ankunft am Strand",
+                              "Die Bucht am Morgen",
+                              "",
+                              "Leuchtturm",
+                              "Hafen bei Nacht",
+                              "Fischerboote",
+                              "",
+                              "Sonnenuntergang",
+                              "Abschied",
+                              "Heimfahrt"};
     for (int i = 0; i < 10; ++i) {
         form.AddPictureToShow(sourceFolder + QString("bild%1.jpg").arg(i * 2 + 1, 2, 10, QChar('0')), -1);
         form.SelectShowItem(i);

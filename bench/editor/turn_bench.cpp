@@ -57,7 +57,10 @@ Spread spreadOf(std::vector<double> v)
     return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
 }
 
-void line(const char* what, const Spread& s) { std::printf("%-48s %8.1f ms  (%.1f .. %.1f)\n", what, s.median, s.fastest, s.slowest); }
+void line(const char* what, const Spread& s)
+{
+    std::printf("%-48s %8.1f ms  (%.1f .. %.1f)\n", what, s.median, s.fastest, s.slowest);
+}
 
 QString loadAverage()
 {
@@ -88,14 +91,15 @@ int main(int argc, char** argv)
     };
     std::printf("making the pictures...\n");
     for (const Picture& p : pictures)
-        if (!runProgram("convert", QStringList{"-seed", "3", "-size", "1000x750", "plasma:", "-resize", "4032x3024!", "-attenuate", "0.3", "+noise",
-                                        "Gaussian", "-sampling-factor", "2x2", "-quality", "92"}
-                                << p.options << p.file))
+        if (!runProgram("convert",
+                        QStringList{"-seed", "3", "-size", "1000x750", "plasma:", "-resize", "4032x3024!", "-attenuate", "0.3",
+                                    "+noise", "Gaussian", "-sampling-factor", "2x2", "-quality", "92"}
+                            << p.options << p.file))
             return 1;
     std::printf("load average before: %s, platform %s\n", qPrintable(loadAverage()), qPrintable(QGuiApplication::platformName()));
 
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
-    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    print::ReportWindows printWindows{texts};                   // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     form.resize(1280, 1000);
@@ -120,11 +124,13 @@ int main(int argc, char** argv)
             form.ClearUndo();
             // The same with its output flushed to the disk before it ends, as the turn button's file is.
             jpegtranSync.push_back(timed([&] {
-                runProgram("sh", {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
+                runProgram("sh",
+                           {"-c", "jpegtran -rotate 90 -copy all -outfile \"$1\" \"$2\" && sync \"$1\"", "sh", synced, photo});
             }));
             // With tables made for its output, as ours makes them for a picture with tables of its own.
-            jpegtranOptimize.push_back(
-                timed([&] { runProgram("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo}); }));
+            jpegtranOptimize.push_back(timed([&] {
+                runProgram("jpegtran", {"-optimize", "-rotate", "90", "-copy", "all", "-outfile", out, photo});
+            }));
             // The split, on the show's file.
             transform.push_back(timed([&] { sdk::PX_LosslessTurnFile(picture, sdk::PxTurn::Right90); }));
             decode.push_back(timed([&] {

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int W = 6000, H = 4000;  // 24 megapixels
+int W = 6000, H = 4000; // 24 megapixels
 bool useMagick = true;
 std::string dir;
 
@@ -84,8 +84,7 @@ double magickBaseline = 0;
 double timeMagick(const std::string& op, int runs = 2)
 {
     double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, runCommand("convert " + dir + "/in.mpc " + op + " null:"));
+    for (int i = 0; i < runs; ++i) best = std::min(best, runCommand("convert " + dir + "/in.mpc " + op + " null:"));
     return std::max(1e-6, best - magickBaseline);
 }
 
@@ -135,8 +134,12 @@ int threadedDistortions()
         c.run(many, 0);
         const bool same = one == many;
         if (!same) ++failures;
-        const double t1 = timeOurs(picture, [&](Bitmap24& b) { c.run(b, 1); }, 2) * 1e3;
-        const double tn = timeOurs(picture, [&](Bitmap24& b) { c.run(b, 0); }, 3) * 1e3;
+        const double t1 = timeOurs(
+                              picture, [&](Bitmap24& b) { c.run(b, 1); }, 2) *
+                          1e3;
+        const double tn = timeOurs(
+                              picture, [&](Bitmap24& b) { c.run(b, 0); }, 3) *
+                          1e3;
         std::printf("  %-22s %12.1f %12.1f %8.3f%s\n", c.name, t1, tn, tn / t1, same ? "" : "   BYTES DIFFER");
         std::fflush(stdout);
     }
@@ -149,12 +152,16 @@ int threadedDistortions()
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--no-magick")) useMagick = false;
+        if (!std::strcmp(argv[i], "--no-magick"))
+            useMagick = false;
         else if (!std::strcmp(argv[i], "--plain"))
             effects::detail::SetVectorCode(false);
-        else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) W = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--height") && i + 1 < argc) H = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--threads-only")) return threadedDistortions();
+        else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
+            W = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--height") && i + 1 < argc)
+            H = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--threads-only"))
+            return threadedDistortions();
     }
     if (useMagick && std::system("command -v convert >/dev/null 2>&1") != 0) {
         std::printf("ImageMagick's convert not found: timing our effects only\n");
@@ -169,13 +176,12 @@ int main(int argc, char** argv)
         if (!mkdtemp(tmpl)) return 1;
         dir = tmpl;
         FILE* policy = std::fopen((dir + "/policy.xml").c_str(), "w");
-        std::fprintf(policy,
-                     "<policymap>\n"
-                     "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
-                     "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
-                     "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
-                     "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
-                     "</policymap>\n");
+        std::fprintf(policy, "<policymap>\n"
+                             "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                             "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                             "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
+                             "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                             "</policymap>\n");
         std::fclose(policy);
         setenv("MAGICK_CONFIGURE_PATH", dir.c_str(), 1);
         setenv("MAGICK_THREAD_LIMIT", "1", 1);
@@ -195,17 +201,36 @@ int main(int argc, char** argv)
         double t = timeOurs(picture, f, 3);
         add(name, t, op, im, ">= 300 MP/s", mp / t >= 300);
     };
-    tone("Lightness 60", [](Bitmap24& b) { TvelPaintFX::Lightness(b, 60); }, "-modulate 120,150", modulate);
-    tone("Contrast 80", [](Bitmap24& b) { TvelPaintFX::Contrast(b, 80); }, "", 0);
-    tone("Saturation 400", [](Bitmap24& b) { TvelPaintFX::Saturation(b, 400); }, "-modulate 120,150", modulate);
-    tone("Posterize 64", [](Bitmap24& b) { TvelPaintFX::Posterize(b, b, 64); }, "-posterize 4", posterize);
-    tone("Solarize 128", [](Bitmap24& b) { TvelPaintFX::Solarize(b, b, 128); }, "", 0);
-    tone("FilterXRed 1..128", [](Bitmap24& b) { TvelPaintFX::FilterXRed(b, 1, 128); }, "", 0);
-    tone("AddColorNoise 60", [](Bitmap24& b) { SetRandSeed(1); TvelPaintFX::AddColorNoise(b, 60); }, "", 0);
-    tone("AddMonoNoise 60", [](Bitmap24& b) { SetRandSeed(1); TvelPaintFX::AddMonoNoise(b, 60); }, "", 0);
+    tone(
+        "Lightness 60", [](Bitmap24& b) { TvelPaintFX::Lightness(b, 60); }, "-modulate 120,150", modulate);
+    tone(
+        "Contrast 80", [](Bitmap24& b) { TvelPaintFX::Contrast(b, 80); }, "", 0);
+    tone(
+        "Saturation 400", [](Bitmap24& b) { TvelPaintFX::Saturation(b, 400); }, "-modulate 120,150", modulate);
+    tone(
+        "Posterize 64", [](Bitmap24& b) { TvelPaintFX::Posterize(b, b, 64); }, "-posterize 4", posterize);
+    tone(
+        "Solarize 128", [](Bitmap24& b) { TvelPaintFX::Solarize(b, b, 128); }, "", 0);
+    tone(
+        "FilterXRed 1..128", [](Bitmap24& b) { TvelPaintFX::FilterXRed(b, 1, 128); }, "", 0);
+    tone(
+        "AddColorNoise 60",
+        [](Bitmap24& b) {
+            SetRandSeed(1);
+            TvelPaintFX::AddColorNoise(b, 60);
+        },
+        "", 0);
+    tone(
+        "AddMonoNoise 60",
+        [](Bitmap24& b) {
+            SetRandSeed(1);
+            TvelPaintFX::AddMonoNoise(b, 60);
+        },
+        "", 0);
     {
         const Bitmap24 second = picture;
-        tone("BlendEffect 0.3", [&](Bitmap24& b) { TvelPaintFX::BlendEffect(b, second, b, 0.3); }, "", 0);
+        tone(
+            "BlendEffect 0.3", [&](Bitmap24& b) { TvelPaintFX::BlendEffect(b, second, b, 0.3); }, "", 0);
     }
 
     std::printf("\nBlur, emboss (target: faster than ImageMagick)\n");
@@ -224,23 +249,29 @@ int main(int argc, char** argv)
         const double em = magick("-emboss 1");
         t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Emboss(b); });
         add("Emboss", t, "-emboss 1", em, "faster", !useMagick || t < em);
-        t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Mosaic(b, 15); }, 1);
+        t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::Mosaic(b, 15); }, 1);
         add("Mosaic 15", t, "", 0, "", true);
     }
 
     std::printf("\nDistortions (target: faster than ImageMagick)\n");
     {
         const double sw = magick("-swirl 180");
-        double t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Twist(b, b, 20, 1); }, 1);
+        double t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::Twist(b, b, 20, 1); }, 1);
         add("Twist 20 (swirl-like)", t, "-swirl 180", sw, "faster", !useMagick || t < sw);
         const double im = magick("-implode 0.5");
-        t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::FishEye(b, b, 0.5, 1); }, 1);
+        t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::FishEye(b, b, 0.5, 1); }, 1);
         add("FishEye 0.5 (implode-like)", t, "-implode 0.5", im, "faster", !useMagick || t < im);
-        t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Rotate(b, b, W / 2, H / 2, 30.0, 1); }, 1);
+        t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::Rotate(b, b, W / 2, H / 2, 30.0, 1); }, 1);
         add("Rotate 30", t, "", 0, "", true);
-        t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::Wave(b, 40, 0, 0); }, 1);
+        t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::Wave(b, 40, 0, 0); }, 1);
         add("Wave 40", t, "", 0, "", true);
-        t = timeOurs(picture, [](Bitmap24& b) { TvelPaintFX::WingsWavy(b, b, 30.0, 200, 1); }, 1);
+        t = timeOurs(
+            picture, [](Bitmap24& b) { TvelPaintFX::WingsWavy(b, b, 30.0, 200, 1); }, 1);
         add("WingsWavy 30, 200", t, "", 0, "", true);
     }
 

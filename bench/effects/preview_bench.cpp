@@ -68,8 +68,8 @@ void row(const char* what, double preview, double before, double anchor)
 
 // The way the previews were made before, done again here: the effect on a copy of the full
 // picture on one thread, scaled down through Qt's smooth scaling.
-double previewTheOldWay(const Bitmap24& full, const effectsui::EffectEntry& effect, const effectsui::EffectArgs& args,
-                        int width, int height)
+double previewTheOldWay(const Bitmap24& full, const effectsui::EffectEntry& effect, const effectsui::EffectArgs& args, int width,
+                        int height)
 {
     const auto t0 = Clock::now();
     Bitmap24 b = full;
@@ -92,14 +92,16 @@ void split(TPainterEffectsF& dialog, const Bitmap24& full, const effectsui::Effe
     const auto t0 = Clock::now();
     if (copies) work = full;
     const auto t1 = Clock::now();
-    if (copies) effect.run(work, args);
-    else effectsui::RunEffect(effect, full, work, args);
+    if (copies)
+        effect.run(work, args);
+    else
+        effectsui::RunEffect(effect, full, work, args);
     const auto t2 = Clock::now();
     const Bitmap24 small = effectsui::ScaledDown(work, width, height);
     const auto t3 = Clock::now();
     dialog.ShowPreview(effectsui::ToImage(small));
     const auto t4 = Clock::now();
-    const QByteArray copy = banded          ? QByteArray("in the bands")
+    const QByteArray copy = banded           ? QByteArray("in the bands")
                             : effect.runFrom ? QByteArray("none")
                                              : QByteArray::number(ms(t0, t1), 'f', 1);
     std::printf("%-26s copy %s, effect %.1f%s, shrink %.1f, show %.1f ms\n", "  of it:", copy.constData(), ms(t1, t2),
@@ -149,8 +151,10 @@ int main(int argc, char** argv)
 {
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--width") && i + 1 < argc) W = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--height") && i + 1 < argc) H = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
+            W = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--height") && i + 1 < argc)
+            H = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
     }
@@ -231,7 +235,7 @@ int main(int argc, char** argv)
                 return ms(t0, Clock::now());
             });
             const double before = best(1, [&] { return previewTheOldWay(full, *effect, args, 199, smallHeight); });
-        row(c.path, preview, before, anchor);
+            row(c.path, preview, before, anchor);
             if (preview > 50) split(*d, full, *effect, args, 199, smallHeight);
         }
 
@@ -256,7 +260,7 @@ int main(int argc, char** argv)
                 return ms(t0, Clock::now());
             });
             // It ran on the small copy before as well.
-        row("Brightness slider", brightness, brightness, brightnessFull);
+            row("Brightness slider", brightness, brightness, brightnessFull);
         }
         d->hide();
     } // the effects dialog is gone before the colour dialog opens (a return to it reads its picture)
@@ -308,8 +312,7 @@ int main(int argc, char** argv)
             // Before, each change copied and mixed the full picture: the anchor.
             row("Colour dialog: mix", compute, anchor, anchor);
             std::printf("%-26s %11.1f %10.1f %11s %8s   (before: the dialog waited %d ms for the keys to stop)\n",
-                        "Colour dialog: key->shown", keyToShown, compute + kOldKeyWaitMs, "", "",
-                        kOldKeyWaitMs);
+                        "Colour dialog: key->shown", keyToShown, compute + kOldKeyWaitMs, "", "", kOldKeyWaitMs);
             f.hide();
             effectsui::setEditHost(nullptr);
         }
@@ -327,8 +330,7 @@ int main(int argc, char** argv)
                 while (rest.elapsed() < 3 * TPixEffectsForm::KeyFrameMs) QCoreApplication::processEvents();
                 const auto t0 = Clock::now();
                 pressKey(f.SharpenTrackBar, (step++ % 2) ? Qt::Key_Left : Qt::Key_Right);
-                while (f.PreviewPending)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                while (f.PreviewPending) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                 return ms(t0, Clock::now());
             });
             // The anchor: the whole picture sharpened on one thread, as each change cost before.

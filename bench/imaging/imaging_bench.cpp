@@ -98,8 +98,8 @@ int main(int argc, char** argv)
     const QString big = host + "/big.jpg";
     const QString ppm = host + "/big.ppm";
     // The picture: detail everywhere, so that decoder and encoder have real work.
-    if (!runTool("convert", {"-size", QString("%1x%2").arg(kWidth).arg(kHeight), "-seed", "7", "plasma:",
-                             "-quality", "90", big})) {
+    if (!runTool("convert",
+                 {"-size", QString("%1x%2").arg(kWidth).arg(kHeight), "-seed", "7", "plasma:", "-quality", "90", big})) {
         std::fprintf(stderr, "ImageMagick is needed to make the picture\n");
         return 1;
     }
@@ -122,12 +122,9 @@ int main(int argc, char** argv)
 
     const QString thumbWin = platform::toWindowsPath(host + "/_THUMB_big.jpg");
     const double thumb = bestMs(runs, [&] { return thumbnail(pix, bigWin, thumbWin); });
-    const double vips = QStandardPaths::findExecutable("vipsthumbnail").isEmpty()
-                            ? -1
-                            : bestMs(runs, [&] {
-                                  return runTool("vipsthumbnail", {big, "--size", QString("x%1").arg(kThumbHeight), "-o",
-                                                                   host + "/v.jpg[Q=98]"});
-                              });
+    const double vips = QStandardPaths::findExecutable("vipsthumbnail").isEmpty() ? -1 : bestMs(runs, [&] {
+        return runTool("vipsthumbnail", {big, "--size", QString("x%1").arg(kThumbHeight), "-o", host + "/v.jpg[Q=98]"});
+    });
     report("thumbnail recipe", thumb, "vipsthumbnail", vips);
     const double magick = bestMs(runs, [&] {
         return runTool("convert", {big, "-thumbnail", QString("x%1").arg(kThumbHeight), "-quality", "98", host + "/m.jpg"});

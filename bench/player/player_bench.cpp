@@ -102,9 +102,9 @@ std::vector<Frame> readFrames(const QString& file)
 
 // One change of picture on the screen.
 struct Change {
-    double start = 0;  // the first frame that differs from the picture standing before
-    double end = 0;    // the first frame of the next picture standing still
-    int distinct = 0;  // distinct frames from start to end, both counted
+    double start = 0; // the first frame that differs from the picture standing before
+    double end = 0;   // the first frame of the next picture standing still
+    int distinct = 0; // distinct frames from start to end, both counted
 };
 
 // The changes between pictures standing still, in screen order.
@@ -115,8 +115,10 @@ std::vector<Change> changesOf(const std::vector<Frame>& frames)
     };
     std::vector<Run> runs;
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (runs.empty() || frames[i].sum != frames[i - 1].sum) runs.push_back({frames[i].at, frames[i].at});
-        else runs.back().end = frames[i].at;
+        if (runs.empty() || frames[i].sum != frames[i - 1].sum)
+            runs.push_back({frames[i].at, frames[i].at});
+        else
+            runs.back().end = frames[i].at;
     }
     // A run lasts until the next one starts.
     for (size_t i = 0; i + 1 < runs.size(); ++i) runs[i].end = runs[i + 1].start;
@@ -156,9 +158,17 @@ Result capture(const QString& name, const QString& program, const QStringList& a
     QProcess grab;
     grab.setProcessChannelMode(QProcess::ForwardedChannels);
     // The frames keep the capture's stamps, the wall's clock in milliseconds.
-    grab.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "x11grab", "-framerate", QString::number(CaptureRate), "-video_size",
-                          "1920x1080", "-t", QString::number(length), "-i", qEnvironmentVariable("DISPLAY"), "-copyts",
-                          "-fps_mode", "passthrough", "-enc_time_base", "1:1000", "-f", "framecrc", sums});
+    grab.start("ffmpeg", {"-nostdin",    "-v",
+                          "error",       "-y",
+                          "-f",          "x11grab",
+                          "-framerate",  QString::number(CaptureRate),
+                          "-video_size", "1920x1080",
+                          "-t",          QString::number(length),
+                          "-i",          qEnvironmentVariable("DISPLAY"),
+                          "-copyts",     "-fps_mode",
+                          "passthrough", "-enc_time_base",
+                          "1:1000",      "-f",
+                          "framecrc",    sums});
     if (!grab.waitForStarted()) return r;
     QThread::msleep(500);
     QProcess player;
@@ -237,7 +247,8 @@ void reportTurns(const Result& r)
     if (turns.empty()) return;
     const double frameMs = 1000.0 / CaptureRate;
     std::vector<double> painted, seen;
-    std::printf("       the player's own timings (ms after the hold's end: timer fired, first paint done; capture: first changed frame after that paint)\n");
+    std::printf("       the player's own timings (ms after the hold's end: timer fired, first paint done; capture: first changed "
+                "frame after that paint)\n");
     for (const Turn& t : turns) {
         const double paintAfter = t.paintEnd - t.holdEnd;
         painted.push_back(paintAfter);
@@ -254,7 +265,9 @@ void reportTurns(const Result& r)
             std::printf("       turn %2d%s fired %+.1f, read ahead %s (%s), work %.1f (take %.1f, frame %.1f, rest %.1f), "
                         "paint %.1f, painted %+.1f, captured %+.1f\n",
                         t.number, late ? " LATE" : "", t.fired - t.holdEnd, qPrintable(t.ahead),
-                        t.readDone > 0 ? qPrintable(QString("done %1 before the hold's end").arg(t.holdEnd - t.readDone, 0, 'f', 0)) : "-",
+                        t.readDone > 0
+                            ? qPrintable(QString("done %1 before the hold's end").arg(t.holdEnd - t.readDone, 0, 'f', 0))
+                            : "-",
                         t.take + t.frame + t.step, t.take, t.frame, t.step, t.paint, paintAfter, capture);
     }
     std::vector<double> sortedPainted = painted, sortedSeen = seen;
@@ -307,7 +320,6 @@ void report(const char* name, const Result& r)
     reportTurns(r);
 }
 
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,15 +334,15 @@ int main(int argc, char** argv)
     const QString root = work.path(), showRoot = root + "/d/Quorbel", show = showRoot + "/Quorbel_0001";
     QDir().mkpath(show);
     QDir().mkpath(root + "/c");
-    if (!QFile::copy(built + "/quorbel/Quorbel-Player.exe", showRoot + "/Quorbel-Player.exe")
-        || !QFile::copy(built + "/Effects.ini", showRoot + "/Effects.ini"))
+    if (!QFile::copy(built + "/quorbel/Quorbel-Player.exe", showRoot + "/Quorbel-Player.exe") ||
+        !QFile::copy(built + "/Effects.ini", showRoot + "/Effects.ini"))
         return 1;
     // Every picture comes in with the first transition of the list; no captions or hint.
     if (!writeFile(showRoot + "/Settings.ini", "[SETTINGS]\r\nStopQuorbelAtEnd=FALSE\r\nFullscreen=TRUE\r\nManuell=FALSE\r\n"
-                                                "PictureTextVisible=FALSE\r\nFileNameVisible=FALSE\r\nBKGColor=0\r\n"
-                                                "TextColor=16777215\r\nEffectMode=ON\r\nEffect=1\r\nTextOffset=40\r\n")
-        || !writeFile(showRoot + "/Language.ini", "[PLAYER]\r\nLanguage=ENGLISH\r\n")
-        || !writeFile(show + "/Quorbel.ini", QString("[QUORBEL]\r\nTitel=Bench\r\nTime=%1\r\n").arg(Seconds).toLatin1()))
+                                               "PictureTextVisible=FALSE\r\nFileNameVisible=FALSE\r\nBKGColor=0\r\n"
+                                               "TextColor=16777215\r\nEffectMode=ON\r\nEffect=1\r\nTextOffset=40\r\n") ||
+        !writeFile(showRoot + "/Language.ini", "[PLAYER]\r\nLanguage=ENGLISH\r\n") ||
+        !writeFile(show + "/Quorbel.ini", QString("[QUORBEL]\r\nTitel=Bench\r\nTime=%1\r\n").arg(Seconds).toLatin1()))
         return 1;
 
     QStringList sources;
@@ -368,7 +380,8 @@ int main(int argc, char** argv)
     env.insert("QUORBEL_DRIVES", QString("C=%1/c;D=%1/d;Z=/").arg(root));
     env.insert("QT_LOGGING_RULES", "quorbel.player.timing.debug=true");
     const Result ours = capture("ours", showRoot + "/Quorbel-Player.exe", {}, env, root);
-    QStringList fehArgs{"--fullscreen", "--auto-zoom", "--hide-pointer", "--no-menus", "--slideshow-delay", QString::number(Seconds)};
+    QStringList fehArgs{"--fullscreen", "--auto-zoom",       "--hide-pointer",
+                        "--no-menus",   "--slideshow-delay", QString::number(Seconds)};
     const Result feh = capture("feh", "feh", fehArgs + photos, QProcessEnvironment::systemEnvironment(), root);
 
     std::printf("\n");

@@ -77,8 +77,8 @@ void report(const char* what, double ours, const char* tool, double theirs, doub
         std::printf("%-34s ours %8.1f ms  %-14s %8.1f ms  ratio %.2f\n", what, ours, tool, theirs, ratio);
         return;
     }
-    std::printf("%-34s ours %8.1f ms  %-14s %8.1f ms  ratio %.2f  (target <= %.2f) %s\n", what, ours, tool, theirs, ratio,
-                limit, ratio <= limit ? "ok" : "SLOWER");
+    std::printf("%-34s ours %8.1f ms  %-14s %8.1f ms  ratio %.2f  (target <= %.2f) %s\n", what, ours, tool, theirs, ratio, limit,
+                ratio <= limit ? "ok" : "SLOWER");
 }
 
 // A picture with detail everywhere, so that the encoder and decoder have real work.
@@ -108,7 +108,11 @@ QByteArray ppmOf(const SdkBitmapHandle& b)
     char* d = out.data() + head;
     for (int y = 0; y < b.Height; ++y) {
         const std::uint8_t* s = b.row(y);
-        for (int x = 0; x < b.Width; ++x, s += 3) { *d++ = static_cast<char>(s[2]); *d++ = static_cast<char>(s[1]); *d++ = static_cast<char>(s[0]); }
+        for (int x = 0; x < b.Width; ++x, s += 3) {
+            *d++ = static_cast<char>(s[2]);
+            *d++ = static_cast<char>(s[1]);
+            *d++ = static_cast<char>(s[0]);
+        }
     }
     return out;
 }
@@ -156,7 +160,9 @@ int main(int argc, char** argv)
             SdkBitmapHandle b;
             return PX_LoadFile(winDir + "bench.jpg", &b, 0, nullptr) == PX_SUCCESS;
         },
-        [&] { return runTool("djpeg", {"-outfile", "/dev/null", jpg}); });
+        [&] {
+            return runTool("djpeg", {"-outfile", "/dev/null", jpg});
+        });
     report("decode (load)", load, "djpeg", djpeg, 1.15);
 
     // Quality 80 encode.
@@ -164,7 +170,9 @@ int main(int argc, char** argv)
     PX_LoadFile(winDir + "bench.jpg", &decoded, 0, nullptr);
     const auto [save, cjpeg] = bestOfBoth(
         runs, [&] { return PX_SaveBitmap(winDir + "ours.jpg", &decoded, fmtJPEG, 24, 20) == PX_SUCCESS; },
-        [&] { return runTool("cjpeg", {"-quality", "80", "-outfile", hostDir + "/theirs.jpg", ppm}); });
+        [&] {
+            return runTool("cjpeg", {"-quality", "80", "-outfile", hostDir + "/theirs.jpg", ppm});
+        });
     report("encode quality 80 (save)", save, "cjpeg", cjpeg, 1.15);
 
     // BMP on both sides: a JPEG made into a BMP, and a BMP into a JPEG of quality 80.
@@ -175,7 +183,9 @@ int main(int argc, char** argv)
             return PX_LoadFile(winDir + "bench.jpg", &b, 0, nullptr) == PX_SUCCESS &&
                    PX_SaveBitmap(winDir + "ours.bmp", &b, fmtBMP, 24, 0) == PX_SUCCESS;
         },
-        [&] { return runTool("djpeg", {"-bmp", "-outfile", hostDir + "/theirs.bmp", jpg}); });
+        [&] {
+            return runTool("djpeg", {"-bmp", "-outfile", hostDir + "/theirs.bmp", jpg});
+        });
     report("JPEG to BMP", toBmp, "djpeg -bmp", djpegBmp, 1.15);
     const auto [fromBmp, cjpegBmp] = bestOfBoth(
         runs,
@@ -184,7 +194,9 @@ int main(int argc, char** argv)
             return PX_LoadFile(winDir + "theirs.bmp", &b, 0, nullptr) == PX_SUCCESS &&
                    PX_SaveBitmap(winDir + "fromBmp.jpg", &b, fmtJPEG, 24, 20) == PX_SUCCESS;
         },
-        [&] { return runTool("cjpeg", {"-quality", "80", "-outfile", hostDir + "/fromBmp.jpg", hostDir + "/theirs.bmp"}); });
+        [&] {
+            return runTool("cjpeg", {"-quality", "80", "-outfile", hostDir + "/fromBmp.jpg", hostDir + "/theirs.bmp"});
+        });
     report("BMP to JPEG quality 80", fromBmp, "cjpeg", cjpegBmp, 1.15);
 
     // Thumbnail 105 pixels high: load reduced, resample, save.
@@ -235,7 +247,9 @@ int main(int argc, char** argv)
     // 90 degree turn of decoded pixels (jpegtran turns the file losslessly, for comparison).
     const auto [rotate, jpegtran] = bestOfBoth(
         runs, [&] { return PX_RotateBitmap(&decoded, 9000, 1, 0xFFFFFF) == PX_SUCCESS; },
-        [&] { return runTool("jpegtran", {"-rotate", "90", "-outfile", hostDir + "/rot.jpg", jpg}); });
+        [&] {
+            return runTool("jpegtran", {"-rotate", "90", "-outfile", hostDir + "/rot.jpg", jpg});
+        });
     report("rotate 90 (ours pixels, jpegtran file)", rotate, "jpegtran", jpegtran, 0);
     std::printf("%-34s %8.1f ms  (target < 60 ms) %s\n", "rotate 90 of decoded pixels", rotate, rotate < 60 ? "ok" : "SLOWER");
     return 0;

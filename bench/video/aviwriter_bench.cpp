@@ -32,10 +32,7 @@ long statusKb(const char* field)
 }
 
 // Resets the peak resident size that VmHWM reports.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void makeSoundtrack(const QString& name, int seconds)
 {

@@ -64,7 +64,6 @@ bool run(const QString& program, const QStringList& args, QString* output = null
 
 double secondsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
-
 // What vcdimager says of a video CD stream: "accepted" or its complaints.
 QString discTool(const QString& mpeg, const QString& folder)
 {
@@ -112,7 +111,8 @@ private:
         const double now = timer_.nsecsElapsed() / 1e9;
         // The log is written whole each time; a shorter one is a new run's.
         qsizetype complete = all.size() - 1;
-        for (qsizetype i = qsizetype(lines_.size()); i < complete; ++i) lines_.push_back({now, QString::fromLatin1(all[i]).trimmed()});
+        for (qsizetype i = qsizetype(lines_.size()); i < complete; ++i)
+            lines_.push_back({now, QString::fromLatin1(all[i]).trimmed()});
     }
     QString file_;
     QElapsedTimer timer_;
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     LoadLanguageTable();
 
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as src/main hands it
-    print::ReportWindows printWindows{texts}; // the report and audio windows, as the start-up makes them
+    print::ReportWindows printWindows{texts};                   // the report and audio windows, as the start-up makes them
     AudioInformation audioWindows{texts};
     TMainForm form(show::OutputWindows{printWindows, audioWindows}, nullptr, texts);
     TDVDForm dvd(form.showHost(), nullptr, texts);
@@ -205,7 +205,8 @@ int main(int argc, char** argv)
         photos << show + "/" + name;
         lines << name + " | " + (i % 3 == 0 ? QString("Photo %1").arg(i + 1) : QString());
     }
-    std::printf("photos: %d of 5120 x 2880 from %d files (%lld JPEG, %lld PNG)\n", PhotoCount, int(qMin<qsizetype>(sources.size(), PhotoCount)),
+    std::printf("photos: %d of 5120 x 2880 from %d files (%lld JPEG, %lld PNG)\n", PhotoCount,
+                int(qMin<qsizetype>(sources.size(), PhotoCount)),
                 std::count_if(photos.begin(), photos.end(), [](const QString& p) { return p.endsWith(".jpg"); }),
                 std::count_if(photos.begin(), photos.end(), [](const QString& p) { return p.endsWith(".png"); }));
     if (splitOnly) {
@@ -224,8 +225,8 @@ int main(int argc, char** argv)
 
     // Two minutes of music.
     const QString wav = root + "/music.wav", mp3 = show + "/Audio001.mp3";
-    if (!run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "120", "sine", "220-880", "sine", "330"})
-        || !run("lame", {"--quiet", "-b", "192", wav, mp3}))
+    if (!run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "120", "sine", "220-880", "sine", "330"}) ||
+        !run("lame", {"--quiet", "-b", "192", wav, mp3}))
         return 1;
     form.AudioListBox->addItem(form.ShowRoot + form.ShowFolder + "\\Audio001.mp3");
 
@@ -268,7 +269,8 @@ int main(int argc, char** argv)
         // Each photo alone for the seconds, with the fades into it and out of it around.
         const double seconds = (i == 0 ? 0 : fade) + (last ? 4 : Seconds + fade);
         const int frames = qRound(seconds * 25);
-        graph += QString("[%1:v]scale=384:288:force_original_aspect_ratio=decrease,pad=384:288:-1:-1,scale=352:288,setsar=12/11,format=yuv420p,"
+        graph += QString("[%1:v]scale=384:288:force_original_aspect_ratio=decrease,pad=384:288:-1:-1,scale=352:288,setsar=12/"
+                         "11,format=yuv420p,"
                          "loop=loop=%2:size=1,setpts=N/25/TB,fps=25[v%1];")
                      .arg(i)
                      .arg(frames - 1);
@@ -276,14 +278,21 @@ int main(int argc, char** argv)
     QString previous = "v0";
     for (int i = 1; i < inputs.size(); ++i) {
         const QString out = i == inputs.size() - 1 ? QString("vout") : QString("x%1").arg(i);
-        graph += QString("[%1][v%2]xfade=transition=fade:duration=%3:offset=%4[%5]").arg(previous).arg(i).arg(fade).arg(i * (Seconds + fade)).arg(out);
+        graph += QString("[%1][v%2]xfade=transition=fade:duration=%3:offset=%4[%5]")
+                     .arg(previous)
+                     .arg(i)
+                     .arg(fade)
+                     .arg(i * (Seconds + fade))
+                     .arg(out);
         if (i < inputs.size() - 1) graph += ';';
         previous = out;
     }
     const double total = PhotoCount * (Seconds + fade) + 4;
     const QString theirVideo = root + "/ffmpeg/bench.mpg";
-    args << "-filter_complex" << graph << "-map" << "[vout]" << "-map" << QString("%1:a").arg(inputs.size()) << "-t"
-         << QString::number(total) << "-target" << "pal-vcd" << theirVideo;
+    args << "-filter_complex" << graph << "-map"
+         << "[vout]"
+         << "-map" << QString("%1:a").arg(inputs.size()) << "-t" << QString::number(total) << "-target"
+         << "pal-vcd" << theirVideo;
     std::printf("ffmpeg -target pal-vcd...\n");
     std::fflush(stdout);
     t.restart();
@@ -294,11 +303,13 @@ int main(int argc, char** argv)
     const double theirs = secondsSince(t);
 
     QString ourProbe, theirProbe;
-    run("ffprobe", {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries", "stream=width,height,nb_read_packets",
-                    "-of", "csv=p=0", ourVideo},
+    run("ffprobe",
+        {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries", "stream=width,height,nb_read_packets", "-of",
+         "csv=p=0", ourVideo},
         &ourProbe);
-    run("ffprobe", {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries", "stream=width,height,nb_read_packets",
-                    "-of", "csv=p=0", theirVideo},
+    run("ffprobe",
+        {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries", "stream=width,height,nb_read_packets", "-of",
+         "csv=p=0", theirVideo},
         &theirProbe);
     std::printf("\nours:   %7.2f s  (%s frames: %s)  vcdimager: %s\n", ours, qPrintable(ourProbe.trimmed()),
                 qPrintable(QFileInfo(ourVideo).fileName()), qPrintable(discTool(ourVideo, root + "/disc-ours")));
@@ -313,8 +324,9 @@ int main(int argc, char** argv)
     const auto [decode, scale] = decodeAndScale(photos);
     std::printf("\nsplit of ours (from the run log):\n");
     std::printf("  start and clean-up           %6.2f s\n", frames);
-    std::printf("  frames of the photos         %6.2f s  (decoding %.2f s and scaling %.2f s on one core; in the run on the pool)\n",
-                slides - frames, decode, scale);
+    std::printf(
+        "  frames of the photos         %6.2f s  (decoding %.2f s and scaling %.2f s on one core; in the run on the pool)\n",
+        slides - frames, decode, scale);
     std::printf("    of which JPEG decoding %.2f s, PNG decoding %.2f s\n", decodeAndScale(photos, ".jpg").first,
                 decodeAndScale(photos, ".png").first);
     std::printf("  transition frames and list   %6.2f s\n", converted - slides);
@@ -323,7 +335,8 @@ int main(int argc, char** argv)
     // Multiplexing alone: our two streams put together again without encoding, by ffmpeg's video
     // CD multiplexer; the rest of the plug-in's time is reading the frames and encoding.
     t.restart();
-    const bool remuxed = run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", ourVideo, "-c", "copy", "-f", "vcd", root + "/remux.mpg"});
+    const bool remuxed =
+        run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", ourVideo, "-c", "copy", "-f", "vcd", root + "/remux.mpg"});
     const double multiplex = secondsSince(t);
     std::printf("  encode and multiplex         %6.2f s", done - encode);
     if (remuxed) std::printf("  (multiplexing alone, ffmpeg -c copy -f vcd of our streams: %.2f s)", multiplex);

@@ -50,8 +50,8 @@ void LoadLanguageTable()
 
     const QString generator = dir + QStringLiteral("Generator.ini");
     if (!platform::fileExists(generator)) platform::showError(generator + QStringLiteral(" nicht gefunden!"));
-    LanguageCode = KnownLanguageCode(platform::IniFile(generator).readString(QStringLiteral("SETTINGS"), QStringLiteral("Language"),
-                                                                             QStringLiteral("GERMAN")));
+    LanguageCode = KnownLanguageCode(platform::IniFile(generator).readString(
+        QStringLiteral("SETTINGS"), QStringLiteral("Language"), QStringLiteral("GERMAN")));
 
     const QString language = dir + QStringLiteral("Language.ini");
     if (!platform::fileExists(language)) platform::showError(language + QStringLiteral(" nicht gefunden!"));

@@ -36,7 +36,8 @@ void LanguageMenuClick(int tag)
     if (tag < 1 || tag > LanguageMenuItemCount) return;
     const LanguageMenuItem& item = LanguageMenuItems()[tag - 1];
     const QString settings = ExecutableProgramDir() + QStringLiteral("Generator.ini");
-    if (!platform::IniFile(settings).writeString(QStringLiteral("SETTINGS"), QStringLiteral("Language"), QLatin1String(item.code))) {
+    if (!platform::IniFile(settings).writeString(QStringLiteral("SETTINGS"), QStringLiteral("Language"),
+                                                 QLatin1String(item.code))) {
         // Not stored (a full disk, no rights): the run goes on in its language.
         platform::showError(QStringLiteral("Unable to write %1: %2").arg(settings, platform::lastFileError()));
         return;

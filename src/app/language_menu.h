@@ -4,11 +4,11 @@
 #include <QString>
 
 struct LanguageMenuItem {
-    const char* name;     // component name of the menu item
+    const char* name; // component name of the menu item
     QString caption;
     int tag;
-    const char* code;     // the language code written
-    QString message;      // the information shown before the program ends
+    const char* code; // the language code written
+    QString message;  // the information shown before the program ends
 };
 
 // The five items, in menu order (tags 1 to 5).

@@ -33,10 +33,12 @@ QPixmap LoadPicture(const QString& path)
 
 QString TLanguageForm::BackgroundPictureName() { return QStringLiteral("language.jpg"); }
 
-QString TLanguageForm::FlagPictureName(const QString& code) { return QStringLiteral("flag_") + code.toLower() + QStringLiteral(".png"); }
+QString TLanguageForm::FlagPictureName(const QString& code)
+{
+    return QStringLiteral("flag_") + code.toLower() + QStringLiteral(".png");
+}
 
-TLanguageForm::TLanguageForm(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TLanguageForm::TLanguageForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("LanguageForm"));
     setWindowTitle(QStringLiteral("Language"));
@@ -155,7 +157,4 @@ void TLanguageForm::closeEvent(QCloseEvent* event)
 }
 
 // The Escape key closes the dialog like its close box, under the same rule.
-void TLanguageForm::reject()
-{
-    close();
-}
+void TLanguageForm::reject() { close(); }

@@ -12,6 +12,7 @@ public:
     using QLabel::QLabel;
 signals:
     void clicked();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
@@ -21,11 +22,11 @@ class TLanguageForm : public QDialog {
 public:
     explicit TLanguageForm(QWidget* parent = nullptr);
 
-    QString ProgramDir;   // with trailing backslash
-    QString ChosenCode;   // empty until a flag is clicked
+    QString ProgramDir; // with trailing backslash
+    QString ChosenCode; // empty until a flag is clicked
     bool AlreadySet = false;
 
-    QLabel* Image1;       // the background picture
+    QLabel* Image1; // the background picture
     TClickImage* GERMANImage;
     TClickImage* ENGLISHImage;
     TClickImage* FRANCEImage;

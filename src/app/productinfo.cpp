@@ -24,10 +24,7 @@ QString FileNameOf(const QString& path)
 
 } // namespace
 
-QString ExecutableProgramDir()
-{
-    return EnsureTrailingBackslash(PathWithoutName(platform::modulePath()));
-}
+QString ExecutableProgramDir() { return EnsureTrailingBackslash(PathWithoutName(platform::modulePath())); }
 
 void DetermineProductTitle()
 {

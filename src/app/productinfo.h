@@ -13,7 +13,7 @@ struct TProductInfo {
     QString WizardPicture;
     QString MainPicture;
     QString HelpFile;
-    QString HelpFolder;          // relative to ProgramDir: "help_GR\" or "help_EN\"
+    QString HelpFolder; // relative to ProgramDir: "help_GR\" or "help_EN\"
     QString MakerName;
     QString WebAddress;
     QString MailAddress;

@@ -78,8 +78,10 @@ std::vector<std::unique_ptr<QWidget>> CreateApplicationWindows()
         if (const WindowMaker maker = FindWindowMaker(name)) {
             w = maker(); // the window sets its own captions when it is created
         } else {
-            if (windows.empty()) w = std::make_unique<QMainWindow>();
-            else w = std::make_unique<QDialog>();
+            if (windows.empty())
+                w = std::make_unique<QMainWindow>();
+            else
+                w = std::make_unique<QDialog>();
             w->setWindowTitle(CaptionOf(e));
         }
         // Hidden dialogs never keep the program alive: closing the main window ends it.

@@ -66,8 +66,7 @@ bool AnchorHover::toolTip(QHelpEvent* event, bool anchorHint, bool itemHint, boo
         const int row = list_.rowAt(pos);
         if (row >= 0) {
             const QString text = list_.itemText(row);
-            QToolTip::showText(viewport->mapToGlobal(list_.itemHintPos(row)), htmlHint ? text : StripHTMLTags(text),
-                               viewport);
+            QToolTip::showText(viewport->mapToGlobal(list_.itemHintPos(row)), htmlHint ? text : StripHTMLTags(text), viewport);
             return true;
         }
     }

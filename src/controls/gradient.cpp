@@ -34,8 +34,8 @@ void TGradientStyle::Assign(const QObject* source)
     emit OnChange();
 }
 
-void FillGradient(QPainter& canvas, ColorRef fromColour, ColorRef toColour, bool horizontal, const QRect& rect,
-                  int steps, ColorRef borderColour)
+void FillGradient(QPainter& canvas, ColorRef fromColour, ColorRef toColour, bool horizontal, const QRect& rect, int steps,
+                  ColorRef borderColour)
 {
     using platform::roundHalfEven;
     if (steps <= 0) steps = 1;

@@ -41,7 +41,7 @@ private:
 
 // Fills rect with Steps bands running from one colour to the other (along x when horizontal),
 // then frames it in borderColour unless that is clNone.
-void FillGradient(QPainter& canvas, ColorRef fromColour, ColorRef toColour, bool horizontal, const QRect& rect,
-                  int steps, ColorRef borderColour);
+void FillGradient(QPainter& canvas, ColorRef fromColour, ColorRef toColour, bool horizontal, const QRect& rect, int steps,
+                  ColorRef borderColour);
 
 } // namespace controls

@@ -87,10 +87,7 @@ void THTMLCheckList::measure(MarkupListModel::Item& it)
     it.pictures = rowLook_->measureItem(viewport(), font(), it.text, rect).Pictures;
 }
 
-void THTMLCheckList::setItemIndex(int index)
-{
-    setCurrentIndex(itemModel()->item(index) ? rowIndex(index) : QModelIndex());
-}
+void THTMLCheckList::setItemIndex(int index) { setCurrentIndex(itemModel()->item(index) ? rowIndex(index) : QModelIndex()); }
 
 bool THTMLCheckList::Checked(int index) const
 {
@@ -224,8 +221,10 @@ QRect HTMLCheckListDelegate::textRect(const QRect& itemRect, int level, bool hea
     // the markup is laid out 2 pixels in and down from there.
     QRect r = itemRect;
     const int area = checkArea(level, header);
-    if (direction == Qt::RightToLeft) r.setRight(r.right() - area);
-    else r.setLeft(r.left() + area);
+    if (direction == Qt::RightToLeft)
+        r.setRight(r.right() - area);
+    else
+        r.setLeft(r.left() + area);
     return r.translated(2, 2);
 }
 

@@ -254,8 +254,8 @@ void HTMListBoxDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 void THTMListBox::measureRow(MarkupListModel::Item& row)
 {
     const int clientHeight = viewport()->height();
-    HTMLItemResult res = rowLook_->measureItem(viewport(), font(), row.text,
-                                               QRect(2, 0, rowLook_->layoutWidth(*this), std::max(1, clientHeight)));
+    HTMLItemResult res =
+        rowLook_->measureItem(viewport(), font(), row.text, QRect(2, 0, rowLook_->layoutWidth(*this), std::max(1, clientHeight)));
     row.height = std::min({res.ExtentY, std::max(0, clientHeight), kMaxRowHeight}) + 4;
     row.width = res.ExtentX + 6;
     row.pictures = std::move(res.Pictures);
@@ -330,12 +330,15 @@ void THTMListBox::scheduleRemeasure()
 {
     if (remeasurePending_) return;
     remeasurePending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        remeasurePending_ = false;
-        // A scroll bar that comes and goes with the new heights must not keep the list
-        // measuring for ever: a few rounds, then the list waits for the next change.
-        if (viewport()->size() != lastViewport_ && !updating_ && ++autoRemeasures_ <= 4) RemeasureItems();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            remeasurePending_ = false;
+            // A scroll bar that comes and goes with the new heights must not keep the list
+            // measuring for ever: a few rounds, then the list waits for the next change.
+            if (viewport()->size() != lastViewport_ && !updating_ && ++autoRemeasures_ <= 4) RemeasureItems();
+        },
+        Qt::QueuedConnection);
 }
 
 int THTMListBox::GetMaxItemWidth() const
@@ -447,7 +450,8 @@ void THTMListBox::setSelected(int index, bool selected)
 {
     if (index < 0 || index >= Count()) return;
     if (!multiSelect_) {
-        if (selected) selectOnly(index);
+        if (selected)
+            selectOnly(index);
         else if (Selected(index)) {
             selectionModel()->select(rowIndex(index), QItemSelectionModel::Deselect);
             setCurrent(-1);
@@ -506,8 +510,10 @@ void THTMListBox::setCaret(int index)
 
 void THTMListBox::selectOnly(int index)
 {
-    if (index >= 0 && index < Count()) selectionModel()->select(rowIndex(index), QItemSelectionModel::ClearAndSelect);
-    else selectionModel()->clearSelection();
+    if (index >= 0 && index < Count())
+        selectionModel()->select(rowIndex(index), QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
     anchorRow_ = index;
     setCaret(index);
 }
@@ -523,10 +529,7 @@ void THTMListBox::selectRange(int from, int to, bool keepOthers)
 
 // ---- properties ------------------------------------------------------------------------------
 
-void THTMListBox::setItemHeight(int height)
-{
-    itemHeight_ = std::clamp(height, 1, 255);
-}
+void THTMListBox::setItemHeight(int height) { itemHeight_ = std::clamp(height, 1, 255); }
 
 void THTMListBox::setEnableBlink(bool on)
 {
@@ -577,9 +580,9 @@ void THTMListBox::Sort()
     collator.setNumericMode(false);
     std::vector<std::pair<QString, std::size_t>> keys;
     keys.reserve(std::size_t(Count()));
-    for (int i = 0; i < Count(); ++i)
-        keys.emplace_back(sortWithHTML_ ? itemText(i) : StripHTMLTags(itemText(i)), std::size_t(i));
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    for (int i = 0; i < Count(); ++i) keys.emplace_back(sortWithHTML_ ? itemText(i) : StripHTMLTags(itemText(i)), std::size_t(i));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
     // The items keep their selection and the focused item stays focused where it went.
     std::vector<int> order;
     order.reserve(keys.size());
@@ -637,8 +640,10 @@ void THTMListBox::resizeEvent(QResizeEvent* event)
     // Rows are measured against the client area (its width and, for the tallest, its
     // height), so every change of size measures them again.
     if (!updating_ && viewport()->size() != lastViewport_) {
-        if (!isVisible()) RemeasureItems();
-        else scheduleRemeasure();
+        if (!isVisible())
+            RemeasureItems();
+        else
+            scheduleRemeasure();
     }
     updateScrollBars();
     if (ScrollHorizontal()) UpdateHorizontalExtent(0);
@@ -650,13 +655,9 @@ bool THTMListBox::viewportEvent(QEvent* event)
     case QEvent::Resize:
         if (!updating_ && viewport()->size() != lastViewport_) scheduleRemeasure();
         break;
-    case QEvent::ToolTip:
-        return rowLook_->hoverToolTip(hover_, static_cast<QHelpEvent*>(event));
-    case QEvent::Leave:
-        rowLook_->setPointer(QPoint(-1, -1));
-        break;
-    default:
-        break;
+    case QEvent::ToolTip: return rowLook_->hoverToolTip(hover_, static_cast<QHelpEvent*>(event));
+    case QEvent::Leave: rowLook_->setPointer(QPoint(-1, -1)); break;
+    default: break;
     }
     return QListView::viewportEvent(event);
 }
@@ -707,8 +708,10 @@ void THTMListBox::mousePressEvent(QMouseEvent* event)
         } else if (mods & Qt::ControlModifier) {
             // Ctrl on a selected item: it may be the start of a drag of the selection, so it is
             // deselected only when released without one.
-            if (Selected(row)) toggleOnRelease_ = row;
-            else selectionModel()->select(rowIndex(row), QItemSelectionModel::Select);
+            if (Selected(row))
+                toggleOnRelease_ = row;
+            else
+                selectionModel()->select(rowIndex(row), QItemSelectionModel::Select);
             anchorRow_ = row;
             setCaret(row);
         } else if (Selected(row) && SelCount() > 1) {
@@ -876,7 +879,8 @@ void THTMListBox::navigate(int key, Qt::KeyboardModifiers mods)
     switch (key) {
     case vk::Up: caret = focused < 0 ? 0 : caret - 1; break;
     case vk::Down: caret = focused < 0 ? 0 : caret + 1; break;
-    case vk::Left: case vk::Right: return;
+    case vk::Left:
+    case vk::Right: return;
     case vk::Home: caret = 0; break;
     case vk::End: caret = Count() - 1; break;
     case vk::Prior: caret -= page; break;
@@ -884,9 +888,12 @@ void THTMListBox::navigate(int key, Qt::KeyboardModifiers mods)
     default: return;
     }
     caret = std::clamp(caret, 0, Count() - 1);
-    if (multiSelect_ && (mods & Qt::ShiftModifier)) selectRange(anchorRow_ < 0 ? caret : anchorRow_, caret, false);
-    else if (multiSelect_ && (mods & Qt::ControlModifier)) setCaret(caret);
-    else selectOnly(caret);
+    if (multiSelect_ && (mods & Qt::ShiftModifier))
+        selectRange(anchorRow_ < 0 ? caret : anchorRow_, caret, false);
+    else if (multiSelect_ && (mods & Qt::ControlModifier))
+        setCaret(caret);
+    else
+        selectOnly(caret);
     ensureVisible(caret);
     emit Click();
 }

@@ -173,8 +173,8 @@ private:
     HTMListBoxDelegate* rowLook_;
     THTMListItems items_{this};
 
-    bool enableBlink_ = false, incrLookup_ = false, multiline_ = false, sorted_ = false,
-         sortWithHTML_ = false, multiSelect_ = false;
+    bool enableBlink_ = false, incrLookup_ = false, multiline_ = false, sorted_ = false, sortWithHTML_ = false,
+         multiSelect_ = false;
     int itemHeight_ = 16;
     QLocale sortLocale_;
 

@@ -43,7 +43,8 @@ QPixmap shellIcon(const QString& indexOrPath, bool large)
     const int size = large ? 32 : 16;
     const QIcon icon = iconFor(indexOrPath);
     QPixmap pix = icon.isNull() ? QPixmap() : icon.pixmap(size, size);
-    if (!pix.isNull() && pix.size() != QSize(size, size)) pix = pix.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!pix.isNull() && pix.size() != QSize(size, size))
+        pix = pix.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (cache.size() > 512) cache.clear();
     cache.insert(key, pix);
     return pix;

@@ -28,7 +28,7 @@ QString StripHTMLTags(const QString& text);
 
 struct HTMLItemOptions {
     const TImageList* Images = nullptr;
-    int PointX = -1, PointY = -1;          // hit point in canvas coordinates
+    int PointX = -1, PointY = -1; // hit point in canvas coordinates
     int FocusedAnchor = -1, HoveredAnchor = -1;
     int ShadowOffset = 1;
     bool HitTestOnly = false;
@@ -46,11 +46,11 @@ struct HTMLItemOptions {
     THTMLPictureCache* PictureCache = nullptr;
     TPictureContainer* PictureContainer = nullptr;
     int LineSpacing = 0;
-    int TabStop = 0;                       // pixels between tab stops; 0 the font's default
+    int TabStop = 0; // pixels between tab stops; 0 the font's default
 };
 
 struct HTMLItemResult {
-    bool Hit = false;                 // the point lies on an anchor's text or on an image in one
+    bool Hit = false; // the point lies on an anchor's text or on an image in one
     QString AnchorUnderPoint;
     QString PlainText;
     QString FocusedAnchorHref;
@@ -65,19 +65,19 @@ struct HTMLItemResult {
 struct MarkupOp {
     enum Kind { Fill, Gradient, Tile, Text, Image, Line, FocusRect, Zigzag };
     Kind kind = Fill;
-    QRect rect;                        // the run's or image's rectangle
+    QRect rect; // the run's or image's rectangle
     QColor color, background, shadowColor;
     ColorRef from = platform::clNone, to = platform::clNone;
     bool horizontal = true;
     QString text;
     QFont font;
     int shadowOffset = 0;
-    int elideWidth = -1;               // >= 0: the text is cut with an ellipsis to this width
-    int rotation = 0;                  // degrees, counter-clockwise
-    PicturePtr picture;                // Image, Tile
-    QPixmap pixmap;                    // Image from an image list or an icon
+    int elideWidth = -1; // >= 0: the text is cut with an ellipsis to this width
+    int rotation = 0;    // degrees, counter-clockwise
+    PicturePtr picture;  // Image, Tile
+    QPixmap pixmap;      // Image from an image list or an icon
     bool stretch = false;
-    int tabStop = 0;                   // Text: pixels between tab stops; 0 the font's default
+    int tabStop = 0; // Text: pixels between tab stops; 0 the font's default
 };
 
 struct MarkupLayout {
@@ -87,9 +87,9 @@ struct MarkupLayout {
 
 // The whole of DrawHTMLItem without a painter: the font metrics come from device (a null device
 // means the screen), the base font, text colour and background are given.
-bool LayoutHTMLItem(const QPaintDevice* device, const QFont& baseFont, const QColor& baseText,
-                    const QColor& baseBackground, const QString& text, const QRect& bounds,
-                    const HTMLItemOptions& options, HTMLItemResult& result, MarkupLayout* layout);
+bool LayoutHTMLItem(const QPaintDevice* device, const QFont& baseFont, const QColor& baseText, const QColor& baseBackground,
+                    const QString& text, const QRect& bounds, const HTMLItemOptions& options, HTMLItemResult& result,
+                    MarkupLayout* layout);
 void PaintMarkupLayout(QPainter& canvas, const MarkupLayout& layout);
 
 // The canvas's font is the base font, its pen colour the text colour and its brush colour the

@@ -12,10 +12,7 @@ int MarkupListItems::Count() const { return view_->model_->count(); }
 
 QString MarkupListItems::Strings(int index) const { return view_->model_->text(index); }
 
-int MarkupListItems::Add(const QString& text)
-{
-    return view_->insertItem(Count(), text);
-}
+int MarkupListItems::Add(const QString& text) { return view_->insertItem(Count(), text); }
 
 void MarkupListItems::Insert(int index, const QString& text)
 {
@@ -193,8 +190,8 @@ MarkupListLook::ItemColors MarkupListLook::paintBand(QPainter& p, const QRect& b
     return {platform::colorToQColor(selectionFontColor_), platform::colorToQColor(from)};
 }
 
-void MarkupListLook::paintMarkup(QPainter& p, const QFont& font, const QString& text, const QRect& layoutRect,
-                                 const QRect& clip, const HTMLItemOptions& o, const ItemColors& colors) const
+void MarkupListLook::paintMarkup(QPainter& p, const QFont& font, const QString& text, const QRect& layoutRect, const QRect& clip,
+                                 const HTMLItemOptions& o, const ItemColors& colors) const
 {
     HTMLItemResult res;
     MarkupLayout layout;

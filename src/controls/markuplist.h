@@ -97,8 +97,7 @@ public:
     // The layout options of an item in this appearance, selected or not.
     HTMLItemOptions options(bool selected) const;
     // Lays an item out without drawing it: its extent and the pictures it names.
-    HTMLItemResult measureItem(const QPaintDevice* device, const QFont& font, const QString& text,
-                               const QRect& rect) const;
+    HTMLItemResult measureItem(const QPaintDevice* device, const QFont& font, const QString& text, const QRect& rect) const;
     // The target of the anchor under a point of an item laid out in rect; "" without one.
     QString anchorUnder(const QPaintDevice* device, const QFont& font, const QString& text, const QRect& rect,
                         const QPoint& point) const;
@@ -137,8 +136,8 @@ protected:
     bool anchorHint_ = false, htmlHint_ = false, itemHint_ = false, ellipsis_ = false, showSelection_ = true;
     int lineSpacing_ = 0, shadowOffset_ = 1;
     int tabStop_ = 0;
-    ColorRef selectionFontColor_ = platform::clHighlightText, shadowColor_ = platform::clGray,
-             urlColor_ = platform::clBlue, color_ = platform::clWindow;
+    ColorRef selectionFontColor_ = platform::clHighlightText, shadowColor_ = platform::clGray, urlColor_ = platform::clBlue,
+             color_ = platform::clWindow;
 };
 
 // The delegate of a markup list: it holds the appearance and paints the items the list's model

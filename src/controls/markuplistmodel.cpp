@@ -16,20 +16,14 @@ QVariant MarkupListModel::data(const QModelIndex& index, int role) const
     const THTMLCheckListDataWrapper defaults;
     const THTMLCheckListDataWrapper& rec = it->rec ? *it->rec : defaults;
     switch (role) {
-    case Qt::DisplayRole:
-        return it->text;
-    case ExtentRole:
-        return QSize(it->width, it->height);
+    case Qt::DisplayRole: return it->text;
+    case ExtentRole: return QSize(it->width, it->height);
     case Qt::CheckStateRole:
         return rec.State == cbChecked ? Qt::Checked : rec.State == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
-    case LevelRole:
-        return rec.Level;
-    case HeaderRole:
-        return rec.Header;
-    case ItemEnabledRole:
-        return !rec.Disabled;
-    default:
-        return {};
+    case LevelRole: return rec.Level;
+    case HeaderRole: return rec.Header;
+    case ItemEnabledRole: return !rec.Disabled;
+    default: return {};
     }
 }
 

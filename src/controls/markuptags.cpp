@@ -34,12 +34,30 @@ const QHash<QString, ColorRef>& colorNames()
             {"clnavy", rgbColor(0, 0, 0x80)},       {"clpurple", rgbColor(0x80, 0, 0x80)},
             {"clteal", rgbColor(0, 0x80, 0x80)},    {"clmaroon", rgbColor(0x80, 0, 0)},
         };
-        const char* system[] = {"clbackground", "clactivecaption", "clinactivecaption", "clmenu",
-                                "clwindow", "clwindowframe", "clmenutext", "clwindowtext",
-                                "clcaptiontext", "clactiveborder", "clinactiveborder", "clappworkspace",
-                                "clhighlight", "clhighlighttext", "clbtnface", "clbtnshadow",
-                                "clgraytext", "clbtntext", "clinactivecaptiontext", "clbtnhighlight",
-                                "cl3ddkshadow", "cl3dlight", "clinfotext", "clinfobk"};
+        const char* system[] = {"clbackground",
+                                "clactivecaption",
+                                "clinactivecaption",
+                                "clmenu",
+                                "clwindow",
+                                "clwindowframe",
+                                "clmenutext",
+                                "clwindowtext",
+                                "clcaptiontext",
+                                "clactiveborder",
+                                "clinactiveborder",
+                                "clappworkspace",
+                                "clhighlight",
+                                "clhighlighttext",
+                                "clbtnface",
+                                "clbtnshadow",
+                                "clgraytext",
+                                "clbtntext",
+                                "clinactivecaptiontext",
+                                "clbtnhighlight",
+                                "cl3ddkshadow",
+                                "cl3dlight",
+                                "clinfotext",
+                                "clinfobk"};
         QHash<QString, ColorRef> t;
         for (const auto& c : plain) t.insert(QString::fromLatin1(c.name), c.color);
         for (int i = 0; i < int(std::size(system)); ++i) t.insert(QString::fromLatin1(system[i]), systemColor(i + 1));
@@ -63,8 +81,7 @@ qsizetype findAttribute(const QString& upper, QLatin1String name)
 {
     qsizetype at = upper.indexOf(name);
     if (name == QLatin1String("BGCOLOR")) {
-        while (at >= 0 && at + name.size() < upper.size() && upper.at(at + name.size()) == u'T')
-            at = upper.indexOf(name, at + 1);
+        while (at >= 0 && at + name.size() < upper.size() && upper.at(at + name.size()) == u'T') at = upper.indexOf(name, at + 1);
     }
     return at;
 }
@@ -111,8 +128,8 @@ QString StripHTMLTags(const QString& text)
     QString s = text;
     static const QLatin1String breaks[] = {QLatin1String("<BR>"), QLatin1String("<HR>")};
     for (const auto& b : breaks) s.replace(b, QLatin1String("\r\n"), Qt::CaseInsensitive);
-    for (const auto& [open, close] : {std::pair{QLatin1String("<z>"), QLatin1String("</z>")},
-                                      std::pair{QLatin1String("<Z>"), QLatin1String("</Z>")}}) {
+    for (const auto& [open, close] :
+         {std::pair{QLatin1String("<z>"), QLatin1String("</z>")}, std::pair{QLatin1String("<Z>"), QLatin1String("</Z>")}}) {
         qsizetype from = 0;
         while ((from = s.indexOf(open, from)) >= 0) {
             const qsizetype to = s.indexOf(close, from);
@@ -168,10 +185,10 @@ QString decodeRun(QString run)
 QString prepareMarkup(QString s)
 {
     static const std::pair<QLatin1String, QString> entities[] = {
-        {QLatin1String("&amp;"), QStringLiteral("&")},       {QLatin1String("&quot;"), QStringLiteral("\"")},
-        {QLatin1String("&sect;"), QString(QChar(0x00A7))},  {QLatin1String("&permil;"), QString(QChar(0x2030))},
-        {QLatin1String("&reg;"), QString(QChar(0x00AE))},   {QLatin1String("&copy;"), QString(QChar(0x00A9))},
-        {QLatin1String("&para;"), QString(QChar(0x00B6))},  {QLatin1String("&trade;"), QString(QChar(0x2122))},
+        {QLatin1String("&amp;"), QStringLiteral("&")},     {QLatin1String("&quot;"), QStringLiteral("\"")},
+        {QLatin1String("&sect;"), QString(QChar(0x00A7))}, {QLatin1String("&permil;"), QString(QChar(0x2030))},
+        {QLatin1String("&reg;"), QString(QChar(0x00AE))},  {QLatin1String("&copy;"), QString(QChar(0x00A9))},
+        {QLatin1String("&para;"), QString(QChar(0x00B6))}, {QLatin1String("&trade;"), QString(QChar(0x2122))},
         {QLatin1String("&euro;"), QString(QChar(0x20AC))},
     };
     if (s.contains(u'&')) {
@@ -200,10 +217,7 @@ QString prepareMarkup(QString s)
     return s;
 }
 
-QString MarkupTag::attribute(QLatin1String name, bool* present) const
-{
-    return attributeValue(text, upper, name, present);
-}
+QString MarkupTag::attribute(QLatin1String name, bool* present) const { return attributeValue(text, upper, name, present); }
 
 bool MarkupTag::has(QLatin1String name) const { return findAttribute(upper, name) >= 0; }
 

@@ -32,7 +32,7 @@ QString decodeRun(QString run);
 struct MarkupTag {
     QString text, upper; // as written and upper-cased
     bool closing = false;
-    QChar c1, c2;        // the first two characters of the name (c2 may be '>' or null)
+    QChar c1, c2; // the first two characters of the name (c2 may be '>' or null)
 
     // The text between the first two double quotes after the attribute name; "" without them.
     // present tells whether the name is there at all. "BGCOLOR" does not match "BGCOLORTO".
@@ -45,8 +45,8 @@ struct MarkupTag {
 // A piece of the prepared text: a run of text, a tag, or the end of the item.
 struct MarkupToken {
     enum Kind { Text, Tag, End } kind = End;
-    QString run;   // Text: the run, decoded
-    MarkupTag tag; // Tag
+    QString run;        // Text: the run, decoded
+    MarkupTag tag;      // Tag
     qsizetype next = 0; // where the reader goes on after this token
 };
 
@@ -63,7 +63,10 @@ public:
     // Moves past a token peeked at here.
     void take(const MarkupToken& token) { pos_ = token.next; }
     // Moves one character on (past text nothing could be made of).
-    void skipCharacter() { if (pos_ < s_.size()) ++pos_; }
+    void skipCharacter()
+    {
+        if (pos_ < s_.size()) ++pos_;
+    }
 
 private:
     QString s_;

@@ -16,10 +16,7 @@ namespace {
 
 TXPMenuManager* theManager = nullptr;
 
-bool isForm(const QObject* o)
-{
-    return qobject_cast<const QMainWindow*>(o) || qobject_cast<const QDialog*>(o);
-}
+bool isForm(const QObject* o) { return qobject_cast<const QMainWindow*>(o) || qobject_cast<const QDialog*>(o); }
 
 bool ownsPainter(const QWidget* form)
 {
@@ -149,8 +146,10 @@ void TXPMenuManager::componentNotification(QWidget* form, bool inserted)
 
 void TXPMenuManager::disableSubclassingChanged(TXPMenu* painter)
 {
-    if (painter == active_ || (!active_ && painter->DisableSubclassing())) switchActive(painter);
-    else if (!active_ && painter->Active() && !painter->DisableSubclassing()) switchActive(nullptr);
+    if (painter == active_ || (!active_ && painter->DisableSubclassing()))
+        switchActive(painter);
+    else if (!active_ && painter->Active() && !painter->DisableSubclassing())
+        switchActive(nullptr);
 }
 
 void TXPMenuManager::switchActive(TXPMenu* leaving)
@@ -167,7 +166,8 @@ void TXPMenuManager::switchActive(TXPMenu* leaving)
             for (const auto& form : hooked_)
                 if (form && leaving && form != leaving->ownerForm() && !ownsPainter(form)) leaving->applyToForm(form, false);
             active_ = found;
-            hooked_.removeIf([found](const QPointer<QWidget>& f) { return f.isNull() || (f != found->ownerForm() && !ownsPainter(f)); });
+            hooked_.removeIf(
+                [found](const QPointer<QWidget>& f) { return f.isNull() || (f != found->ownerForm() && !ownsPainter(f)); });
             queueScreenForms();
         }
     } else {
@@ -258,12 +258,12 @@ bool TXPMenuManager::eventFilter(QObject* watched, QEvent* event)
             } else if (!w->isWindow() && controlKindOf(w) != ControlKind::None && !hookOf(w)) {
                 // A control added to a painter's form.
                 for (const auto& p : menus_)
-                    if (p && p->AutoDetect() && p->Active() && p->ownerForm() == w->window()) p->applyToForm(p->ownerForm(), true);
+                    if (p && p->AutoDetect() && p->Active() && p->ownerForm() == w->window())
+                        p->applyToForm(p->ownerForm(), true);
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (!pending_.isEmpty() && !handling_) {
         try {
@@ -328,17 +328,17 @@ ControlKind controlKindOf(const QWidget* w)
         return edit->inputMask().isEmpty() ? ControlKind::Edit : ControlKind::MaskEdit;
     }
     if (qobject_cast<const QPlainTextEdit*>(w)) return ControlKind::Memo;
-    if (qobject_cast<const QTextEdit*>(w)) return ControlKind::None;  // rich edit: never restyled
+    if (qobject_cast<const QTextEdit*>(w)) return ControlKind::None; // rich edit: never restyled
     if (qobject_cast<const QCheckBox*>(w)) return ControlKind::CheckBox;
     if (qobject_cast<const QRadioButton*>(w)) return ControlKind::RadioButton;
     if (auto* b = qobject_cast<const QPushButton*>(w)) return b->icon().isNull() ? ControlKind::Button : ControlKind::BitButton;
     if (auto* t = qobject_cast<const QToolButton*>(w))
         return qobject_cast<const QToolBar*>(w->parentWidget()) ? ControlKind::None
-               : (t->autoRaise() ? ControlKind::SpeedButton : ControlKind::None);
+                                                                : (t->autoRaise() ? ControlKind::SpeedButton : ControlKind::None);
     if (qobject_cast<const QAbstractSpinBox*>(w)) return ControlKind::UpDown;
     if (qobject_cast<const QGroupBox*>(w)) return ControlKind::GroupBox;
     if (qobject_cast<const QTreeView*>(w)) return ControlKind::TreeView;
-    if (qobject_cast<const QTableView*>(w)) return ControlKind::None;  // list view: never restyled
+    if (qobject_cast<const QTableView*>(w)) return ControlKind::None; // list view: never restyled
     if (qobject_cast<const QListView*>(w)) return ControlKind::ListBox;
     if (qobject_cast<const QProgressBar*>(w)) return ControlKind::ProgressBar;
     if (w->metaObject() == &QFrame::staticMetaObject) return ControlKind::Panel;
@@ -426,10 +426,7 @@ void TControlSubClass::restore()
     control_->update();
 }
 
-QColor TControlSubClass::hotColor() const
-{
-    return qcol(Lighten(painter_->colors().selectionBorder, 60));
-}
+QColor TControlSubClass::hotColor() const { return qcol(Lighten(painter_->colors().selectionBorder, 60)); }
 
 bool TControlSubClass::eventFilter(QObject* watched, QEvent* event)
 {
@@ -482,11 +479,8 @@ bool TControlSubClass::eventFilter(QObject* watched, QEvent* event)
         if (kind_ == ControlKind::UpDown) w->update();
         break;
     case QEvent::EnabledChange:
-    case QEvent::PaletteChange:
-        w->update();
-        break;
-    default:
-        break;
+    case QEvent::PaletteChange: w->update(); break;
+    default: break;
     }
     return false;
 }
@@ -544,12 +538,14 @@ void paintCombo(const FlatPaint& f)
     const QColor frame = f.mouseInside ? qcol(f.c.selectionBorder) : f.focused ? f.hotColour : qcol(f.own);
     f.frameRect(qcol(f.brush));
     const QRect button = w->layoutDirection() == Qt::RightToLeft ? QRect(1, 1, thumb, r.height() - 2)
-                                                                  : QRect(r.width() - 1 - thumb, 1, thumb, r.height() - 2);
+                                                                 : QRect(r.width() - 1 - thumb, 1, thumb, r.height() - 2);
     const bool down = combo && combo->view() && combo->view()->isVisible();
     ColorRef fill = platform::clBtnFace;
     if (tagOf(w) == 1000) fill = Lighten(f.own, 16);
-    if (f.mouseInside) fill = f.c.selectionFill;
-    else if (f.focused) fill = f.c.checkFill;
+    if (f.mouseInside)
+        fill = f.c.selectionFill;
+    else if (f.focused)
+        fill = f.c.checkFill;
     if (down) fill = f.c.checkFillSelected;
     p.fillRect(button, qcol(fill));
     p.setPen(QPen(frame, 1));
@@ -684,7 +680,8 @@ void paintPanel(const FlatPaint& f)
         p.drawLine(b.topRight(), b.bottomRight());
     };
     bevel(r.adjusted(0, 0, -1, -1), !sunken);
-    if (frame->lineWidth() > 1) bevel(r.adjusted(frame->lineWidth(), frame->lineWidth(), -1 - frame->lineWidth(), -1 - frame->lineWidth()), sunken);
+    if (frame->lineWidth() > 1)
+        bevel(r.adjusted(frame->lineWidth(), frame->lineWidth(), -1 - frame->lineWidth(), -1 - frame->lineWidth()), sunken);
 }
 
 // A group box: an etched frame below half the title's height, the title over it.
@@ -738,9 +735,12 @@ void paintListFrame(const FlatPaint& f, bool progressBar, int savedFrameShape)
     auto* frame = qobject_cast<QFrame*>(f.w);
     const bool single = !frame || savedFrameShape != QFrame::NoFrame;
     QColor colour;
-    if (progressBar) colour = f.hot ? qcol(f.c.selectionBorder) : qcol(Darken(f.brush, 60));
-    else if (f.hot) colour = qcol(Lighten(f.c.selectionBorder, single ? 60 : 80));
-    else colour = single ? qcol(Darken(f.brush, 60)) : qcol(f.brush);
+    if (progressBar)
+        colour = f.hot ? qcol(f.c.selectionBorder) : qcol(Darken(f.brush, 60));
+    else if (f.hot)
+        colour = qcol(Lighten(f.c.selectionBorder, single ? 60 : 80));
+    else
+        colour = single ? qcol(Darken(f.brush, 60)) : qcol(f.brush);
     f.frameRect(colour);
 }
 
@@ -752,45 +752,36 @@ void TControlSubClass::paintOver()
     if (!w || !painter_) return;
     QPainter p(w);
     const bool focused = w->hasFocus();
-    const FlatPaint f{p, w, painter_->colors(), w->rect(), mouseInside_, focused, mouseInside_ || focused,
-                      ref(w->palette().color(w->backgroundRole())), ref(w->palette().color(QPalette::Base)), hotColor()};
+    const FlatPaint f{p,
+                      w,
+                      painter_->colors(),
+                      w->rect(),
+                      mouseInside_,
+                      focused,
+                      mouseInside_ || focused,
+                      ref(w->palette().color(w->backgroundRole())),
+                      ref(w->palette().color(QPalette::Base)),
+                      hotColor()};
     switch (kind_) {
     case ControlKind::Edit:
     case ControlKind::MaskEdit:
-    case ControlKind::Memo:
-        paintEditFrame(f, savedFrame_);
-        break;
-    case ControlKind::Combo:
-        paintCombo(f);
-        break;
+    case ControlKind::Memo: paintEditFrame(f, savedFrame_); break;
+    case ControlKind::Combo: paintCombo(f); break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
         paintCheckOrRadio(f, kind_ == ControlKind::RadioButton, (buttonDown_ && mouseInside_) || spaceDown_);
         break;
     case ControlKind::Button:
     case ControlKind::BitButton:
-    case ControlKind::SpeedButton:
-        paintButton(f, spaceDown_);
-        break;
-    case ControlKind::Panel:
-        paintPanel(f);
-        break;
-    case ControlKind::GroupBox:
-        paintGroupBox(f);
-        break;
-    case ControlKind::ToolButton:
-        paintToolButton(p);
-        break;
-    case ControlKind::ToolSeparator:
-        paintToolSeparator(f);
-        break;
+    case ControlKind::SpeedButton: paintButton(f, spaceDown_); break;
+    case ControlKind::Panel: paintPanel(f); break;
+    case ControlKind::GroupBox: paintGroupBox(f); break;
+    case ControlKind::ToolButton: paintToolButton(p); break;
+    case ControlKind::ToolSeparator: paintToolSeparator(f); break;
     case ControlKind::ListBox:
     case ControlKind::TreeView:
-    case ControlKind::ProgressBar:
-        paintListFrame(f, kind_ == ControlKind::ProgressBar, savedFrameShape_);
-        break;
-    default:
-        break;
+    case ControlKind::ProgressBar: paintListFrame(f, kind_ == ControlKind::ProgressBar, savedFrameShape_); break;
+    default: break;
     }
 }
 

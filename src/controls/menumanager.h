@@ -70,9 +70,26 @@ private:
 namespace controls {
 
 // The kinds of standard control the painter can restyle.
-enum class ControlKind { None, Combo, Edit, MaskEdit, Memo, CheckBox, RadioButton, Button, BitButton, SpeedButton,
-                         UpDown, Panel, GroupBox, ListBox, TreeView, ProgressBar,
-                         ToolButton, ToolSeparator /* the buttons and separators of a tool bar */ };
+enum class ControlKind {
+    None,
+    Combo,
+    Edit,
+    MaskEdit,
+    Memo,
+    CheckBox,
+    RadioButton,
+    Button,
+    BitButton,
+    SpeedButton,
+    UpDown,
+    Panel,
+    GroupBox,
+    ListBox,
+    TreeView,
+    ProgressBar,
+    ToolButton,
+    ToolSeparator /* the buttons and separators of a tool bar */
+};
 ControlKind controlKindOf(const QWidget* control);
 // The container kind of a widget that holds controls, if it is one.
 std::optional<TXPContainer> containerKindOf(const QWidget* widget);

@@ -26,10 +26,7 @@ using platform::greenOf;
 using platform::redOf;
 using platform::rgbColor;
 
-int tagOf(const QObject* object)
-{
-    return object ? object->property("Tag").toInt() : 0;
-}
+int tagOf(const QObject* object) { return object ? object->property("Tag").toInt() : 0; }
 
 void setTag(QObject* object, int tag)
 {
@@ -98,8 +95,14 @@ void winLine(QPainter& p, QPoint a, QPoint b)
     while (x != b.x() || y != b.y()) {
         p.drawPoint(x, y);
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -377,8 +380,7 @@ void TXPMenu::applyToMenu(QWidget* menu, bool active)
 {
     if (!menu) return;
     const bool isBar = qobject_cast<QMenuBar*>(menu) != nullptr;
-    if (isBar ? !xpControls_.contains(xcMainMenu)
-              : !(xpControls_.contains(xcPopupMenu) || xpControls_.contains(xcMainMenu)))
+    if (isBar ? !xpControls_.contains(xcMainMenu) : !(xpControls_.contains(xcPopupMenu) || xpControls_.contains(xcMainMenu)))
         return;
     if (isBar && tagOf(menu) == LeaveAloneTag) return;
     if (!isBar && underLeftAloneBar(menu)) return;
@@ -450,8 +452,8 @@ void TXPMenu::applyToForm(QWidget* form, bool active)
     }
 }
 
-QSize TXPMenu::measureItem(const QString& caption, const QString& shortcut, bool topLevel, bool hasSubMenu,
-                           QSize glyph, QSize given) const
+QSize TXPMenu::measureItem(const QString& caption, const QString& shortcut, bool topLevel, bool hasSubMenu, QSize glyph,
+                           QSize given) const
 {
     if (!active_) return given;
     if (caption == QLatin1String("-")) return {given.width(), 4};
@@ -514,8 +516,8 @@ QSize TXPMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
         const int extent = QProxyStyle::pixelMetric(PM_SmallIconSize, option, widget);
         glyph = QSize(extent, extent);
     }
-    QSize result = painter_->measureItem(caption, shortcut, topLevel, item->menuItemType == QStyleOptionMenuItem::SubMenu,
-                                         glyph, {size.width(), 0});
+    QSize result = painter_->measureItem(caption, shortcut, topLevel, item->menuItemType == QStyleOptionMenuItem::SubMenu, glyph,
+                                         {size.width(), 0});
     if (!topLevel && !shortcut.isEmpty()) {
         // The menu adds its widest shortcut once more beside the items: it is in ours already.
         result.rwidth() -= QFontMetrics(item->font).horizontalAdvance(shortcut);
@@ -609,7 +611,8 @@ void drawMenuText(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect
         const QPoint offsets[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
         const int amounts[] = {30, 30, 40, 60};
         QImage* under = dynamic_cast<QImage*>(p.device());
-        const QPoint probe(std::clamp(line.left(), 0, p.device()->width() - 1), std::clamp(line.center().y(), 0, p.device()->height() - 1));
+        const QPoint probe(std::clamp(line.left(), 0, p.device()->width() - 1),
+                           std::clamp(line.center().y(), 0, p.device()->height() - 1));
         const ColorRef back = under ? fromRgb(under->pixel(probe)) : m.colors().menuBackground;
         for (int i = 0; i < 4; ++i) {
             p.setPen(qc(Darken(back, amounts[i])));
@@ -620,7 +623,8 @@ void drawMenuText(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect
     p.drawText(line, flags, text);
     if (!shortcut.isEmpty()) {
         const int sflags = Qt::AlignTop | Qt::TextSingleLine | (s.rtl ? Qt::AlignLeft : Qt::AlignRight);
-        const QRect sr = s.rtl ? line.adjusted(10, 0, 0, 0) : QRect(line.left(), line.top(), textRect.right() - 10 - line.left() + 1, line.height());
+        const QRect sr = s.rtl ? line.adjusted(10, 0, 0, 0)
+                               : QRect(line.left(), line.top(), textRect.right() - 10 - line.left() + 1, line.height());
         p.drawText(sr, sflags, shortcut + QLatin1Char(' '));
     }
     p.restore();
@@ -648,8 +652,7 @@ void drawMenuBarSelection(QPainter& p, const TXPMenu& m, const QRect& r, bool rt
     // Nested strips, darkest next to the selection.
     const int amounts[] = {10, 30, 60, 100};
     const int x0 = body.right() + 1;
-    for (int k = 0; k < 4; ++k)
-        p.fillRect(QRect(x0, r.top() + 2 + k, 4 - k, r.height() - 2 - k), qc(Darken(bar, amounts[k])));
+    for (int k = 0; k < 4; ++k) p.fillRect(QRect(x0, r.top() + 2 + k, 4 - k, r.height() - 2 - k), qc(Darken(bar, amounts[k])));
     // The corner: the top of the shadow back in the bar's colour and its light end.
     p.fillRect(QRect(x0, r.top(), inset - 1, 2), qc(bar));
     p.setPen(qc(Darken(bar, 10)));
@@ -662,8 +665,7 @@ void drawMenuBarSelection(QPainter& p, const TXPMenu& m, const QRect& r, bool rt
 
 // An item's background: the bar's colour, or the menu's with its icon column; then the
 // selection (or the hot frame of a menu-bar item under the pointer).
-void paintItemBackground(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect& R, const QRect& iconColumn,
-                         bool hot)
+void paintItemBackground(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect& R, const QRect& iconColumn, bool hot)
 {
     const XPMenuColors& c = m.colors();
     const int iw = m.IconWidth();
@@ -692,13 +694,14 @@ void paintSeparator(QPainter& p, const TXPMenu& m, const ItemState& s, const QRe
 {
     const int y = platform::roundHalfEven((R.top() + R.top() + R.height()) / 2.0);
     p.setPen(QPen(qc(m.colors().separator), 1));
-    if (s.rtl) winLine(p, {textRect.right() - 7, y}, {textRect.left() - 1, y});
-    else winLine(p, {textRect.left() + 7, y}, {textRect.right() + 1, y});
+    if (s.rtl)
+        winLine(p, {textRect.right() - 7, y}, {textRect.left() - 1, y});
+    else
+        winLine(p, {textRect.left() + 7, y}, {textRect.right() + 1, y});
 }
 
 // An item's caption and shortcut in the colour its state gives, and a sub-menu's arrow.
-void paintItemText(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect& R, const QRect& textRect,
-                   const QString& text)
+void paintItemText(QPainter& p, const TXPMenu& m, const ItemState& s, const QRect& R, const QRect& textRect, const QString& text)
 {
     const XPMenuColors& c = m.colors();
     ColorRef textColour = s.enabled ? platform::colorToRGB(m.FontColor()) : c.disabled;
@@ -725,8 +728,7 @@ void paintItemText(QPainter& p, const TXPMenu& m, const ItemState& s, const QRec
 
 } // namespace
 
-void TXPMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const
+void TXPMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (handles(widget) && element == CE_MenuBarEmptyArea && painter_->DrawMenuBar()) {
@@ -780,7 +782,8 @@ void TXPMenuStyle::drawControl(ControlElement element, const QStyleOption* optio
     QRect iconColumn = s.rtl ? QRect(R.right() - iw + 1, 0, iw, R.height()) : QRect(0, 0, iw, R.height());
     QRect checkRect;
     if (hasGlyph) {
-        checkRect = QRect(QPoint(iconColumn.left() + 1, iconColumn.top() + 2), QPoint(iconColumn.right() - 3, iconColumn.bottom() - 2));
+        checkRect =
+            QRect(QPoint(iconColumn.left() + 1, iconColumn.top() + 2), QPoint(iconColumn.right() - 3, iconColumn.bottom() - 2));
         if (glyph.width() > iw) checkRect.setWidth(glyph.width());
     } else {
         checkRect = QRect(iconColumn.left() + (iw - 10) / 2, (R.height() - 10) / 2, 10, 10);
@@ -790,9 +793,12 @@ void TXPMenuStyle::drawControl(ControlElement element, const QStyleOption* optio
     // The glyph's place.
     QPoint glyphAt;
     if (hasGlyph) {
-        if (s.topLevel) glyphAt = s.rtl ? QPoint(R.width() - glyph.width() - 5, 3) : QPoint(1, 3);
-        else if (glyph.width() < iw) glyphAt = QPoint(iconColumn.left() + (iw - glyph.width()) / 2, 3);
-        else glyphAt = s.rtl ? QPoint(R.width() - glyph.width() - 2, 3) : QPoint(2, 3);
+        if (s.topLevel)
+            glyphAt = s.rtl ? QPoint(R.width() - glyph.width() - 5, 3) : QPoint(1, 3);
+        else if (glyph.width() < iw)
+            glyphAt = QPoint(iconColumn.left() + (iw - glyph.width()) / 2, 3);
+        else
+            glyphAt = s.rtl ? QPoint(R.width() - glyph.width() - 2, 3) : QPoint(2, 3);
     }
 
     QRect textRect;
@@ -814,8 +820,10 @@ void TXPMenuStyle::drawControl(ControlElement element, const QStyleOption* optio
     if (s.checked) drawCheck(p, m, s, checkRect, hasGlyph);
     if (hasGlyph) drawGlyph(p, m, s, glyph, glyphAt);
 
-    if (s.separator) paintSeparator(p, m, s, R, textRect);
-    else paintItemText(p, m, s, R, textRect, item->text);
+    if (s.separator)
+        paintSeparator(p, m, s, R, textRect);
+    else
+        paintItemText(p, m, s, R, textRect, item->text);
     p.end();
     painter->drawImage(itemRect.left() - extra, itemRect.top(), bitmap);
 }

@@ -39,13 +39,41 @@ ColorRef Lighten(ColorRef colour, int percent);
 ColorRef Darken(ColorRef colour, int amount);
 
 enum TXPControl {
-    xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcCombo, xcListBox, xcEdit, xcMaskEdit, xcMemo,
-    xcRichEdit, xcMiscEdit, xcCheckBox, xcRadioButton, xcButton, xcBitBtn, xcSpeedButton, xcUpDown,
-    xcPanel, xcGroupBox, xcTreeView, xcListView, xcProgressBar, xcHotKey
+    xcMainMenu,
+    xcPopupMenu,
+    xcToolbar,
+    xcControlbar,
+    xcCombo,
+    xcListBox,
+    xcEdit,
+    xcMaskEdit,
+    xcMemo,
+    xcRichEdit,
+    xcMiscEdit,
+    xcCheckBox,
+    xcRadioButton,
+    xcButton,
+    xcBitBtn,
+    xcSpeedButton,
+    xcUpDown,
+    xcPanel,
+    xcGroupBox,
+    xcTreeView,
+    xcListView,
+    xcProgressBar,
+    xcHotKey
 };
 enum TXPContainer {
-    xccForm, xccFrame, xccToolbar, xccCoolbar, xccControlbar, xccPanel, xccScrollBox, xccGroupBox,
-    xccTabSheet, xccPageScroller
+    xccForm,
+    xccFrame,
+    xccToolbar,
+    xccCoolbar,
+    xccControlbar,
+    xccPanel,
+    xccScrollBox,
+    xccGroupBox,
+    xccTabSheet,
+    xccPageScroller
 };
 using TXPControls = QSet<TXPControl>;
 using TXPContainers = QSet<TXPContainer>;
@@ -81,8 +109,7 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
 
@@ -113,25 +140,57 @@ public:
     ColorRef FontColor() const { return fontColor_; }
     void setFont(const QFont& font, ColorRef colour);
     ColorRef Color() const { return color_; }
-    void setColor(ColorRef c) { color_ = c; colorsChanged_ = true; }
+    void setColor(ColorRef c)
+    {
+        color_ = c;
+        colorsChanged_ = true;
+    }
     bool DrawMenuBar() const { return drawMenuBar_; }
     void setDrawMenuBar(bool v) { drawMenuBar_ = v; }
     ColorRef IconBackColor() const { return iconBackColor_; }
-    void setIconBackColor(ColorRef c) { iconBackColor_ = c; colorsChanged_ = true; }
+    void setIconBackColor(ColorRef c)
+    {
+        iconBackColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef MenuBarColor() const { return menuBarColor_; }
     void setMenuBarColor(ColorRef c);
     ColorRef SelectColor() const { return selectColor_; }
-    void setSelectColor(ColorRef c) { selectColor_ = c; colorsChanged_ = true; }
+    void setSelectColor(ColorRef c)
+    {
+        selectColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef SelectBorderColor() const { return selectBorderColor_; }
-    void setSelectBorderColor(ColorRef c) { selectBorderColor_ = c; colorsChanged_ = true; }
+    void setSelectBorderColor(ColorRef c)
+    {
+        selectBorderColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef SelectFontColor() const { return selectFontColor_; }
-    void setSelectFontColor(ColorRef c) { selectFontColor_ = c; colorsChanged_ = true; }
+    void setSelectFontColor(ColorRef c)
+    {
+        selectFontColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef DisabledColor() const { return disabledColor_; }
-    void setDisabledColor(ColorRef c) { disabledColor_ = c; colorsChanged_ = true; }
+    void setDisabledColor(ColorRef c)
+    {
+        disabledColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef SeparatorColor() const { return separatorColor_; }
-    void setSeparatorColor(ColorRef c) { separatorColor_ = c; colorsChanged_ = true; }
+    void setSeparatorColor(ColorRef c)
+    {
+        separatorColor_ = c;
+        colorsChanged_ = true;
+    }
     ColorRef CheckedColor() const { return checkedColor_; }
-    void setCheckedColor(ColorRef c) { checkedColor_ = c; colorsChanged_ = true; }
+    void setCheckedColor(ColorRef c)
+    {
+        checkedColor_ = c;
+        colorsChanged_ = true;
+    }
     int IconWidth() const { return iconWidth_; }
     void setIconWidth(int v) { iconWidth_ = v; }
     bool DrawSelect() const { return drawSelect_; }
@@ -139,7 +198,11 @@ public:
     bool UseSystemColors() const { return useSystemColors_; }
     void setUseSystemColors(bool v);
     bool UseDimColor() const { return useDimColor_; }
-    void setUseDimColor(bool v) { useDimColor_ = v; colorsChanged_ = true; }
+    void setUseDimColor(bool v)
+    {
+        useDimColor_ = v;
+        colorsChanged_ = true;
+    }
     bool OverrideOwnerDraw() const { return overrideOwnerDraw_; }
     void setOverrideOwnerDraw(bool v);
     bool Gradient() const { return gradient_; }
@@ -159,7 +222,11 @@ public:
 
     // Whether the screen has more than 15 bits per pixel; fixed at creation.
     bool highColor() const { return highColor_; }
-    void setHighColorForTest(bool v) { highColor_ = v; colorsChanged_ = true; }
+    void setHighColorForTest(bool v)
+    {
+        highColor_ = v;
+        colorsChanged_ = true;
+    }
 
     // The colours drawn with, recomputed when a colour property changed.
     const XPMenuColors& colors() const;
@@ -175,8 +242,8 @@ public:
     void applyToForm(QWidget* form, bool active);
 
     // Measures a menu item: size.width()/height() are the sizes given by the menu.
-    QSize measureItem(const QString& caption, const QString& shortcut, bool topLevel, bool hasSubMenu,
-                      QSize glyph, QSize given) const;
+    QSize measureItem(const QString& caption, const QString& shortcut, bool topLevel, bool hasSubMenu, QSize glyph,
+                      QSize given) const;
 
 private:
     friend class TXPMenuStyle;

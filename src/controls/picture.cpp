@@ -155,7 +155,8 @@ void THTMLPicture::startDrawing(const QByteArray& metafile)
         // Posted while the owner cannot go (it takes the lock to let go); should it go before
         // the call is delivered, the call goes with it.
         THTMLPicture* owner = drawing->owner;
-        QMetaObject::invokeMethod(owner, [owner, drawing] { owner->metafileArrived(drawing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [owner, drawing] { owner->metafileArrived(drawing); }, Qt::QueuedConnection);
     });
 }
 
@@ -325,7 +326,8 @@ void THTMLPicture::decode()
         screenH = std::max(0, u16At(data_, 8));
         // Leave out everything from the first frame up to the wanted one, so that the decoder's
         // first image is the wanted frame.
-        const qsizetype wanted = (frame_ >= 1 && std::size_t(frame_) <= markers.size()) ? markers[std::size_t(frame_ - 1)] : markers.front();
+        const qsizetype wanted =
+            (frame_ >= 1 && std::size_t(frame_) <= markers.size()) ? markers[std::size_t(frame_ - 1)] : markers.front();
         if (wanted != markers.front()) image = data_.left(markers.front()) + data_.mid(wanted);
         const qsizetype desc = wanted + 8; // the image descriptor byte
         if (desc + 8 < data_.size()) {
@@ -570,10 +572,7 @@ bool TPictureCollection::AnimateAll()
     return changed;
 }
 
-THTMLPicture* TPictureContainer::FindPicture(const QString& name) const
-{
-    return findPicturePtr(name).get();
-}
+THTMLPicture* TPictureContainer::FindPicture(const QString& name) const { return findPicturePtr(name).get(); }
 
 PicturePtr TPictureContainer::findPicturePtr(const QString& name) const
 {

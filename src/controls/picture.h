@@ -45,12 +45,12 @@ namespace gif {
 bool isGif(const QByteArray& data);
 std::vector<qsizetype> frameMarkers(const QByteArray& data);
 struct FrameInfo {
-    int delay = -1;        // hundredths of a second
+    int delay = -1; // hundredths of a second
     bool transparent = false;
     int disposal = -1;
 };
 FrameInfo frameInfo(const QByteArray& data, int frame); // frame is 1-based; -1 fields when absent
-}
+} // namespace gif
 
 class THTMLPicture : public QObject, public std::enable_shared_from_this<THTMLPicture> {
     Q_OBJECT
@@ -149,9 +149,9 @@ private:
     bool empty_ = true;
     mutable QImage decoded_;
     mutable QSize size_;
-    mutable QByteArray pending_;   // the file image whose pixels are still to be decoded
+    mutable QByteArray pending_; // the file image whose pixels are still to be decoded
     QString source_, requested_, error_;
-    QString fileName_;          // the file a "file://" source loaded from
+    QString fileName_; // the file a "file://" source loaded from
     qint64 fileSize_ = -1;
     QDateTime fileTime_;
     quint64 checkedTurn_ = 0; // the event-loop turn the file was last looked at

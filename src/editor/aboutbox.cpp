@@ -59,15 +59,14 @@ TAboutBox::TAboutBox(QWidget* parent, const util::TextTable& texts) : QDialog(pa
     FormCreate();
 }
 
-TAboutBox::~TAboutBox()
-{
-}
+TAboutBox::~TAboutBox() {}
 
 void TAboutBox::FormCreate()
 {
     setWindowTitle(ProductInfo.Title);
     ProductName->setText(ProductInfo.Title);
-    const QPixmap picture = editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.AboutPicture);
+    const QPixmap picture =
+        editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.AboutPicture);
     Image1->setPixmap(picture);
     VersionLabel->setText(ProductInfo.VersionText);
     Copyright->setText(QStringLiteral("Copyright © ") + ProductInfo.MakerName + QStringLiteral(". All rights reserved."));
@@ -85,8 +84,8 @@ void TAboutBox::openWebPage()
 {
     openLink(ProductInfo.WebAddress,
              QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!\n"
-                            "The page could not be opened. Its address is ")
-                 + ProductInfo.WebAddress);
+                            "The page could not be opened. Its address is ") +
+                 ProductInfo.WebAddress);
 }
 
 void TAboutBox::URLLabelClick() { openWebPage(); }
@@ -100,8 +99,10 @@ void TAboutBox::UpdateButtonClick() { openWebPage(); }
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == URLLabel) URLLabelClick();
-        else if (watched == MailLabel) MailLabelClick();
+        if (watched == URLLabel)
+            URLLabelClick();
+        else if (watched == MailLabel)
+            MailLabelClick();
     }
     return QDialog::eventFilter(watched, event);
 }

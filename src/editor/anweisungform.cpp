@@ -69,9 +69,7 @@ TAnweisungForm::TAnweisungForm(QWidget* parent, const util::TextTable& texts) : 
     FormCreate();
 }
 
-TAnweisungForm::~TAnweisungForm()
-{
-}
+TAnweisungForm::~TAnweisungForm() {}
 
 void TAnweisungForm::FormCreate()
 {
@@ -97,7 +95,4 @@ void TAnweisungForm::NeroBitBtnClick()
             QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!"));
 }
 
-void TAnweisungForm::NextTipBitBtnClick()
-{
-    emit FirstPageWanted();
-}
+void TAnweisungForm::NextTipBitBtnClick() { emit FirstPageWanted(); }

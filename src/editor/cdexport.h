@@ -11,9 +11,9 @@ namespace editor {
 // What a copy run could not do. Single files that could not be copied are collected and the
 // run goes on; a folder that could not be made ends the run where it stands.
 struct ExportReport {
-    QString folderNotMade;     // the folder that could not be (re)created
-    QStringList failedCopies;  // the targets that could not be written
-    QString notListed;         // why the installed screensaver could not be listed in the desktop's settings
+    QString folderNotMade;    // the folder that could not be (re)created
+    QStringList failedCopies; // the targets that could not be written
+    QString notListed;        // why the installed screensaver could not be listed in the desktop's settings
     bool ok() const { return folderNotMade.isEmpty() && failedCopies.isEmpty() && notListed.isEmpty(); }
 };
 // The error text for a report that is not ok.
@@ -31,11 +31,11 @@ ExportReport ExportToCdFolder(const QString& showRoot, const QString& cdFolder, 
 
 struct ScreensaverInstall {
     QString showRoot;
-    QString stagingFolder;     // documents + "Quorbel_Screensaver\" (or "Quorbelix_Screensaver\")
+    QString stagingFolder; // documents + "Quorbel_Screensaver\" (or "Quorbelix_Screensaver\")
     QString languageCode;
-    QString systemFolder;      // the Windows "system\" folder
-    QString system32Folder;    // the Windows "system32\" folder
-    QStringList showFolders;   // the chosen shows
+    QString systemFolder;    // the Windows "system\" folder
+    QString system32Folder;  // the Windows "system32\" folder
+    QStringList showFolders; // the chosen shows
 };
 // Rebuilds the staging folder from the show root, copies the root's "*.dll" files into both
 // system folders and the player there under its ".scr" name, stages the chosen shows and sets

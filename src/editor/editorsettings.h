@@ -14,19 +14,19 @@ inline constexpr char16_t DefaultDrive = u'C';
 inline constexpr platform::ColorRef DefaultTextColor = 16777215;
 
 struct EditorSettings {
-    QString defaultTime;            // DefaultTime, as stored (trimmed)
-    QString sourceFolder;           // SourcePicturesPath, with trailing backslash
-    bool endlessPlay = false;       // StopQuorbelAtEnd "FALSE"
+    QString defaultTime;      // DefaultTime, as stored (trimmed)
+    QString sourceFolder;     // SourcePicturesPath, with trailing backslash
+    bool endlessPlay = false; // StopQuorbelAtEnd "FALSE"
     bool fullscreen = true;
     bool manuell = true;
-    bool pictureText = false;       // PictureTextVisible
-    bool fileName = false;          // FileNameVisible
+    bool pictureText = false; // PictureTextVisible
+    bool fileName = false;    // FileNameVisible
     platform::ColorRef bkgColor = 0;
     platform::ColorRef textColor = DefaultTextColor;
     QString effectMode = QStringLiteral("OFF"); // "ON", "OFF" or "RANDOM"
     int effect = 1;
     int textOffset = 0;
-    QString drive;                  // Drive as stored (upper-cased)
+    QString drive; // Drive as stored (upper-cased)
 
     bool operator==(const EditorSettings&) const = default;
 };

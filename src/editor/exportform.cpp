@@ -35,9 +35,7 @@ TExportForm::TExportForm(QWidget* parent, const util::TextTable& texts) : QDialo
     FormCreate();
 }
 
-TExportForm::~TExportForm()
-{
-}
+TExportForm::~TExportForm() {}
 
 void TExportForm::FormCreate()
 {

@@ -160,28 +160,81 @@ void TMainForm::setCaptions()
         int number;
     };
     const Caption captions[] = {
-        {BeispielBitBtn, 518}, {NewBitBtn, 519}, {Open1BitBtn, 520}, {Delete1BitBtn, 521},
-        {Quorbel1, 522}, {ScannenDigitalkamera1, 523}, {Hilfe1, 524}, {OpenQuorbel1, 525}, {NewQuorbel1, 526},
-        {DeleteQuorbel1, 527}, {Programmbeenden1, 528}, {Treiberauswhlen1, 529}, {Einlesenstarten1, 530},
-        {Hilfedatei1, 531}, {Update1, 533}, {Info1, 534},
-        {OpenBitBtn, 591}, {Label1, 590}, {QuorbelLabel, 592}, {Label5, 593}, {TextLabel, 596},
-        {FarbeBitBtn, 597}, {RGBBitBtn, 598}, {BildbearbeitungBitBtn, 599}, {UndoBitBtn, 600}, {PrintBitBtn, 601},
-        {HelpBitBtn, 602}, {PrintAll1, 612}, {PrintSelected1, 613},
-        {Label14, 1001}, {GroupBox2, 1002}, {OpenAudioBitBtn, 1003}, {StartRipperBitBtn, 1004}, {InfoBitBtn, 1005},
-        {DeleteAudioBitBtn, 1006}, {GroupBox6, 1007}, {PlayBitBtn, 1008}, {PauseBitBtn, 1009}, {StopBitBtn, 1010},
-        {Label16, 1100}, {GroupBox3, 1101}, {Label8, 1102}, {Label7, 1103}, {GroupBox4, 1104},
-        {EndlessPlayCheckBox, 1105}, {FullscreenCheckBox, 1106}, {ManuellCheckBox, 1107}, {TextCheckBox, 1108},
-        {PictureNameCheckBox, 1109}, {TipsCheckBox, 1110}, {TextcolorButton, 1111}, {BKGColorButton, 1112},
-        {GroupBox7, 1113}, {TextOffsetLabel, 1114}, {GroupBox5, 1115}, {OFFRadioButton, 1116}, {ONRadioButton, 1117},
-        {RNDRadioButton, 1118}, {Label27, 1119}, {ShowAgainButton, 1120}, {GroupBox1, 1121}, {PathButton, 1122},
+        {BeispielBitBtn, 518},
+        {NewBitBtn, 519},
+        {Open1BitBtn, 520},
+        {Delete1BitBtn, 521},
+        {Quorbel1, 522},
+        {ScannenDigitalkamera1, 523},
+        {Hilfe1, 524},
+        {OpenQuorbel1, 525},
+        {NewQuorbel1, 526},
+        {DeleteQuorbel1, 527},
+        {Programmbeenden1, 528},
+        {Treiberauswhlen1, 529},
+        {Einlesenstarten1, 530},
+        {Hilfedatei1, 531},
+        {Update1, 533},
+        {Info1, 534},
+        {OpenBitBtn, 591},
+        {Label1, 590},
+        {QuorbelLabel, 592},
+        {Label5, 593},
+        {TextLabel, 596},
+        {FarbeBitBtn, 597},
+        {RGBBitBtn, 598},
+        {BildbearbeitungBitBtn, 599},
+        {UndoBitBtn, 600},
+        {PrintBitBtn, 601},
+        {HelpBitBtn, 602},
+        {PrintAll1, 612},
+        {PrintSelected1, 613},
+        {Label14, 1001},
+        {GroupBox2, 1002},
+        {OpenAudioBitBtn, 1003},
+        {StartRipperBitBtn, 1004},
+        {InfoBitBtn, 1005},
+        {DeleteAudioBitBtn, 1006},
+        {GroupBox6, 1007},
+        {PlayBitBtn, 1008},
+        {PauseBitBtn, 1009},
+        {StopBitBtn, 1010},
+        {Label16, 1100},
+        {GroupBox3, 1101},
+        {Label8, 1102},
+        {Label7, 1103},
+        {GroupBox4, 1104},
+        {EndlessPlayCheckBox, 1105},
+        {FullscreenCheckBox, 1106},
+        {ManuellCheckBox, 1107},
+        {TextCheckBox, 1108},
+        {PictureNameCheckBox, 1109},
+        {TipsCheckBox, 1110},
+        {TextcolorButton, 1111},
+        {BKGColorButton, 1112},
+        {GroupBox7, 1113},
+        {TextOffsetLabel, 1114},
+        {GroupBox5, 1115},
+        {OFFRadioButton, 1116},
+        {ONRadioButton, 1117},
+        {RNDRadioButton, 1118},
+        {Label27, 1119},
+        {ShowAgainButton, 1120},
+        {GroupBox1, 1121},
+        {PathButton, 1122},
     };
     for (const Caption& c : captions) {
         const QString text = texts_.text(c.number);
-        if (auto* a = qobject_cast<QAction*>(c.component)) a->setText(text);
-        else if (auto* m = qobject_cast<QMenu*>(c.component)) m->setTitle(text);
-        else if (auto* l = qobject_cast<QLabel*>(c.component)) l->setText(text);
-        else if (auto* g = qobject_cast<QGroupBox*>(c.component)) g->setTitle(text);
-        else if (auto* b = qobject_cast<QAbstractButton*>(c.component)) b->setText(text);
+        if (auto* a = qobject_cast<QAction*>(c.component))
+            a->setText(text);
+        else if (auto* m = qobject_cast<QMenu*>(c.component))
+            m->setTitle(text);
+        else if (auto* l = qobject_cast<QLabel*>(c.component))
+            l->setText(text);
+        else if (auto* g = qobject_cast<QGroupBox*>(c.component))
+            g->setTitle(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(c.component))
+            b->setText(text);
     }
     for (int i = 0; i < 4; ++i) PageControl1->setTabText(i, texts_.text(585 + i));
     OpenBitBtn->setToolTip(texts_.text(589));
@@ -335,8 +388,9 @@ void TMainForm::Hilfedatei1Click()
     // The opener's answer counts too: one that finds no browser fails after it has started.
     if (platform::shellOpenAndCheck(help)) return;
     const QString host = platform::toHostPath(help);
-    const QString where = platform::isRegularFile(help) ? QStringLiteral("The help could not be opened. It is the file ") + host
-                                                        : QStringLiteral("The help could not be opened: the file is missing: ") + host;
+    const QString where = platform::isRegularFile(help)
+                              ? QStringLiteral("The help could not be opened. It is the file ") + host
+                              : QStringLiteral("The help could not be opened: the file is missing: ") + host;
     platform::showInformation(
         QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!\n") + where);
 }

@@ -58,7 +58,7 @@ class CdRipperRun;
 namespace controls {
 class THTMListBox;
 class TXPMenu;
-}
+} // namespace controls
 
 class TOpenForm;
 class TNewForm;
@@ -87,7 +87,7 @@ class THTMListBox;
 namespace imaging {
 class TPixImage;
 class TPixTwain;
-}
+} // namespace imaging
 
 class TMainForm : public QMainWindow, public RegisteredWindow<TMainForm> {
     Q_OBJECT
@@ -123,7 +123,7 @@ public:
     QString ProgramDir;
     QString DriveLetter;
     QString ShowRoot;
-    QString ShowFolder;        // bare folder name, no backslash
+    QString ShowFolder; // bare folder name, no backslash
     QString ShowTitle;
     QString SecondsPerPicture;
     QString SelectedPicture;
@@ -212,8 +212,8 @@ public:
     QPushButton* StopBitBtn;
     platform::MediaPlayer* MediaPlayer1;
     platform::FileDialogRequest AudioOpenDialog;
-    int AudioDragIndex = -1;   // row under the mouse when a button went down in the list
-    int AudioDropIndex = -1;   // row under the last drop point
+    int AudioDragIndex = -1; // row under the mouse when a button went down in the list
+    int AudioDropIndex = -1; // row under the last drop point
 
     // settings page
     QLabel* Label16;
@@ -275,7 +275,7 @@ public:
     QAction* Info1;
     QMenu* Language1;
     QList<QAction*> LanguageItems; // Deutsch1, English1, France1, Italian1, Spain1
-    controls::TXPMenu* XPMenu1; // draws the menu bar and the popup menus flat
+    controls::TXPMenu* XPMenu1;    // draws the menu bar and the popup menus flat
 
     // ---- creation and closing ----
     void FormCreate();
@@ -418,7 +418,7 @@ public:
     void QuorbelListBoxEndDrag(QObject* target, int x, int y);
     void EnableEditButtons();
     void DisableEditButtons();
-    void PrintBitBtnClick();   // the print menu at the mouse; an empty show says so instead
+    void PrintBitBtnClick(); // the print menu at the mouse; an empty show says so instead
     void PrintAll1Click();
     void PrintSelected1Click();
     // The print sequence: printer check, size, selection (unless all are printed), preview.
@@ -575,8 +575,8 @@ private:
     // as its thumbnail comes. current names the run meanwhile (to cancel it); progress(k) runs
     // before the k-th is taken. tooLarge gets the pictures refused for memory. False when the
     // run was cancelled.
-    bool makeListThumbnails(controls::THTMListBox& list, const QStringList& pictures, const std::vector<int>& rowOf,
-                            bool cache, bool userInput, editor::ThumbnailRun*& current, QStringList& tooLarge,
+    bool makeListThumbnails(controls::THTMListBox& list, const QStringList& pictures, const std::vector<int>& rowOf, bool cache,
+                            bool userInput, editor::ThumbnailRun*& current, QStringList& tooLarge,
                             const std::function<void(int)>& progress);
     // Stops the thumbnails being made for the source list and for a show being opened.
     void cancelThumbnails();
@@ -676,7 +676,7 @@ private:
     // switched or when the fields belong to no show folder.
     QString fieldsShowFolder_;
     bool showFolderOnDisk_ = false; // the current show's folder was there (opened, or made by an add)
-    QString storedDrive_; // the Drive setting written back at closing
+    QString storedDrive_;           // the Drive setting written back at closing
     std::unique_ptr<TOpenForm> ownOpenForm_;
     std::unique_ptr<TNewForm> ownNewForm_;
     std::unique_ptr<TAboutBox> ownAboutBox_;
@@ -686,15 +686,15 @@ private:
     bool closed_ = false;
 
     std::unique_ptr<editor::MusicList> music_;
-    editor::CdRipperRun* ripper_ = nullptr;            // child of the window
-    QWidget* ownCheckAudioForm_ = nullptr;             // child of the window, made when needed
-    TFullsizeForm* ownViewer_ = nullptr;               // child of the window, made when needed
-    TPrintSizeWizard* ownPrintSizeWizard_ = nullptr;   // child of the window, made when needed
-    TPrintSelectForm* ownPrintSelectForm_ = nullptr;   // child of the window, made when needed
-    TMakeWizzard* ownMakeWizard_ = nullptr;            // child of the window, made when needed
-    TExportForm* ownExportForm_ = nullptr;             // child of the window, made when needed
-    TAnweisungForm* ownInstructions_ = nullptr;        // child of the window, made when needed
-    QPointer<TMakeWizzard> makeWizard_;                // the one shown last
+    editor::CdRipperRun* ripper_ = nullptr;          // child of the window
+    QWidget* ownCheckAudioForm_ = nullptr;           // child of the window, made when needed
+    TFullsizeForm* ownViewer_ = nullptr;             // child of the window, made when needed
+    TPrintSizeWizard* ownPrintSizeWizard_ = nullptr; // child of the window, made when needed
+    TPrintSelectForm* ownPrintSelectForm_ = nullptr; // child of the window, made when needed
+    TMakeWizzard* ownMakeWizard_ = nullptr;          // child of the window, made when needed
+    TExportForm* ownExportForm_ = nullptr;           // child of the window, made when needed
+    TAnweisungForm* ownInstructions_ = nullptr;      // child of the window, made when needed
+    QPointer<TMakeWizzard> makeWizard_;              // the one shown last
     show::OutputWindows outputs_;
     const util::TextTable& texts_;
     TNoDriverForm* ownNoDriverForm_ = nullptr;

@@ -25,8 +25,7 @@ constexpr int ArtQualityFactor = 20;
 
 void reportEditError(const QString& text)
 {
-    platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") + text,
-                                 QStringLiteral("Error"));
+    platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") + text, QStringLiteral("Error"));
 }
 
 } // namespace

@@ -169,7 +169,7 @@ void TMainForm::buildPicturePreview(QWidget* page)
     TextEdit->setMaxLength(CaptionTypingLimit);
     // No picture is selected yet: the edit buttons wait for one.
     for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10,
-                                                       FarbeBitBtn, RGBBitBtn, BildbearbeitungBitBtn, UndoBitBtn, PrintBitBtn})
+                                                      FarbeBitBtn, RGBBitBtn, BildbearbeitungBitBtn, UndoBitBtn, PrintBitBtn})
         w->setEnabled(false);
 }
 

@@ -128,12 +128,9 @@ void TMainForm::runMakeStep()
         if (instructed) ShowInstructionsDialog(editor::InstructionsFor(texts_, target, ProgramDir + QStringLiteral("gallery\\")));
         break;
     }
-    case MakeTarget::Screensaver:
-        instructed = SaveShow(false) && InstallScreensaver();
-        break;
+    case MakeTarget::Screensaver: instructed = SaveShow(false) && InstallScreensaver(); break;
     case MakeTarget::DvdPlayer: // the video was made while the wizard was open; its run shows the instructions
-    case MakeTarget::None:
-        break;
+    case MakeTarget::None: break;
     }
     if (!instructed) SelectFirstPage();
 }
@@ -179,8 +176,10 @@ bool TMainForm::InstallScreensaver()
     const QString settingsProgram = QStringLiteral("CONTROL.EXE"), settingsPage = QStringLiteral("desk.cpl,,1");
     editor::Instructions instructions = editor::InstructionsFor(texts_, editor::MakeTarget::Screensaver);
     if (!platform::hostProgramFor(settingsProgram, settingsPage)) instructions.text = texts_.text(4627);
-    if (report.ok()) ShowInstructionsDialog(instructions);
-    else platform::showError(editor::ExportFailureText(report));
+    if (report.ok())
+        ShowInstructionsDialog(instructions);
+    else
+        platform::showError(editor::ExportFailureText(report));
     platform::startProgram(settingsProgram, settingsPage, QString());
     return report.ok();
 }

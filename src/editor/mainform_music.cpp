@@ -57,8 +57,7 @@ protected:
             }
             return true;
         }
-        default:
-            return QObject::eventFilter(watched, event);
+        default: return QObject::eventFilter(watched, event);
         }
     }
 
@@ -220,7 +219,10 @@ void TMainForm::StopBitBtnClick()
 
 void TMainForm::AudioListBoxMouseDown(const QPoint& position) { AudioDragIndex = AudioListBox->indexAt(position).row(); }
 
-bool TMainForm::AudioListBoxDragOver(const QObject* source) const { return source == AudioListBox || source == AudioListBox->viewport(); }
+bool TMainForm::AudioListBoxDragOver(const QObject* source) const
+{
+    return source == AudioListBox || source == AudioListBox->viewport();
+}
 
 void TMainForm::AudioListBoxDragDrop(const QPoint& position)
 {

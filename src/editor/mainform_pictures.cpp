@@ -80,8 +80,9 @@ void TMainForm::connectPictureHandlers()
 
     connect(FileListBox, &controls::THTMListBox::Click, this, &TMainForm::FileListBoxClick);
     connect(FileListBox, &controls::THTMListBox::DblClick, this, &TMainForm::FileListBoxDblClick);
-    connect(FileListBox, &controls::THTMListBox::DragOver, this,
-            [this](QObject* source, int x, int y, controls::TDragState, bool& accept) { FileListBoxDragOver(source, x, y, accept); });
+    connect(
+        FileListBox, &controls::THTMListBox::DragOver, this,
+        [this](QObject* source, int x, int y, controls::TDragState, bool& accept) { FileListBoxDragOver(source, x, y, accept); });
     connect(FileListBox, &controls::THTMListBox::KeyDown, this, &TMainForm::QuorbelListBoxKeyDown);
     connect(FileListBox, &controls::THTMListBox::KeyUp, this, &TMainForm::QuorbelListBoxKeyUp);
 
@@ -195,10 +196,12 @@ TMainForm::PictureCopy TMainForm::copyPictureIntoShow(const QString& source)
 bool TMainForm::reportPictureCopy(const PictureCopy& copy)
 {
     if (copy.folderGone) {
-        platform::showError(QStringLiteral("The show folder %1 is gone: nothing is added. Open or create a show.").arg(copy.folder));
+        platform::showError(
+            QStringLiteral("The show folder %1 is gone: nothing is added. Open or create a show.").arg(copy.folder));
         return false;
     }
-    if (copy.infoUnwritten) platform::showError(QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(copy.folder, copy.infoError));
+    if (copy.infoUnwritten)
+        platform::showError(QStringLiteral("Unable to write %1Quorbel.ini: %2").arg(copy.folder, copy.infoError));
     if (copy.name.isEmpty()) platform::showError(texts_.text(10000));
     return true;
 }
@@ -206,8 +209,10 @@ bool TMainForm::reportPictureCopy(const PictureCopy& copy)
 void TMainForm::listAddedPicture(const PictureCopy& copy, int index)
 {
     const QString item = show::ShowItem(copy.folder, copy.name, copy.name);
-    if (index < 0 || index >= QuorbelListBox->Count()) QuorbelListBox->Items().Add(item);
-    else QuorbelListBox->Items().Insert(index, item);
+    if (index < 0 || index >= QuorbelListBox->Count())
+        QuorbelListBox->Items().Add(item);
+    else
+        QuorbelListBox->Items().Insert(index, item);
     saveListAfterAdd();
     updateQuorbelLabel();
 }
@@ -257,8 +262,10 @@ void TMainForm::appendPicturesToShow(const QStringList& sources)
             room -= platform::fileSize(sources[copied]) + (qint64(64) << 10); // the picture and about its thumbnail
             // A copy that failed may mean a full disk: nothing more until its turn has come.
             waitToCopy = copy.folderGone || copy.name.isEmpty();
-            if (waitToCopy) thumbnails->add({}, {});
-            else thumbnails->add(copy.folder + copy.name, thumbnailMaker().Target(copy.folder + copy.name, false));
+            if (waitToCopy)
+                thumbnails->add({}, {});
+            else
+                thumbnails->add(copy.folder + copy.name, thumbnailMaker().Target(copy.folder + copy.name, false));
             ++copied;
         }
     };
@@ -357,8 +364,8 @@ void TMainForm::reportTooLargeForThumbnails(const QStringList& pictures)
 {
     if (pictures.isEmpty()) return;
     platform::showError(QStringLiteral("Too large for a thumbnail (decoding would take more than %1 MB of memory): ")
-                            .arg(editor::ThumbnailMemoryBytes >> 20)
-                        + pictures.join(QStringLiteral(", ")));
+                            .arg(editor::ThumbnailMemoryBytes >> 20) +
+                        pictures.join(QStringLiteral(", ")));
 }
 
 void TMainForm::DeleteFiles(const QString& mask)
@@ -474,8 +481,8 @@ void TMainForm::FillSourceList()
         if (found != pictureOfItem.constEnd()) rowOf[std::size_t(*found)] = row;
     }
     QStringList tooLarge;
-    const bool whole = makeListThumbnails(*FileListBox, pictures, rowOf, true, true, sourceRun_, tooLarge,
-                                          [this](int) { ++ProgressDone; });
+    const bool whole =
+        makeListThumbnails(*FileListBox, pictures, rowOf, true, true, sourceRun_, tooLarge, [this](int) { ++ProgressDone; });
     if (!whole) return; // another folder took the list's place
     StatusBar1->clearMessage();
     PicProgressBar->setVisible(false);
@@ -539,7 +546,8 @@ bool TMainForm::previewWrittenPicture(const QByteArray& written, QByteArray* thu
     const double scale = std::min(PixImage2->ClientWidth() * ratio / info.Width, PixImage2->ClientHeight() * ratio / info.Height);
     sdk::PxLoadOptions options;
     options.MaxPages = 1;
-    options.ReduceWidth = std::max(int(std::ceil(info.Width * scale)), editor::ThumbnailWidth(info.Width, info.Height, ThumbnailHeight));
+    options.ReduceWidth =
+        std::max(int(std::ceil(info.Width * scale)), editor::ThumbnailWidth(info.Width, info.Height, ThumbnailHeight));
     options.ReduceHeight = std::max(int(std::ceil(info.Height * scale)), ThumbnailHeight);
     sdk::SdkBitmapHandle picture;
     if (sdk::PX_LoadMemory(written, &picture, 0, nullptr, options) != sdk::PX_SUCCESS || !picture.allocated())
@@ -586,7 +594,8 @@ void TMainForm::PreviewPicture(const QString& file, bool inShowFolder, bool forc
     QString path;
     if (inShowFolder) path = ShowFolderPath() + name;
     // A bare source name lies in the source folder.
-    else path = (name.contains(u'\\') || name.contains(u':')) ? name : SourceFolder + name;
+    else
+        path = (name.contains(u'\\') || name.contains(u':')) ? name : SourceFolder + name;
     loadPreview(path);
     if (RememberedIndex >= 0 && RememberedIndex < QuorbelListBox->Count()) QuorbelListBox->setItemIndex(RememberedIndex);
 }
@@ -736,8 +745,10 @@ void TMainForm::QuorbelListBoxDragOver(QObject* source, int x, int y, bool& acce
     accept = source == FileListBox || source == QuorbelListBox;
     if (!accept) return;
     const int height = QuorbelListBox->viewport()->height();
-    if (y < 50) QuorbelListBox->setTopIndex(std::max(0, QuorbelListBox->TopIndex() - 1));
-    else if (y > height - 50) QuorbelListBox->setTopIndex(QuorbelListBox->TopIndex() + 1);
+    if (y < 50)
+        QuorbelListBox->setTopIndex(std::max(0, QuorbelListBox->TopIndex() - 1));
+    else if (y > height - 50)
+        QuorbelListBox->setTopIndex(QuorbelListBox->TopIndex() + 1);
     if (source == FileListBox) {
         const int row = QuorbelListBox->ItemAtPos(QPoint(x, y), true);
         DragIndex = row < 0 ? QuorbelListBox->Count() : row;
@@ -846,7 +857,8 @@ bool TMainForm::makeListThumbnails(controls::THTMListBox& list, const QStringLis
     const int count = int(pictures.size());
     std::vector<int> pictureOfRow(std::size_t(list.Count()), -1);
     for (int i = 0; i < count && i < int(rowOf.size()); ++i)
-        if (rowOf[std::size_t(i)] >= 0 && rowOf[std::size_t(i)] < list.Count()) pictureOfRow[std::size_t(rowOf[std::size_t(i)])] = i;
+        if (rowOf[std::size_t(i)] >= 0 && rowOf[std::size_t(i)] < list.Count())
+            pictureOfRow[std::size_t(rowOf[std::size_t(i)])] = i;
     // The rows in sight once their thumbnails are in, from the top row on; then outward.
     const int inSight = list.viewport()->height() / (ThumbnailHeight + 4) + 1;
     int top = std::max(0, list.TopIndex());
@@ -859,7 +871,9 @@ bool TMainForm::makeListThumbnails(controls::THTMListBox& list, const QStringLis
     };
     editor::ThumbnailRun run(thumbnailMaker(), pictures, ThumbnailHeight, false, cache, visibleFirst());
     current = &run;
-    const auto forget = qScopeGuard([&] { if (current == &run) current = nullptr; });
+    const auto forget = qScopeGuard([&] {
+        if (current == &run) current = nullptr;
+    });
     // A row in sight is loaded, measured and drawn anew as its thumbnail comes; the others are
     // measured all at once at the end (a row scrolled into sight meanwhile loads its own).
     const auto reload = [&list](const QString& thumbnail) {
@@ -921,7 +935,8 @@ bool TMainForm::refreshThumbnailItem(const std::function<bool(const QString& tar
     while (platform::fileExists(folder + ThumbPrefix + QString::number(k) + name)) ++k;
     const QString numbered = folder + ThumbPrefix + QString::number(k) + name;
     const QString thumbnail = folder + ThumbPrefix + name;
-    const bool made = make ? showingThumbnailProgress([&] { return make(thumbnail); }) : MakeThumbnail(SelectedPicture, 70, true, false);
+    const bool made =
+        make ? showingThumbnailProgress([&] { return make(thumbnail); }) : MakeThumbnail(SelectedPicture, 70, true, false);
     if (made && !platform::copyFile(thumbnail, numbered))
         platform::showError(QStringLiteral("Unable to write %1: %2").arg(numbered, platform::lastFileError()));
     QuorbelListBox->Items().setStrings(index, show::PictureItem(numbered, show::PictureLine({name, caption})));
@@ -1003,8 +1018,8 @@ bool TMainForm::selectedShowPictureReady()
     if (!platform::isRegularFile(SelectedPicture)) {
         // Gone from outside (the show folder removed, the file renamed): said, with the file.
         const bool there = platform::fileExists(SelectedPicture) || platform::directoryExists(SelectedPicture);
-        platform::showError(QStringLiteral("Unable to open ") + SelectedPicture
-                            + (there ? QStringLiteral(": it is not a picture file") : QStringLiteral(": the file is missing")));
+        platform::showError(QStringLiteral("Unable to open ") + SelectedPicture +
+                            (there ? QStringLiteral(": it is not a picture file") : QStringLiteral(": the file is missing")));
         return false;
     }
     // The edit acts on the picture file itself, whatever the preview showed last.
@@ -1035,11 +1050,16 @@ bool TMainForm::turnDecoded(const QString& operation, QString& failure)
             return false;
         }
         const platform::ColorRef white = platform::clWhite;
-        if (operation == QLatin1String("90")) result = PixImage2->Rotate(9000, 1, white);
-        else if (operation == QLatin1String("-90")) result = PixImage2->Rotate(27000, 1, white);
-        else if (operation == QLatin1String("180")) result = PixImage2->Rotate(18000, 1, white);
-        else if (operation == QLatin1String("FlipH")) result = PixImage2->Flip();
-        else if (operation == QLatin1String("FlipV")) result = PixImage2->Reverse();
+        if (operation == QLatin1String("90"))
+            result = PixImage2->Rotate(9000, 1, white);
+        else if (operation == QLatin1String("-90"))
+            result = PixImage2->Rotate(27000, 1, white);
+        else if (operation == QLatin1String("180"))
+            result = PixImage2->Rotate(18000, 1, white);
+        else if (operation == QLatin1String("FlipH"))
+            result = PixImage2->Flip();
+        else if (operation == QLatin1String("FlipV"))
+            result = PixImage2->Reverse();
         if (result == 1) result = PixImage2->Save(SelectedPicture, 23, 24, 4, 0);
     } catch (const std::exception&) {
         result = 0;
@@ -1123,7 +1143,7 @@ void TMainForm::SpeedButton10Click() { TransformPicture(QStringLiteral("FlipH"))
 void TMainForm::EnableEditButtons()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{FarbeBitBtn, RGBBitBtn, BildbearbeitungBitBtn, PrintBitBtn, SpeedButton5,
-                                                       SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10})
+                                                      SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10})
         w->setEnabled(true);
     QPalette p = TextLabel->palette();
     p.setColor(QPalette::WindowText, platform::colorToQColor(0x800000));
@@ -1134,7 +1154,7 @@ void TMainForm::EnableEditButtons()
 void TMainForm::DisableEditButtons()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{FarbeBitBtn, RGBBitBtn, BildbearbeitungBitBtn, PrintBitBtn, SpeedButton5,
-                                                       SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10, UndoBitBtn})
+                                                      SpeedButton6, SpeedButton7, SpeedButton9, SpeedButton10, UndoBitBtn})
         w->setEnabled(false);
     QPalette p = TextLabel->palette();
     p.setColor(QPalette::WindowText, platform::colorToQColor(0x808080));

@@ -11,10 +11,7 @@
 
 #include <QLineEdit>
 
-void TMainForm::connectPrintHandlers()
-{
-    connect(this, &TMainForm::PrintPicturesRequested, this, &TMainForm::PrintPictures);
-}
+void TMainForm::connectPrintHandlers() { connect(this, &TMainForm::PrintPicturesRequested, this, &TMainForm::PrintPictures); }
 
 QString TMainForm::CurrentPrinterName() const { return printWindows().CurrentPrinterName(); }
 

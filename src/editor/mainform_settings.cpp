@@ -38,7 +38,8 @@ void TMainForm::selectDriveInBox(const QString& letter)
 {
     const QSignalBlocker block(DriveComboBox1);
     if (DriveComboBox1->count() == 0)
-        for (QChar d : platform::DriveTable::instance().letters()) DriveComboBox1->addItem(QString(d.toLower()) + u':', QString(d));
+        for (QChar d : platform::DriveTable::instance().letters())
+            DriveComboBox1->addItem(QString(d.toLower()) + u':', QString(d));
     DriveComboBox1->setCurrentIndex(DriveComboBox1->findData(letter.left(1).toUpper()));
 }
 
@@ -94,7 +95,7 @@ editor::EditorSettings TMainForm::CurrentSettings() const
     s.fileName = PictureNameCheckBox->isChecked();
     s.bkgColor = BKGColor;
     s.textColor = TextColor;
-    s.effectMode = ONRadioButton->isChecked() ? QStringLiteral("ON")
+    s.effectMode = ONRadioButton->isChecked()    ? QStringLiteral("ON")
                    : RNDRadioButton->isChecked() ? QStringLiteral("RANDOM")
                                                  : QStringLiteral("OFF");
     s.effect = Effect;
@@ -165,9 +166,12 @@ bool TMainForm::SaveShow(bool startPlayer)
     // the player would play what was there before.
     const QString settings = ShowRoot + QStringLiteral("Settings.ini");
     QString unwritten;
-    if (!SavePictureList()) unwritten = ShowFolderPath() + QStringLiteral("Pictures.ini");
-    else if (!show::WriteShowInfo(ShowFolderPath(), ShowTitle, SecondsPerPicture)) unwritten = ShowFolderPath() + QStringLiteral("Quorbel.ini");
-    else if (!editor::WritePlayerSettings(settings, CurrentSettings())) unwritten = settings;
+    if (!SavePictureList())
+        unwritten = ShowFolderPath() + QStringLiteral("Pictures.ini");
+    else if (!show::WriteShowInfo(ShowFolderPath(), ShowTitle, SecondsPerPicture))
+        unwritten = ShowFolderPath() + QStringLiteral("Quorbel.ini");
+    else if (!editor::WritePlayerSettings(settings, CurrentSettings()))
+        unwritten = settings;
     if (!unwritten.isEmpty()) {
         platform::showError(QStringLiteral("Unable to write %1: %2").arg(unwritten, platform::lastFileError()));
         return false;

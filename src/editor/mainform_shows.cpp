@@ -34,8 +34,10 @@
 
 void TMainForm::tellFailure(Telling how, const QString& text)
 {
-    if (how == Telling::Notice) platform::showNotice(platform::MessageKind::Error, text);
-    else platform::showError(text);
+    if (how == Telling::Notice)
+        platform::showNotice(platform::MessageKind::Error, text);
+    else
+        platform::showError(text);
 }
 
 void TMainForm::tellReplacedCharacters(const QString& what, QStringList& replaced)
@@ -149,8 +151,8 @@ ResolvedLines resolvePictureLines(const QString& folder, const QStringList& line
             if (first != listedAs.constEnd() && *first != safe) safe = show::RenameToFreeName(folder, safe);
         }
         if (safe.isEmpty()) {
-            leave(QStringLiteral("unable to rename ") + folder + e.file + QStringLiteral(" to a name the show can keep: ")
-                  + platform::lastFileError());
+            leave(QStringLiteral("unable to rename ") + folder + e.file + QStringLiteral(" to a name the show can keep: ") +
+                  platform::lastFileError());
             continue;
         }
         r.renamed = r.renamed || safe != e.file;
@@ -257,7 +259,8 @@ bool TMainForm::openStoredShow(const QString& folderName, const show::ShowInfo& 
         DeleteStaleThumbnails();
     }
     if (!leftOut.isEmpty())
-        platform::showError(QStringLiteral("These lines of %1Pictures.ini are left out of the show:\n").arg(folder) + leftOut.join(u'\n'));
+        platform::showError(QStringLiteral("These lines of %1Pictures.ini are left out of the show:\n").arg(folder) +
+                            leftOut.join(u'\n'));
     reportTooLargeForThumbnails(tooLarge);
     return true;
 }
@@ -322,8 +325,10 @@ void TMainForm::DeleteQuorbel1Click()
         QuorbelListBox->Items().Clear();
         updateQuorbelLabel();
         const QString folder = show::ShowFolderToDelete(ShowRoot, dialog.ChosenFolder);
-        if (folder.isEmpty()) platform::showInformation(texts_.text(10009));
-        else if (!DeleteDirectory(folder)) platform::showInformation(texts_.text(10009) + whatStayed(folder));
+        if (folder.isEmpty())
+            platform::showInformation(texts_.text(10009));
+        else if (!DeleteDirectory(folder))
+            platform::showInformation(texts_.text(10009) + whatStayed(folder));
     }
     SelectFirstPage();
 }
@@ -359,8 +364,8 @@ void TMainForm::storeShowInfo(Telling how)
     if (!platform::directoryExists(folder)) return;
     const QString seconds = show::NormaliseSeconds(SecondsPerPicture);
     const show::ShowInfo stored = show::ReadShowInfo(folder);
-    if (stored.exists && !stored.placeholder && stored.title == ShowTitle.trimmed()
-        && show::NormaliseSeconds(stored.time) == seconds)
+    if (stored.exists && !stored.placeholder && stored.title == ShowTitle.trimmed() &&
+        show::NormaliseSeconds(stored.time) == seconds)
         return;
     const bool written = show::WriteShowInfo(folder, ShowTitle, seconds);
     // A full disk or a read-only show: said once, not at every change of the fields.

@@ -54,8 +54,7 @@ Instructions InstructionsFor(const util::TextTable& texts, MakeTarget target, co
         i.text = texts.text(4610);
         break;
     case MakeTarget::None:
-    case MakeTarget::DvdPlayer:
-        break;
+    case MakeTarget::DvdPlayer: break;
     }
     return i;
 }

@@ -17,16 +17,16 @@ enum class MakeTarget { None, PC, CdRom, DvdPlayer, HtmlPage, Screensaver };
 
 // The first part of a page change: what to do before the make page is prepared.
 struct PageChangeStart {
-    bool clearStatus = false;  // any page but the first clears the status bar's simple text
-    int emptyShowText = 0;     // 10010 or 10031: the show is empty, back to the first page with this text
-    bool prepareMake = false;  // the make page was selected with pictures in the show
+    bool clearStatus = false; // any page but the first clears the status bar's simple text
+    int emptyShowText = 0;    // 10010 or 10031: the show is empty, back to the first page with this text
+    bool prepareMake = false; // the make page was selected with pictures in the show
 };
 PageChangeStart StartPageChange(int newPage, bool showListEmpty, bool sourceListHasPictures);
 
 // The last part of a page change, on the page selected after the make step (which may have gone
 // back to the first page). musicTabVisited is the main window's flag and is updated here.
 struct MusicPageActions {
-    bool loadAudioList = false;     // the music page is now selected
+    bool loadAudioList = false;      // the music page is now selected
     bool renumberAudioFiles = false; // the music page was left since it was last selected
 };
 MusicPageActions FinishPageChange(int currentPage, bool& musicTabVisited);

@@ -100,9 +100,7 @@ TMakeWizzard::TMakeWizzard(QWidget* parent, const util::TextTable& texts) : QDia
     FormCreate();
 }
 
-TMakeWizzard::~TMakeWizzard()
-{
-}
+TMakeWizzard::~TMakeWizzard() {}
 
 void TMakeWizzard::applyAdministratorHint()
 {
@@ -114,8 +112,7 @@ void TMakeWizzard::applyAdministratorHint()
 void TMakeWizzard::FormCreate()
 {
     applyAdministratorHint();
-    Image1->setPixmap(
-        editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture));
+    Image1->setPixmap(editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture));
     setWindowTitle(texts_.text(6206));
     Label3->setText(texts_.text(6200));
     PCRadioButton->setText(texts_.text(6201));
@@ -150,15 +147,12 @@ editor::MakeTarget TMakeWizzard::ChosenTarget() const
 void TMakeWizzard::WeiterBitBtnClick()
 {
     switch (ChosenTarget()) {
-    case editor::MakeTarget::None:
-        platform::showInformation(texts_.text(10027));
-        return;
+    case editor::MakeTarget::None: platform::showInformation(texts_.text(10027)); return;
     case editor::MakeTarget::DvdPlayer:
         // The video wizard takes over; it closes this wizard with OK when a video run starts.
         if (QDialog* video = VideoWizard) platform::dialogs().showModal(*video);
         return;
-    default:
-        done(platform::mrOk);
+    default: done(platform::mrOk);
     }
 }
 

@@ -51,4 +51,3 @@ private:
     void applyAdministratorHint();
     const util::TextTable& texts_; // the texts this window shows
 };
-

@@ -34,8 +34,8 @@ bool IsUsableTrack(const QString& sampleRateHz, const QString& stereoMark)
 QString FormatWarning(const QString& path)
 {
     const QString cr(QChar(13));
-    return LangText(10012) + u' ' + bareName(path) + u' ' + LangText(10013) + cr + cr + LangText(10014) + cr + cr
-        + LangText(10015);
+    return LangText(10012) + u' ' + bareName(path) + u' ' + LangText(10013) + cr + cr + LangText(10014) + cr + cr +
+           LangText(10015);
 }
 
 QString TrackFileName(int position, const QString& fileName)
@@ -92,12 +92,14 @@ MusicList::AddResult MusicList::Add(const QString& chosenFile)
     if (platform::sameFile(chosenFile, target)) return AddResult::KeptAsItIs;
     bool addToList = true;
     if (platform::fileExists(target)) {
-        if (platform::confirm(LangText(10016))) addToList = false;
-        else target = freeRandomTarget(name);
+        if (platform::confirm(LangText(10016)))
+            addToList = false;
+        else
+            target = freeRandomTarget(name);
     }
     if (!platform::copyFile(chosenFile, target, false, folder_)) {
-        platform::showError(QStringLiteral("Unable to copy ") + chosenFile + QStringLiteral(" to ") + target + QStringLiteral(": ")
-                            + platform::lastFileError());
+        platform::showError(QStringLiteral("Unable to copy ") + chosenFile + QStringLiteral(" to ") + target +
+                            QStringLiteral(": ") + platform::lastFileError());
         return AddResult::Failed;
     }
     if (!addToList) return AddResult::Replaced;
@@ -125,7 +127,8 @@ void MusicList::Renumber()
     for (int i = 0; i < tracks_.size(); ++i) {
         if (parked[i].isEmpty()) continue; // not moved: it keeps its name, nothing else is touched
         const QString inside = trackFolder(tracks_[i], folder_);
-        const QString numbered = EnsureTrailingBackslash(PathWithoutName(tracks_[i])) + TrackFileName(i + 1, bareName(tracks_[i]));
+        const QString numbered =
+            EnsureTrailingBackslash(PathWithoutName(tracks_[i])) + TrackFileName(i + 1, bareName(tracks_[i]));
         // The number is taken: back to its own name.
         if (!platform::renameFile(parked[i], numbered, inside) && !platform::renameFile(parked[i], tracks_[i], inside))
             platform::showError(QStringLiteral("Unable to rename %1: %2").arg(parked[i], platform::lastFileError()));

@@ -45,11 +45,11 @@ public:
     void Load();
 
     enum class AddResult {
-        Refused,     // not 44,100 Hz stereo: warned, nothing copied
-        Added,       // copied into the show folder and added at the end
-        Replaced,    // a file of that name was overwritten on request; the list is unchanged
-        KeptAsItIs,  // the chosen file is the one in the show folder already
-        Failed,      // the folder or the copy could not be made: reported, nothing added
+        Refused,    // not 44,100 Hz stereo: warned, nothing copied
+        Added,      // copied into the show folder and added at the end
+        Replaced,   // a file of that name was overwritten on request; the list is unchanged
+        KeptAsItIs, // the chosen file is the one in the show folder already
+        Failed,     // the folder or the copy could not be made: reported, nothing added
     };
     // Adds a file from disk: checked, then copied into the show folder under its own name.
     // When that name is taken the user is asked (text 10016): Yes overwrites it, No copies to a

@@ -40,9 +40,7 @@ TNewForm::TNewForm(QWidget* parent, const util::TextTable& texts) : QDialog(pare
     FormCreate();
 }
 
-TNewForm::~TNewForm()
-{
-}
+TNewForm::~TNewForm() {}
 
 void TNewForm::FormCreate()
 {
@@ -54,8 +52,10 @@ void TNewForm::FormCreate()
 
 void TNewForm::FormKeyDown(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) done(platform::mrOk);
-    else if (key == Qt::Key_Escape) done(platform::mrAbort);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        done(platform::mrOk);
+    else if (key == Qt::Key_Escape)
+        done(platform::mrAbort);
 }
 
 bool TNewForm::eventFilter(QObject* watched, QEvent* event)
@@ -73,6 +73,8 @@ bool TNewForm::eventFilter(QObject* watched, QEvent* event)
 void TNewForm::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) FormKeyDown(key);
-    else QDialog::keyPressEvent(event);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+        FormKeyDown(key);
+    else
+        QDialog::keyPressEvent(event);
 }

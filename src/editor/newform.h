@@ -16,9 +16,9 @@ public:
     ~TNewForm() override;
 
     QLabel* Label1;
-    QLineEdit* Edit1;      // the title; the caller reads it
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // abort
+    QLineEdit* Edit1;     // the title; the caller reads it
+    QPushButton* BitBtn1; // OK
+    QPushButton* BitBtn2; // abort
 
     void FormCreate();
     // Enter sets the modal result OK, Escape abort.

@@ -69,9 +69,7 @@ TNoDriverForm::TNoDriverForm(QWidget* parent, const util::TextTable& texts) : QD
     FormCreate();
 }
 
-TNoDriverForm::~TNoDriverForm()
-{
-}
+TNoDriverForm::~TNoDriverForm() {}
 
 void TNoDriverForm::FormCreate()
 {

@@ -41,9 +41,7 @@ TOpenForm::TOpenForm(QWidget* parent, const util::TextTable& texts) : QDialog(pa
     FormCreate();
 }
 
-TOpenForm::~TOpenForm()
-{
-}
+TOpenForm::~TOpenForm() {}
 
 void TOpenForm::FormCreate()
 {

@@ -18,9 +18,9 @@ public:
     explicit TOpenForm(QWidget* parent, const util::TextTable& texts);
     ~TOpenForm() override;
 
-    quint8 Mode = 0;       // 0 open, 1 delete
-    QString ShowRoot;      // the folder whose shows are listed, given by the caller
-    QString ChosenFolder;  // mode 1: the folder of the chosen show
+    quint8 Mode = 0;      // 0 open, 1 delete
+    QString ShowRoot;     // the folder whose shows are listed, given by the caller
+    QString ChosenFolder; // mode 1: the folder of the chosen show
 
     QLabel* DoLabel;
     QListWidget* OpenListBox;

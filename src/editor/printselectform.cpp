@@ -34,9 +34,7 @@ TPrintSelectForm::TPrintSelectForm(QWidget* parent, const util::TextTable& texts
     FormCreate();
 }
 
-TPrintSelectForm::~TPrintSelectForm()
-{
-}
+TPrintSelectForm::~TPrintSelectForm() {}
 
 void TPrintSelectForm::FormCreate()
 {

@@ -62,7 +62,8 @@ TPrintSizeWizard::TPrintSizeWizard(QWidget* parent, const util::TextTable& texts
     sizeRow->addWidget(Label1);
     sizeRow->addWidget(Edit1);
     auto* group = new QVBoxLayout(FormatAnpassungGroupBox1);
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton9_13, RadioButton10_15, RadioButton13_18, RadioButton_Frei, SizePanel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButton9_13, RadioButton10_15, RadioButton13_18, RadioButton_Frei, SizePanel})
         group->addWidget(w);
     auto* right = new QVBoxLayout;
     right->addWidget(Label3);
@@ -88,9 +89,7 @@ TPrintSizeWizard::TPrintSizeWizard(QWidget* parent, const util::TextTable& texts
     FormCreate();
 }
 
-TPrintSizeWizard::~TPrintSizeWizard()
-{
-}
+TPrintSizeWizard::~TPrintSizeWizard() {}
 
 void TPrintSizeWizard::FormCreate()
 {
@@ -110,10 +109,7 @@ void TPrintSizeWizard::FormCreate()
     Label1->setText(texts_.text(6610));
 }
 
-void TPrintSizeWizard::setPrintWidth(int width)
-{
-    PrintWidth = width;
-}
+void TPrintSizeWizard::setPrintWidth(int width) { PrintWidth = width; }
 
 void TPrintSizeWizard::RadioButton9_13Click()
 {

@@ -54,9 +54,8 @@ bool StageCdDriverMarker(const QString& systemRoot)
     const bool haveParanoia =
         platform::ProgramTable::instance().resolve(QStringLiteral("cdparanoia")).kind == platform::ProgramTable::Resolved::Host;
     if (haveParanoia) {
-        if (!platform::fileExists(marker) &&
-            !(platform::forceDirectories(PathWithoutName(marker)) &&
-              platform::writeFileReplacing(marker, QByteArray(CdDriverMarkerLine) + "\r\n")))
+        if (!platform::fileExists(marker) && !(platform::forceDirectories(PathWithoutName(marker)) &&
+                                               platform::writeFileReplacing(marker, QByteArray(CdDriverMarkerLine) + "\r\n")))
             platform::showError(QStringLiteral("Unable to write %1: %2").arg(marker, platform::lastFileError()));
     } else if (platform::fileExists(marker) && isOurMarker(marker) && !platform::deleteFile(marker)) {
         platform::showError(QStringLiteral("Unable to delete %1: %2").arg(marker, platform::lastFileError()));
@@ -69,8 +68,8 @@ bool WriteRipperHandOver(const QString& programDir, const QString& showRoot, con
     const QString path = programDir + QStringLiteral("Ripper.ini");
     if (platform::fileExists(path) && !platform::deleteFile(path)) return false;
     platform::IniFile ini(path);
-    return ini.writeString(QStringLiteral("SETTINGS"), QStringLiteral("DiskPath"), showRoot)
-        && ini.writeString(QStringLiteral("SETTINGS"), QStringLiteral("QuorbelDir"), showFolder);
+    return ini.writeString(QStringLiteral("SETTINGS"), QStringLiteral("DiskPath"), showRoot) &&
+           ini.writeString(QStringLiteral("SETTINGS"), QStringLiteral("QuorbelDir"), showFolder);
 }
 
 platform::RunResult CdRipperRun::Run(const QString& programDir, const std::function<void()>& started)

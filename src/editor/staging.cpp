@@ -18,10 +18,7 @@ QString productWord(const QString& languageCode)
 }
 
 // Creates a folder (and missing parents) unless it exists.
-bool ensureFolder(const QString& folder)
-{
-    return platform::directoryExists(folder) || platform::forceDirectories(folder);
-}
+bool ensureFolder(const QString& folder) { return platform::directoryExists(folder) || platform::forceDirectories(folder); }
 
 } // namespace
 
@@ -81,8 +78,10 @@ QString ShowRootStaging::PrepareFolders()
 void ShowRootStaging::RefreshEveryRun()
 {
     const QString del = folders_.showRoot + QStringLiteral("del\\");
-    if (ensureFolder(del)) copyFolderFiles(programDir_ + QStringLiteral("quorbel\\del\\"), del);
-    else unwritten_.append(del);
+    if (ensureFolder(del))
+        copyFolderFiles(programDir_ + QStringLiteral("quorbel\\del\\"), del);
+    else
+        unwritten_.append(del);
     // Not staged, having no counterpart here: the MP3 coder library and the encoder's own files
     // ("Lame_enc.dll", the program folder's "encoder\"). The encoder is our plug-in
     // (mpdx_dll.dll), which needs neither; it makes its work files in the encoder work folder.
@@ -113,8 +112,9 @@ QList<ShowRootStaging::PackageFile> ShowRootStaging::PackageFiles() const
 {
     const QString package = QStringLiteral("quorbel\\");
     QList<PackageFile> files;
-    files.append({package + (IsGermanInterface(languageCode_) ? QStringLiteral("Autorun.inf") : QStringLiteral("Quorbelix-Autorun.inf")),
-                  QStringLiteral("Autorun.inf")});
+    files.append(
+        {package + (IsGermanInterface(languageCode_) ? QStringLiteral("Autorun.inf") : QStringLiteral("Quorbelix-Autorun.inf")),
+         QStringLiteral("Autorun.inf")});
     files.append({package + QStringLiteral("Quorbel-Player.exe"), PlayerFileName(languageCode_)});
     for (const char* name : {"play.ply", "intro.ply", "Settings.ini"})
         files.append({package + QLatin1String(name), QLatin1String(name)});

@@ -23,7 +23,7 @@ namespace editor {
 namespace {
 const QString ThumbPrefix = QStringLiteral("_THUMB_");
 constexpr int JpegFormat = 23;
-}
+} // namespace
 
 int ThumbnailWidth(int pictureWidth, int pictureHeight, int height)
 {
@@ -110,8 +110,7 @@ ThumbnailResult framedThumbnail(QByteArray data, const sdk::PxLoadOptions& optio
     return framedThumbnailOf(page, w, height, jpeg);
 }
 
-ThumbnailResult renderThumbnail(const QString& picture, int height, const QString& target,
-                                const std::function<bool()>& stop)
+ThumbnailResult renderThumbnail(const QString& picture, int height, const QString& target, const std::function<bool()>& stop)
 {
     using namespace sdk;
     const qint64 fileBytes = platform::fileSize(picture);
@@ -157,8 +156,7 @@ util::MemoryBudget& ThumbnailMemory()
     return budget;
 }
 
-ThumbnailResult RenderThumbnail(const QString& picture, int height, const QString& target,
-                                const std::function<bool()>& stop)
+ThumbnailResult RenderThumbnail(const QString& picture, int height, const QString& target, const std::function<bool()>& stop)
 {
     try {
         return renderThumbnail(picture, height, target, stop);
@@ -183,7 +181,8 @@ ThumbnailResult RenderThumbnailOfPicture(const sdk::SdkBitmapHandle& picture, in
 bool WriteThumbnail(const QString& target, const QByteArray& jpeg)
 {
     // Many are written at once: none waits for the disk.
-    return platform::writeFileReplacing(target, jpeg, platform::FileAccess::AsBefore, QString(), platform::WriteSync::Rebuildable);
+    return platform::writeFileReplacing(target, jpeg, platform::FileAccess::AsBefore, QString(),
+                                        platform::WriteSync::Rebuildable);
 }
 
 int ProgressPercent(int done, int total)
@@ -312,8 +311,10 @@ void ThumbnailRun::rerank(const std::vector<int>& order, int taken)
         std::sort(rest, waiting, [this](int a, int b) { return slot_[std::size_t(a)] < slot_[std::size_t(b)]; });
         std::sort(waiting, order_.end(), byRank);
     };
-    if (work_) work_->beforeStart(renumber);
-    else renumber(int(jobs_.size()));
+    if (work_)
+        work_->beforeStart(renumber);
+    else
+        renumber(int(jobs_.size()));
 }
 
 int ThumbnailRun::Lead() { return 4 * QThread::idealThreadCount(); }

@@ -21,7 +21,7 @@ struct SdkBitmapHandle;
 namespace util {
 class MemoryBudget;
 class OrderedWork;
-}
+} // namespace util
 
 namespace editor {
 
@@ -31,10 +31,10 @@ int ThumbnailWidth(int pictureWidth, int pictureHeight, int height);
 // What became of one thumbnail.
 enum class ThumbnailResult {
     Made,
-    Failed,   // the picture cannot be loaded (no message)
+    Failed,    // the picture cannot be loaded (no message)
     Unwritten, // made but not written (a full disk; no message)
-    TooLarge, // decoding the picture alone would take more than the whole memory budget
-    Stopped,  // the run was cancelled while the picture waited for memory
+    TooLarge,  // decoding the picture alone would take more than the whole memory budget
+    Stopped,   // the run was cancelled while the picture waited for memory
 };
 
 // The memory that every thumbnail being made shares, whatever thread makes it: a picture is
@@ -130,9 +130,9 @@ private:
 
     std::vector<QString> pictures_;
     std::vector<QString> targets_;
-    std::vector<int> order_;  // the pictures in the order they are made and taken
-    std::vector<int> slot_;   // job of each picture, -1 when its thumbnail is current
-    std::vector<int> jobs_;   // picture of each job
+    std::vector<int> order_;              // the pictures in the order they are made and taken
+    std::vector<int> slot_;               // job of each picture, -1 when its thumbnail is current
+    std::vector<int> jobs_;               // picture of each job
     std::vector<ThumbnailResult> result_; // per job, written by its worker
     std::atomic<bool> stop_{false};
     std::unique_ptr<util::OrderedWork> work_;

@@ -64,9 +64,7 @@ TTipForm::TTipForm(QWidget* parent, const util::TextTable& texts) : QDialog(pare
     FormCreate();
 }
 
-TTipForm::~TTipForm()
-{
-}
+TTipForm::~TTipForm() {}
 
 void TTipForm::FormCreate()
 {
@@ -74,7 +72,8 @@ void TTipForm::FormCreate()
     CloseBitBtn->setText(texts_.text(4801));
     NextTipBitBtn->setText(texts_.text(4802));
     setWindowTitle(texts_.text(4803));
-    const QPixmap picture = editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture);
+    const QPixmap picture =
+        editor::LoadWindowPicture(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture);
     if (!picture.isNull()) Image1->setPixmap(picture.scaledToWidth(120, Qt::SmoothTransformation));
 }
 
@@ -96,8 +95,10 @@ void TTipForm::ShowNextTip()
     ++TipNumber;
     const QString file = ProductInfo.ProgramDir + TipFileName(LanguageCode, TipNumber);
     const auto bytes = platform::fileExists(file) ? platform::readFile(file, 1024 * 1024) : std::nullopt;
-    if (bytes) Memo1->setPlainText(platform::splitLines(platform::fromWindows1252(*bytes)).join(u'\n'));
-    else NextTipBitBtn->setEnabled(false);
+    if (bytes)
+        Memo1->setPlainText(platform::splitLines(platform::fromWindows1252(*bytes)).join(u'\n'));
+    else
+        NextTipBitBtn->setEnabled(false);
 }
 
 void TTipForm::NextTipBitBtnClick() { ShowNextTip(); }

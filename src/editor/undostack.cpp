@@ -7,7 +7,10 @@ namespace editor {
 
 UndoStack::UndoStack(const QString& programDir) : programDir_(EnsureTrailingBackslash(programDir)) {}
 
-QString UndoStack::UndoFile(int n) const { return programDir_ + QStringLiteral("UNDO_") + QString::number(n) + QStringLiteral(".jpg"); }
+QString UndoStack::UndoFile(int n) const
+{
+    return programDir_ + QStringLiteral("UNDO_") + QString::number(n) + QStringLiteral(".jpg");
+}
 
 bool UndoStack::Push(const QString& picture)
 {

@@ -48,10 +48,7 @@ std::int64_t TjvAirBrush::SystemTicks()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TjvAirBrush::TjvAirBrush(TickSource ticks) : FTicks(ticks ? std::move(ticks) : TickSource(SystemTicks))
-{
-    FLastTick = FTicks();
-}
+TjvAirBrush::TjvAirBrush(TickSource ticks) : FTicks(ticks ? std::move(ticks) : TickSource(SystemTicks)) { FLastTick = FTicks(); }
 
 void TjvAirBrush::SetTickSource(TickSource ticks)
 {

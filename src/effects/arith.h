@@ -17,8 +17,8 @@ namespace effects::detail {
 inline int fastRound(double x)
 {
     if (x > -2147483647.0 && x < 2147483647.0) {
-        int i = int(x);            // toward zero, exact in range
-        double f = x - double(i);  // exact
+        int i = int(x);           // toward zero, exact in range
+        double f = x - double(i); // exact
         if (x >= 0) {
             if (f > 0.5) return i + 1;
             if (f == 0.5) return i + (i & 1);
@@ -48,7 +48,7 @@ constexpr double kRoundMagic = 6755399441055744.0;
 // Round, halves to even, of a finite |x| below 2^51, without branches.
 inline std::int64_t roundHalfEvenNear(double x) { return std::int64_t((x + kRoundMagic) - kRoundMagic); }
 
-constexpr double kLimit62 = 4611686018427387904.0;  // 2^62
+constexpr double kLimit62 = 4611686018427387904.0; // 2^62
 
 inline std::int64_t checkedTrunc64(double x)
 {

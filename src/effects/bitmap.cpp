@@ -69,7 +69,7 @@ void* allocatePixels(std::size_t bytes)
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         if (void* p = std::aligned_alloc(kHugePage, rounded)) {
 #ifdef MADV_HUGEPAGE
-            madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages all still works
+            madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages all still works
 #endif
             return p;
         }
@@ -90,10 +90,7 @@ ColorRef ColorToRGB(ColorRef color)
     return color & 0xFFFFFF;
 }
 
-void SetSystemColorResolver(SystemColorResolver resolver)
-{
-    systemResolver.store(resolver ? resolver : &classicResolver);
-}
+void SetSystemColorResolver(SystemColorResolver resolver) { systemResolver.store(resolver ? resolver : &classicResolver); }
 
 Bitmap24::Bitmap24(int width, int height) : Bitmap24(width, height, Bgr{}) {}
 
@@ -142,8 +139,8 @@ namespace {
 // For each destination index along one axis inside [0, destSize), the source index it reads, or
 // -1 when the destination index is outside the destination span.
 struct AxisMap {
-    int first = 0;            // first destination index written
-    std::vector<int> source;  // source index for destination first + k
+    int first = 0;           // first destination index written
+    std::vector<int> source; // source index for destination first + k
 };
 
 AxisMap mapAxis(int srcLo, int srcHi, int srcSize, int dstLo, int dstHi, int dstSize)
@@ -160,7 +157,7 @@ AxisMap mapAxis(int srcLo, int srcHi, int srcSize, int dstLo, int dstHi, int dst
     m.first = int(from);
     m.source.reserve(std::size_t(to - from));
     for (std::int64_t d = from; d < to; ++d) {
-        std::int64_t k = d - dMin;  // 0 .. dw - 1
+        std::int64_t k = d - dMin; // 0 .. dw - 1
         std::int64_t s = (2 * k + 1) * sw / (2 * dw);
         if (flip) s = sw - 1 - s;
         s += sMin;

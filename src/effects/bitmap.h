@@ -47,7 +47,9 @@ struct PixelAllocator {
     using value_type = T;
     PixelAllocator() = default;
     template <typename U>
-    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    PixelAllocator(const PixelAllocator<U>&) noexcept
+    {
+    }
     T* allocate(std::size_t n) { return static_cast<T*>(allocatePixels(n * sizeof(T))); }
     void deallocate(T* p, std::size_t) noexcept { freePixels(p); }
     // Elements made without a value are left as the memory holds them (a bitmap about to be

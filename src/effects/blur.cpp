@@ -57,8 +57,7 @@ void TvelPaintFX::SplitBlur(Bitmap24& bitmap, int a)
         auto pixelAt = [&](int x) {
             const std::size_t l = std::size_t(colL[std::size_t(x)]) * 3, r = std::size_t(colR[std::size_t(x)]) * 3;
             std::uint8_t* p = row + std::size_t(x) * 3;
-            for (int k = 0; k < 3; ++k)
-                p[k] = std::uint8_t((up[l + k] + down[l + k] + up[r + k] + down[r + k]) >> 2);
+            for (int k = 0; k < 3; ++k) p[k] = std::uint8_t((up[l + k] + down[l + k] + up[r + k] + down[r + k]) >> 2);
         };
         if (U == y || D == y) {
             // The row reads itself: pixel by pixel in order, each read seeing the pixels already
@@ -222,7 +221,7 @@ void TvelPaintFX::MapEffect(Bitmap24& bitmap, int a)
 {
     if (bitmap.empty()) return;
     const Bitmap24 work = bitmap;
-    int shift[766];  // k for each channel sum
+    int shift[766]; // k for each channel sum
     for (int s = 0; s < 766; ++s) shift[s] = fastRound(double(s) / 3.0 / 255.0 * a);
     const int w = bitmap.width(), h = bitmap.height();
     for (int i = 0; i < h; ++i) {

@@ -259,8 +259,8 @@ bool InterpolateRect(Bitmap24& bitmap, int x1, int y1, int x2, int y2)
                 const std::int64_t lower = a01 * (one - fx) + a11 * fx;
                 return std::uint8_t((upper * (one - fy) + lower * fy) >> 40);
             };
-            bitmap.setPixel(x, y, Bgr{mix(c00.b, c10.b, c01.b, c11.b), mix(c00.g, c10.g, c01.g, c11.g),
-                                      mix(c00.r, c10.r, c01.r, c11.r)});
+            bitmap.setPixel(
+                x, y, Bgr{mix(c00.b, c10.b, c01.b, c11.b), mix(c00.g, c10.g, c01.g, c11.g), mix(c00.r, c10.r, c01.r, c11.r)});
         }
     }
     return true;

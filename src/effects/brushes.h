@@ -13,8 +13,20 @@ namespace effects {
 // 11 grey (Round of the mean), 12 roll (blue := green, green := red, red := old blue),
 // 13 smooth (the mean of the four neighbours, see ColorBrushDab). Other modes leave the pixel.
 enum ColorBrushMode : int {
-    cbBlue, cbGreen, cbRed, cbNotBlue, cbNotGreen, cbNotRed, cbHalfBlue, cbHalfGreen, cbHalfRed,
-    cbDarker, cbLighter, cbGray, cbRollMix, cbSmooth,
+    cbBlue,
+    cbGreen,
+    cbRed,
+    cbNotBlue,
+    cbNotGreen,
+    cbNotRed,
+    cbHalfBlue,
+    cbHalfGreen,
+    cbHalfRed,
+    cbDarker,
+    cbLighter,
+    cbGray,
+    cbRollMix,
+    cbSmooth,
 };
 Bgr ColorBrushPixel(int mode, Bgr pixel);
 

@@ -163,7 +163,9 @@ void TvelPaintFX::Twist(const Bitmap24& source, Bitmap24& dest, int amount, int 
     const float cx = float(source.width() - 1) / 2.0f, cy = float(source.height() - 1) / 2.0f;
     const float a = float(amount);
     radialMap(source, dest, px, cx, cy, threads, [&](int) {
-        return [a, cx, cy](const float* dx, float dy, float* sx, float* sy, int n) { detail::TwistPoints(dx, dy, cx, cy, a, sx, sy, n); };
+        return [a, cx, cy](const float* dx, float dy, float* sx, float* sy, int n) {
+            detail::TwistPoints(dx, dy, cx, cy, a, sx, sy, n);
+        };
     });
 }
 
@@ -171,14 +173,14 @@ namespace {
 
 // Rotate's bilinear sample: pCE, pC2E (the pixel to its right), pCE2 (below), pC2E2 at the
 // fractions fx and fy. All four are read before `d` is written: `d` may be one of them.
-inline void rotateSample(const std::uint8_t* pCE, const std::uint8_t* pC2E, const std::uint8_t* pCE2,
-                         const std::uint8_t* pC2E2, double fx, double fy, std::uint8_t* d)
+inline void rotateSample(const std::uint8_t* pCE, const std::uint8_t* pC2E, const std::uint8_t* pCE2, const std::uint8_t* pC2E2,
+                         double fx, double fy, std::uint8_t* d)
 {
     int out[3];
     for (int k = 0; k < 3; ++k) {
         const double top = fx * (pC2E[k] - pCE[k]) + pCE[k];
         const double bottom = fx * (pC2E2[k] - pCE2[k]) + pCE2[k];
-        out[k] = ClampByte(roundHalfEvenNear(top + fy * (bottom - top)));  // within -255 .. 510
+        out[k] = ClampByte(roundHalfEvenNear(top + fy * (bottom - top))); // within -255 .. 510
     }
     d[0] = std::uint8_t(out[0]);
     d[1] = std::uint8_t(out[1]);
@@ -186,7 +188,7 @@ inline void rotateSample(const std::uint8_t* pCE, const std::uint8_t* pC2E, cons
 }
 
 struct RotateTap {
-    std::size_t pCE, pC2E, pCE2, pC2E2;  // byte offsets in the source
+    std::size_t pCE, pC2E, pCE2, pC2E2; // byte offsets in the source
     double fx, fy;
 };
 
@@ -241,9 +243,12 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
                         continue;
                     }
                     const int E2 = ClampInt(E + 1, 0, hs - 1), C2 = ClampInt(C + 1, 0, ws - 1);
-                    taps[n] = RotateTap{std::size_t(E) * stride + std::size_t(C) * 3, std::size_t(E) * stride + std::size_t(C2) * 3,
+                    taps[n] = RotateTap{std::size_t(E) * stride + std::size_t(C) * 3,
+                                        std::size_t(E) * stride + std::size_t(C2) * 3,
                                         std::size_t(E2) * stride + std::size_t(C) * 3,
-                                        std::size_t(E2) * stride + std::size_t(C2) * 3, X - C, Y - E};
+                                        std::size_t(E2) * stride + std::size_t(C2) * 3,
+                                        X - C,
+                                        Y - E};
                     cols[n++] = j;
                 }
                 sampleAhead(
@@ -258,7 +263,8 @@ void TvelPaintFX::Rotate(const Bitmap24& source, Bitmap24& dest, int x0, int y0,
             }
         },
         [&](int i, int slot) {
-            if (px.inPlace) finishRow(rows[std::size_t(slot)], wd, dest.row(i), std::size_t(i) * dest.stride(), px.buffered, apply, prefetch);
+            if (px.inPlace)
+                finishRow(rows[std::size_t(slot)], wd, dest.row(i), std::size_t(i) * dest.stride(), px.buffered, apply, prefetch);
         });
 }
 
@@ -284,8 +290,7 @@ void TvelPaintFX::Wave(Bitmap24& bitmap, int r, int q, int mode)
     }
     for (std::int64_t y = firstRow; y >= r; --y) {
         const std::uint8_t* src = work.row(int(y));
-        for (int f = 0; f < w; ++f)
-            std::memcpy(bitmap.pixelPtr(f, int(y + r + g[std::size_t(f)])), src + std::size_t(f) * 3, 3);
+        for (int f = 0; f < w; ++f) std::memcpy(bitmap.pixelPtr(f, int(y + r + g[std::size_t(f)])), src + std::size_t(f) * 3, 3);
     }
 }
 
@@ -296,7 +301,7 @@ enum class WingsKind { Deep, Down, Up, Fold, Touche, Flyer, Flipover, Wavy };
 void wings(const Bitmap24& source, Bitmap24& dest, double x, int a, WingsKind kind, int threads)
 {
     if (x == 0.0 || std::isnan(x) || a == 0 || source.empty()) return;
-    if (&dest != &source) dest = source;  // sized like the source, with its pixels
+    if (&dest != &source) dest = source; // sized like the source, with its pixels
     const int w = dest.width(), h = dest.height();
 
     // The row term b (from i mod a) and the column term e (from d mod a).
@@ -393,7 +398,10 @@ void TvelPaintFX::WingsUp(const Bitmap24& s, Bitmap24& d, double x, int a, int t
 void TvelPaintFX::WingsFold(const Bitmap24& s, Bitmap24& d, double x, int a, int t) { wings(s, d, x, a, WingsKind::Fold, t); }
 void TvelPaintFX::WingsTouche(const Bitmap24& s, Bitmap24& d, double x, int a, int t) { wings(s, d, x, a, WingsKind::Touche, t); }
 void TvelPaintFX::WingsFlyer(const Bitmap24& s, Bitmap24& d, double x, int a, int t) { wings(s, d, x, a, WingsKind::Flyer, t); }
-void TvelPaintFX::WingsFlipover(const Bitmap24& s, Bitmap24& d, double x, int a, int t) { wings(s, d, x, a, WingsKind::Flipover, t); }
+void TvelPaintFX::WingsFlipover(const Bitmap24& s, Bitmap24& d, double x, int a, int t)
+{
+    wings(s, d, x, a, WingsKind::Flipover, t);
+}
 void TvelPaintFX::WingsWavy(const Bitmap24& s, Bitmap24& d, double x, int a, int t) { wings(s, d, x, a, WingsKind::Wavy, t); }
 
 void TvelPaintFX::Squeeze(const Bitmap24& source, Bitmap24& dest, int a, int mode)
@@ -410,13 +418,40 @@ void TvelPaintFX::Squeeze(const Bitmap24& source, Bitmap24& dest, int a, int mod
         const double turn = double(y) / double(h - 1) * kPi;
         int left = 0, right = w, u = 0;
         switch (mode) {
-        case 7: left = a; right = w - a; break;
-        case 8: u = fastRound(double(a) * (h - y - 1) / h); left = u; right = w - u; break;
-        case 9: u = fastRound(double(a) * y / h); left = u; right = w - u; break;
-        case 10: u = fastRound(a * std::fabs(std::cos(turn))); left = u; right = w - u; break;
-        case 11: u = fastRound(a * std::fabs(std::sin(turn))); left = u; right = w - u; break;
-        case 12: u = fastRound(a * std::fabs(std::sin(turn))); left = half - u; right = half + u; break;
-        default: u = fastRound(std::fabs(std::sin(double(y) / double(h - 1) * 2 * kPi)) * a); left = half - u; right = half + u; break;
+        case 7:
+            left = a;
+            right = w - a;
+            break;
+        case 8:
+            u = fastRound(double(a) * (h - y - 1) / h);
+            left = u;
+            right = w - u;
+            break;
+        case 9:
+            u = fastRound(double(a) * y / h);
+            left = u;
+            right = w - u;
+            break;
+        case 10:
+            u = fastRound(a * std::fabs(std::cos(turn)));
+            left = u;
+            right = w - u;
+            break;
+        case 11:
+            u = fastRound(a * std::fabs(std::sin(turn)));
+            left = u;
+            right = w - u;
+            break;
+        case 12:
+            u = fastRound(a * std::fabs(std::sin(turn)));
+            left = half - u;
+            right = half + u;
+            break;
+        default:
+            u = fastRound(std::fabs(std::sin(double(y) / double(h - 1) * 2 * kPi)) * a);
+            left = half - u;
+            right = half + u;
+            break;
         }
         StretchDraw(buffer, dest, Rect{left, y, right, y + 1});
     }
@@ -467,8 +502,7 @@ void TvelPaintFX::PlasmaRows(const Bitmap24& first, const Bitmap24& second, Bitm
         for (int x = 0; x < wr; ++x) {
             const int k = second.pixelPtr(x, y)[0];
             const std::int64_t sx = std::int64_t(x) + DX[k], sy = std::int64_t(y) + DY[k];
-            if (sx >= 0 && sx < w && sy >= 0 && sy < h)
-                std::memmove(dest.pixelPtr(x, y), first.pixelPtr(int(sx), int(sy)), 3);
+            if (sx >= 0 && sx < w && sy >= 0 && sy < h) std::memmove(dest.pixelPtr(x, y), first.pixelPtr(int(sx), int(sy)), 3);
         }
     }
 }

@@ -21,7 +21,7 @@ constexpr double kPiOver2 = 1.57079632679489661923;
 // (atan(sqrt z) / sqrt z - 1) / z on [0, tan^2(pi/8)], relative error of the arc tangent below
 // 1e-17 before rounding. Highest power first.
 constexpr double kAtanPoly[] = {
-    -0.01917688711906226, 0.03923165829558719, -0.0508544973794026, 0.0585814891280221,
+    -0.01917688711906226, 0.03923165829558719, -0.0508544973794026,  0.0585814891280221,
     -0.06664511447381948, 0.07692183190826087, -0.09090904578123903, 0.11111111015256361,
     -0.14285714284666542, 0.1999999999999552,  -0.3333333333333333,
 };
@@ -33,7 +33,7 @@ inline double atanCore(double t)
 {
     const double at = std::fabs(t);
     const bool big = at > kTan3PiOver8, mid = at > kTanPiOver8;
-    const double below = at - 1.0, above = at + 1.0;  // worked out for every t: no branch
+    const double below = at - 1.0, above = at + 1.0; // worked out for every t: no branch
     const double num = big ? -1.0 : (mid ? below : at);
     const double den = big ? at : (mid ? above : 1.0);
     const double base = big ? kPiOver2 : (mid ? kPiOver4 : 0.0);
@@ -51,14 +51,14 @@ constexpr double kPio2Hi = 0x1.921fb544p+0;
 constexpr double kPio2Mid = 0x1.0b4611a6p-34;
 constexpr double kPio2Lo = 0x1.3198a2e037073p-69;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kReducedLimit = 1048576.0;  // 2^20
+constexpr double kReducedLimit = 1048576.0; // 2^20
 
 // sin z - z = z^3 (s(z^2)) and cos z - 1 + z^2 / 2 = z^4 c(z^2) for |z| <= pi/4 (a little more
 // after the reduction's rounding): their Taylor series, the first left out below 1e-19.
 constexpr double kSinPoly[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0,
                                1.0 / 362880.0,          -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
 constexpr double kCosPoly[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0,
-                               -1.0 / 3628800.0,         1.0 / 40320.0,          -1.0 / 720.0,        1.0 / 24.0};
+                               -1.0 / 3628800.0,          1.0 / 40320.0,          -1.0 / 720.0,         1.0 / 24.0};
 
 // Sine and cosine in double precision for |x| <= kReducedLimit: x less the nearest multiple k of
 // pi/2, the two series, and the quadrant k mod 4 choosing and signing them through their bits.
@@ -143,7 +143,7 @@ void RoundedSinCos(float w, float& s, float& c) { sinCosRow(&w, &s, &c, 1); }
     // Both branches of each choice are worked out: no branch on the data, so the loop becomes
     // vector code (the coordinate masked to 0 by its bits, not chosen, for the same reason).
     for (int k = 0; k < count; ++k) {
-        const std::uint32_t small = std::fabs(s[k]) < 16777216.0f;  // not NaN
+        const std::uint32_t small = std::fabs(s[k]) < 16777216.0f; // not NaN
         const float v = std::bit_cast<float>(std::bit_cast<std::uint32_t>(s[k]) & (0u - small));
         const std::int32_t i = std::int32_t(v);
         const float up = v - float(i), down = float(i) - v;

@@ -9,17 +9,16 @@ namespace effects {
 ColorRef TvelPaintFX::MandelPalette(int index)
 {
     static constexpr ColorRef palette[15] = {
-        rgbColor(0, 0, 0),       rgbColor(0, 0, 128),   rgbColor(0, 128, 0),   rgbColor(0, 255, 255),
-        rgbColor(255, 0, 0),     rgbColor(128, 0, 128), rgbColor(128, 0, 0),   rgbColor(192, 192, 192),
-        rgbColor(128, 128, 128), rgbColor(0, 0, 255),   rgbColor(0, 255, 0),   rgbColor(128, 128, 0),
-        rgbColor(255, 0, 255),   rgbColor(0, 128, 128), rgbColor(255, 255, 0),
+        rgbColor(0, 0, 0),     rgbColor(0, 0, 128),   rgbColor(0, 128, 0),     rgbColor(0, 255, 255),   rgbColor(255, 0, 0),
+        rgbColor(128, 0, 128), rgbColor(128, 0, 0),   rgbColor(192, 192, 192), rgbColor(128, 128, 128), rgbColor(0, 0, 255),
+        rgbColor(0, 255, 0),   rgbColor(128, 128, 0), rgbColor(255, 0, 255),   rgbColor(0, 128, 128),   rgbColor(255, 255, 0),
     };
     if (index >= 0 && index < 15) return palette[index];
     return rgbColor(255, 255, 255);
 }
 
-void TvelPaintFX::DrawMandelJulia(Bitmap24& bitmap, int maxIterations, double left, double top, double right,
-                                  double bottom, bool mandelbrot)
+void TvelPaintFX::DrawMandelJulia(Bitmap24& bitmap, int maxIterations, double left, double top, double right, double bottom,
+                                  bool mandelbrot)
 {
     DrawMandelJuliaRows(bitmap, maxIterations, left, top, right, bottom, mandelbrot, 0, bitmap.height());
 }

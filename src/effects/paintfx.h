@@ -130,8 +130,8 @@ public:
     // The 16 colours (index 15 and any other index: white), as colour integers.
     static ColorRef MandelPalette(int index);
     // Replaces the picture with a Mandelbrot (true) or Julia (false) set.
-    static void DrawMandelJulia(Bitmap24& bitmap, int maxIterations, double left, double top, double right,
-                                double bottom, bool mandelbrot);
+    static void DrawMandelJulia(Bitmap24& bitmap, int maxIterations, double left, double top, double right, double bottom,
+                                bool mandelbrot);
     // Its rows firstRow .. endRow - 1 alone (clamped into the bitmap), each as the whole drawing
     // leaves it; bands of rows of one bitmap may be drawn at once.
     static void DrawMandelJuliaRows(Bitmap24& bitmap, int maxIterations, double left, double top, double right, double bottom,

@@ -80,8 +80,7 @@ const std::array<ResampleFilterRecord, 7> ResampleFilterTable = {{
     {"Mitchell", &MitchellFilter, 2.0f},
 }};
 
-std::vector<std::vector<ResampleContributor>> ResampleContributors(int n1, int n2, ResampleFilter filter,
-                                                                   float support)
+std::vector<std::vector<ResampleContributor>> ResampleContributors(int n1, int n2, ResampleFilter filter, float support)
 {
     std::vector<std::vector<ResampleContributor>> result;
     if (n1 <= 0 || n2 <= 0) return result;
@@ -92,7 +91,7 @@ std::vector<std::vector<ResampleContributor>> ResampleContributors(int n1, int n
     result.resize(std::size_t(n2));
     for (int i = 0; i < n2; ++i) {
         auto& list = result[std::size_t(i)];
-        list.reserve(std::size_t(std::clamp(2.0f * width + 1.0f, 0.0f, 4096.0f)) + 1);  // grows past this as needed
+        list.reserve(std::size_t(std::clamp(2.0f * width + 1.0f, 0.0f, 4096.0f)) + 1); // grows past this as needed
         const float centre = float(i) / scale;
         const std::int64_t left = detail::checkedTrunc64(std::floor(centre - width));
         const std::int64_t right = detail::checkedTrunc64(std::ceil(centre + width));
@@ -149,8 +148,8 @@ constexpr int kColumnsPerStep = 64;
 // each value the running single-precision sum of weight x channel in contributor order (the
 // source's block as columns of kLanes floats), then clampRound, into the first `rows` rows of
 // out (rowBytes apart).
-[[gnu::always_inline]] inline void workBlockSteps(const float* block, const Contributors& columns, int w2, int rows, std::uint8_t* out,
-                                                  std::size_t rowBytes)
+[[gnu::always_inline]] inline void workBlockSteps(const float* block, const Contributors& columns, int w2, int rows,
+                                                  std::uint8_t* out, std::size_t rowBytes)
 {
     float sums[kColumnsPerStep * kLanes];
     std::uint8_t bytes[kColumnsPerStep * kLanes];
@@ -247,7 +246,8 @@ private:
         for (std::size_t x = 0; x < std::size_t(w1); ++x, b += kLanes)
             for (int r = 0; r < kRows; ++r)
                 for (std::size_t c = 0; c < 3; ++c) b[r * 3 + c] = from[r][x * 3 + c];
-        (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out, std::size_t(w2_) * 3);
+        (detail::UseVectorCode() ? &workBlockVector : &workBlockPlain)(scratch_.data(), columns_, w2_, rows, out,
+                                                                       std::size_t(w2_) * 3);
     }
 
     const Bitmap24& source_;

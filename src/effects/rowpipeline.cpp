@@ -26,11 +26,11 @@ void RunRowPipeline(int rows, int threads, int slots, const std::function<void(i
     }
 
     std::mutex mutex;
-    std::condition_variable space;  // a slot came free (or every row is taken)
-    std::condition_variable ready;  // a row was prepared
-    int next = 0;                   // the next row to prepare
-    int finished = 0;               // rows finished: slots of rows below next - slots are free
-    std::vector<int> held(std::size_t(slots), -1);  // the prepared row each slot holds
+    std::condition_variable space;                 // a slot came free (or every row is taken)
+    std::condition_variable ready;                 // a row was prepared
+    int next = 0;                                  // the next row to prepare
+    int finished = 0;                              // rows finished: slots of rows below next - slots are free
+    std::vector<int> held(std::size_t(slots), -1); // the prepared row each slot holds
     auto claimable = [&] { return next < rows && next < finished + slots; };
     // With the lock held: prepares the next row, the lock released meanwhile.
     auto prepareNext = [&](std::unique_lock<std::mutex>& lock) {

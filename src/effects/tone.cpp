@@ -34,7 +34,7 @@ void applyTable(const Bitmap24& source, Bitmap24& dest, const Table& t)
     }
 }
 
-std::int64_t div255(std::int64_t v) { return v / 255; }  // truncates toward zero
+std::int64_t div255(std::int64_t v) { return v / 255; } // truncates toward zero
 
 } // namespace
 
@@ -113,7 +113,8 @@ constexpr int kNoiseLanes = 8;
 
 // The offsets of n draws from their seeds; with the generator's range below 2^31 (amount below
 // 2^31) each offset is worked out in 32 bits, with the same value.
-[[gnu::always_inline]] inline void offsetsOf(const std::uint32_t* seeds, std::size_t n, std::uint32_t amount, std::int32_t* offsets)
+[[gnu::always_inline]] inline void offsetsOf(const std::uint32_t* seeds, std::size_t n, std::uint32_t amount,
+                                             std::int32_t* offsets)
 {
     if (amount <= 0x7FFFFFFFu) {
         const std::int32_t half = std::int32_t(amount / 2);
@@ -143,7 +144,8 @@ constexpr int kNoiseLanes = 8;
         offsetsOf(seeds, n, amount, offsets);
         const std::size_t at = r0 * kNoiseLanes;
         if (channels)
-            for (std::size_t i = 0; i < n; ++i) channels[at + i] = std::uint8_t(std::clamp(channels[at + i] + offsets[i], 0, 255));
+            for (std::size_t i = 0; i < n; ++i)
+                channels[at + i] = std::uint8_t(std::clamp(channels[at + i] + offsets[i], 0, 255));
         else
             for (std::size_t i = 0; i < n; ++i) out[at + i] = std::int16_t(offsets[i]);
     }
@@ -199,7 +201,7 @@ void noiseOffsets(std::uint32_t amount, std::int16_t* out, std::size_t count, st
         i = rounds * kLanes;
         // The last seed used is lane 7 of the last round, which the round moved on 8 steps:
         // step it back by recomputing from the round count.
-        std::uint32_t mr = 1, cr = 0;  // 8 x rounds steps from the start seed
+        std::uint32_t mr = 1, cr = 0; // 8 x rounds steps from the start seed
         std::uint32_t bm = mul8, bc = add8;
         for (std::size_t r = rounds; r; r >>= 1) {
             if (r & 1) {
@@ -233,7 +235,7 @@ void TvelPaintFX::AddMonoNoise(Bitmap24& bitmap, std::uint32_t amount)
     const std::size_t w = static_cast<std::size_t>(bitmap.width());
     std::vector<std::int16_t> off(w), perChannel(w * 3);
     for (int y = 0; y < bitmap.height(); ++y) {
-        noiseOffsets(amount, off.data(), w);  // one number per pixel
+        noiseOffsets(amount, off.data(), w); // one number per pixel
         for (std::size_t i = 0; i < w; ++i) perChannel[3 * i] = perChannel[3 * i + 1] = perChannel[3 * i + 2] = off[i];
         std::uint8_t* p = bitmap.row(y);
         const std::int16_t* n = perChannel.data();
@@ -306,8 +308,7 @@ void TvelPaintFX::BlendEffect(const Bitmap24& first, const Bitmap24& second, Bit
     std::vector<std::uint8_t> t(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
-            t[std::size_t(a) * 256 + std::size_t(b)] =
-                std::uint8_t(ClampByte(platform::roundHalfEven((1.0 - x) * a + x * b)));
+            t[std::size_t(a) * 256 + std::size_t(b)] = std::uint8_t(ClampByte(platform::roundHalfEven((1.0 - x) * a + x * b)));
 
     if (&dest == &second && &dest != &first) {
         const Bitmap24 secondCopy = second;
@@ -322,7 +323,7 @@ void TvelPaintFX::BlendEffect(const Bitmap24& first, const Bitmap24& second, Bit
     const int cw = std::min(w, second.width()), ch = std::min(h, second.height());
     for (int y = 0; y < ch; ++y) {
         const std::uint8_t* s = second.row(y);
-        std::uint8_t* d = dest.row(y);  // holds the first's pixels
+        std::uint8_t* d = dest.row(y); // holds the first's pixels
         for (int i = 0; i < cw * 3; ++i) d[i] = t[std::size_t(d[i]) * 256 + s[i]];
     }
 }
@@ -333,7 +334,7 @@ void TvelPaintFX::Emboss(Bitmap24& bitmap)
     if (w < 4 || h < 2) return;
     for (int y = 0; y <= h - 2; ++y) {
         std::uint8_t* p = bitmap.row(y);
-        const std::uint8_t* q = bitmap.row(y + 1) + 9;  // pixel (x + 3, y + 1)
+        const std::uint8_t* q = bitmap.row(y + 1) + 9; // pixel (x + 3, y + 1)
         const int n = (w - 3) * 3;
         for (int i = 0; i < n; ++i) p[i] = std::uint8_t((p[i] + (255 - q[i])) >> 1);
     }

@@ -107,8 +107,8 @@ Spirograph SpirographPoints(int width, int height, Point p, Point q, int segment
     for (int i = 0; i < segments; ++i) {
         t1 += step1;
         t2 += step2;
-        out.points.push_back({roundHalfEven(c.x + a * std::cos(t2) + b * std::cos(t1)),
-                              roundHalfEven(c.y + a * std::sin(t2) + b * std::sin(t1))});
+        out.points.push_back(
+            {roundHalfEven(c.x + a * std::cos(t2) + b * std::cos(t1)), roundHalfEven(c.y + a * std::sin(t2) + b * std::sin(t1))});
     }
     return out;
 }

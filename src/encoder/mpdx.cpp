@@ -162,8 +162,8 @@ bool readPlan(const QString& folder, FramePlan& plan, std::string& error)
 // The four standard streams, told apart by the frame size.
 struct StreamFormat {
     int width, height;
-    bool videoCd;      // MPEG-1 in the video CD multiplex; otherwise MPEG-2 for a super video CD
-    AVRational rate;   // frames per second of the norm
+    bool videoCd;    // MPEG-1 in the video CD multiplex; otherwise MPEG-2 for a super video CD
+    AVRational rate; // frames per second of the norm
     int gop;
 };
 constexpr StreamFormat Formats[] = {
@@ -179,7 +179,8 @@ constexpr StreamFormat Formats[] = {
 AVRational pixelAspect(const StreamFormat& f)
 {
     AVRational aspect{1, 1};
-    av_reduce(&aspect.num, &aspect.den, qint64(MpdxDisplayAspectWidth) * f.height, qint64(MpdxDisplayAspectHeight) * f.width, 1 << 16);
+    av_reduce(&aspect.num, &aspect.den, qint64(MpdxDisplayAspectWidth) * f.height, qint64(MpdxDisplayAspectHeight) * f.width,
+              1 << 16);
     return aspect;
 }
 
@@ -317,8 +318,8 @@ const StreamFormat* streamOfFrames(const FramePlan& plan, std::string& error)
     }
     const StreamFormat* stream = formatFor(firstSize.width(), firstSize.height());
     if (!stream)
-        error = "frames of " + std::to_string(firstSize.width()) + " x " + std::to_string(firstSize.height())
-                + " are no video CD or super video CD size";
+        error = "frames of " + std::to_string(firstSize.width()) + " x " + std::to_string(firstSize.height()) +
+                " are no video CD or super video CD size";
     return stream;
 }
 
@@ -432,7 +433,8 @@ bool openEncoders(Output& out, const StreamFormat& stream, std::string& error)
         error = "out of memory";
         return false;
     }
-    return openVideoEncoder(out, stream, videoCodec, error) && openAudioEncoder(out, audioCodec, error) && describeStreams(out, error);
+    return openVideoEncoder(out, stream, videoCodec, error) && openAudioEncoder(out, audioCodec, error) &&
+           describeStreams(out, error);
 }
 
 // Opens the work file and writes the multiplex's header into it.
@@ -491,8 +493,10 @@ std::vector<Shown> showOrder(const Timeline& timeline, qint64 videoTotal)
 class EncodedSound {
 public:
     EncodedSound(Output& out, Pcm& pcm, qint64 samples, int audioFrameSize)
-        : out_(out), pcm_(pcm), samples_(samples), frameSize_(audioFrameSize), frames_((samples + audioFrameSize - 1) / audioFrameSize),
-          sounds_(std::size_t(frames_ + 1)), work_(int(frames_ + 1), [this](int i) { encode(i); }, 1, SoundAhead)
+        : out_(out), pcm_(pcm), samples_(samples), frameSize_(audioFrameSize),
+          frames_((samples + audioFrameSize - 1) / audioFrameSize), sounds_(std::size_t(frames_ + 1)),
+          work_(
+              int(frames_ + 1), [this](int i) { encode(i); }, 1, SoundAhead)
     {
     }
     // The audio frames; the flush comes after them as frame Frames().
@@ -562,11 +566,12 @@ class ShownPictures {
 public:
     ShownPictures(const FramePlan& plan, std::vector<Shown> shown, int width, int height)
         : plan_(plan), shown_(std::move(shown)), converted_(shown_.size()),
-          work_(int(shown_.size()),
-                [this, width, height](int j) {
-                    converted_.frames[std::size_t(j)] = convertFrame(plan_.files[shown_[std::size_t(j)].picture], width, height);
-                },
-                0, PicturesAhead)
+          work_(
+              int(shown_.size()),
+              [this, width, height](int j) {
+                  converted_.frames[std::size_t(j)] = convertFrame(plan_.files[shown_[std::size_t(j)].picture], width, height);
+              },
+              0, PicturesAhead)
     {
     }
     // Whether the next picture starts at video frame k.
@@ -598,8 +603,9 @@ std::string writeStreams(Output& out, ShownPictures& pictures, EncodedSound& sou
     qint64 videoPts = 0, audioPts = 0;
     int rc = 0;
     while (videoPts < videoTotal || audioPts < audioTotal) {
-        const bool videoNext = audioPts >= audioTotal
-            || (videoPts < videoTotal && av_compare_ts(videoPts, out.video->time_base, audioPts, out.audio->time_base) <= 0);
+        const bool videoNext =
+            audioPts >= audioTotal ||
+            (videoPts < videoTotal && av_compare_ts(videoPts, out.video->time_base, audioPts, out.audio->time_base) <= 0);
         if (videoNext) {
             if (pictures.StartsAt(videoPts)) {
                 av_frame_free(&out.picture);
@@ -639,7 +645,8 @@ int encode(const QString& folder, const QString& outputPath)
     QFile::remove(workPath);
 
     Output out;
-    if (!createMultiplex(out, *stream, workName, error) || !openEncoders(out, *stream, error) || !writeHeader(out, workPath, workName, error))
+    if (!createMultiplex(out, *stream, workName, error) || !openEncoders(out, *stream, error) ||
+        !writeHeader(out, workPath, workName, error))
         return fail(error);
     const int audioFrameSize = allocateFrames(out);
     if (audioFrameSize == 0) return fail("out of memory");

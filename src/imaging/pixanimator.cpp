@@ -41,8 +41,8 @@ int PixAnimator::CreateDisplay(SdkBitmapHandle* display, SdkBitmapListHandle lis
         bits = first.BitsPerPixel;
     }
     PX_FreeBitmap(display);
-    return PX_CreateBitmap(display, 1, width, height, bits, orderBGR,
-                           Animation.palette.empty() ? nullptr : &Animation.palette, Animation.background);
+    return PX_CreateBitmap(display, 1, width, height, bits, orderBGR, Animation.palette.empty() ? nullptr : &Animation.palette,
+                           Animation.background);
 }
 
 int PixAnimator::Start(SdkBitmapHandle* display, SdkBitmapListHandle list, int index)

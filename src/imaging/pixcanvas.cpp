@@ -76,8 +76,8 @@ void applyStyle(QPainter& p, const TPixCanvas::Style& s, int penWidth, bool text
         return;
     }
     // A pen of width 0 or 1 is one pixel wide; the end point of a line is not drawn.
-    p.setPen(QPen(platform::colorToQColor(s.PenColor), penWidth <= 1 ? 0 : penWidth, penStyleOf(s.PenStyle),
-                  Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(platform::colorToQColor(s.PenColor), penWidth <= 1 ? 0 : penWidth, penStyleOf(s.PenStyle), Qt::FlatCap,
+                  Qt::MiterJoin));
     p.setBrush(QBrush(platform::colorToQColor(s.BrushColor), brushStyleOf(s.BrushStyle)));
     p.setCompositionMode(compositionOf(s.Mode));
 }
@@ -166,8 +166,10 @@ void TPixCanvas::TextOut(int X, int Y, const QString& Text)
 {
     // The font is as tall on the bitmap as it shows on the window.
     QFont font = style_.Font;
-    if (font.pixelSize() > 0) font.setPixelSize(scaled(font.pixelSize()));
-    else font.setPointSizeF(font.pointSizeF() * scaled(1000) / 1000.0);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(scaled(font.pixelSize()));
+    else
+        font.setPointSizeF(font.pointSizeF() * scaled(1000) / 1000.0);
     const QPoint at = map(QPoint(X, Y));
     draw(
         [&](QPainter& p) {

@@ -33,7 +33,7 @@ TPixCanvas* PixDrawCanvas::Lend(bool ForText)
     if (host_.DrawPersistence()) {
         PxPixDC* dc = nullptr;
         (void)host_.GetBitmapDC(&dc); // a failure is seen in dc
-        if (!dc) return nullptr; // the failure is the last result (raised while method errors are on)
+        if (!dc) return nullptr;      // the failure is the last result (raised while method errors are on)
         dc_ = dc;
         canvas_.reset(new TPixCanvas(true, std::move(style), Mapping(), [dc](const std::function<void(QPainter&)>& draw) {
             QPainter& p = dc->painter;

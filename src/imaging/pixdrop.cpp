@@ -31,14 +31,16 @@ void TPixImage::dragEnterEvent(QDragEnterEvent* event)
 {
     if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
-    else event->ignore();
+    else
+        event->ignore();
 }
 
 void TPixImage::dragMoveEvent(QDragMoveEvent* event)
 {
     if (fOpt.DropFilesAllowed && !firstDroppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
-    else event->ignore();
+    else
+        event->ignore();
 }
 
 void TPixImage::dropEvent(QDropEvent* event)

@@ -152,10 +152,7 @@ TPixImage::~TPixImage()
 
 QString TPixImage::GetLastErrorText() const { return sdk::ErrorCodeMessage(fState.LastResult); }
 
-int TPixImage::CheckMethodResult(const QString& methodName, int result)
-{
-    return CheckMethodResult(methodName, result, true);
-}
+int TPixImage::CheckMethodResult(const QString& methodName, int result) { return CheckMethodResult(methodName, result, true); }
 
 int TPixImage::CheckMethodResult(const QString& methodName, int result, bool report)
 {
@@ -323,7 +320,8 @@ void TPixImage::SetVScrollStep(int Value)
 
 void TPixImage::SetEnableProgressEvent(bool Value)
 {
-    if (Value) processState().abortRequest = false;
+    if (Value)
+        processState().abortRequest = false;
     else if (fState.BusyDepth > 0)
         processState().abortRequest = true;
     fOpt.EnableProgressEvent = Value;

@@ -11,12 +11,14 @@ using namespace sdk;
 
 int TPixImage::Reverse()
 {
-    return runEdit(QStringLiteral("Reverse"), true, [](SdkBitmapHandle* b) { return PX_ReverseBitmap(b); }, {}, true);
+    return runEdit(
+        QStringLiteral("Reverse"), true, [](SdkBitmapHandle* b) { return PX_ReverseBitmap(b); }, {}, true);
 }
 
 int TPixImage::Flip()
 {
-    return runEdit(QStringLiteral("Flip"), true, [](SdkBitmapHandle* b) { return PX_FlipBitmap(b); }, {}, true);
+    return runEdit(
+        QStringLiteral("Flip"), true, [](SdkBitmapHandle* b) { return PX_FlipBitmap(b); }, {}, true);
 }
 
 int TPixImage::Rotate(int Angle, int Flags, ColorRef FillColor)
@@ -72,9 +74,8 @@ int TPixImage::Combine(int X, int Y, int Width, int Height, const SdkBitmapHandl
     if (r != PX_SUCCESS) return CheckMethodResult(QStringLiteral("Combine"), r);
     // The whole rectangle is combined, whatever selection the source carries.
     if (PX_BitmapHasRgn(&copy) == 1) PX_FreeBitmapRgn(&copy);
-    return runEdit(QStringLiteral("Combine"), false, [&](SdkBitmapHandle* b) {
-        return PX_CombineBitmap(b, X, Y, Width, Height, &copy, SrcX, SrcY, Flags);
-    });
+    return runEdit(QStringLiteral("Combine"), false,
+                   [&](SdkBitmapHandle* b) { return PX_CombineBitmap(b, X, Y, Width, Height, &copy, SrcX, SrcY, Flags); });
 }
 
 int TPixImage::DrawShape(int ShapeType, SdkBitmapHandle* Background)

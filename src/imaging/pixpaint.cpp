@@ -479,8 +479,10 @@ void TPixImage::wheelEvent(QWheelEvent* event)
     const int pages = fState.View.WheelPages(angle.y() != 0 ? angle.y() : angle.x());
     const bool horizontal = (event->modifiers() & Qt::ShiftModifier) != 0;
     for (int i = 0; i < std::abs(pages); ++i) {
-        if (horizontal) HScroll(pages > 0 ? scPageUp : scPageDown);
-        else VScroll(pages > 0 ? scPageUp : scPageDown);
+        if (horizontal)
+            HScroll(pages > 0 ? scPageUp : scPageDown);
+        else
+            VScroll(pages > 0 ? scPageUp : scPageDown);
     }
 }
 

@@ -50,9 +50,9 @@ TPanWindow::TPanWindow(QWidget* owner, Callback callback)
 void TPanWindow::SetPicture(const QImage& picture, bool smooth)
 {
     bitmapSize_ = picture.size();
-    picture_ = picture.isNull() ? QImage()
-                                : picture.scaled(size(), Qt::KeepAspectRatio,
-                                                 smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    picture_ = picture.isNull()
+                   ? QImage()
+                   : picture.scaled(size(), Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
     update();
 }
 
@@ -214,17 +214,23 @@ void TMagGlass::paintEvent(QPaintEvent*)
     if (options_.Border3D) {
         // Light above left, shadow below right.
         p.setPen(QPen(QColor(255, 255, 255), b));
-        if (options_.Ellipse) p.drawArc(edge, 45 * 16, 180 * 16);
-        else p.drawPolyline(QPolygonF({edge.bottomLeft(), edge.topLeft(), edge.topRight()}));
+        if (options_.Ellipse)
+            p.drawArc(edge, 45 * 16, 180 * 16);
+        else
+            p.drawPolyline(QPolygonF({edge.bottomLeft(), edge.topLeft(), edge.topRight()}));
         p.setPen(QPen(QColor(128, 128, 128), b));
-        if (options_.Ellipse) p.drawArc(edge, 225 * 16, 180 * 16);
-        else p.drawPolyline(QPolygonF({edge.topRight(), edge.bottomRight(), edge.bottomLeft()}));
+        if (options_.Ellipse)
+            p.drawArc(edge, 225 * 16, 180 * 16);
+        else
+            p.drawPolyline(QPolygonF({edge.topRight(), edge.bottomRight(), edge.bottomLeft()}));
         return;
     }
     p.setPen(QPen(pen, b));
     p.setBrush(Qt::NoBrush);
-    if (options_.Ellipse) p.drawEllipse(edge);
-    else p.drawRect(edge);
+    if (options_.Ellipse)
+        p.drawEllipse(edge);
+    else
+        p.drawRect(edge);
 }
 
 } // namespace imaging

@@ -41,7 +41,7 @@ private:
     void moveViewTo(const QPoint& windowPos);
 
     Callback callback_;
-    QImage picture_;      // at the window's size
+    QImage picture_; // at the window's size
     QSize bitmapSize_;
     QRect visible_;
     platform::ColorRef rectColor_ = 255;
@@ -66,15 +66,15 @@ protected:
 struct TMagGlassOptions {
     int Width = 100;
     int Height = 100;
-    int Zoom = 2;                      // times
-    platform::ColorRef PenColor = 0;   // border and crosshair
-    platform::ColorRef BackColor = 0;  // outside the picture
-    bool Ellipse = false;              // round glass; else rectangular
+    int Zoom = 2;                     // times
+    platform::ColorRef PenColor = 0;  // border and crosshair
+    platform::ColorRef BackColor = 0; // outside the picture
+    bool Ellipse = false;             // round glass; else rectangular
     int BorderSize = 1;
     bool Border3D = false;
     bool Crosshair = false;
-    bool Centered = true;              // the glass centred on the cursor; else below right of it
-    bool RegionOnly = false;           // magnify only inside the picture's region
+    bool Centered = true;    // the glass centred on the cursor; else below right of it
+    bool RegionOnly = false; // magnify only inside the picture's region
 };
 
 // The answer of a position callback that wants no further positions.

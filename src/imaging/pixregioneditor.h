@@ -98,9 +98,9 @@ public:
     // The selection's pixels (its shape as their region) and what lies under it.
     sdk::SdkBitmapHandle Lifted;
     sdk::SdkBitmapHandle Background;
-    QRect BackgroundRect;  // where that was taken (bitmap coordinates)
-    QRect Source;          // the selection's rectangle (bitmap coordinates)
-    QRect Screen;          // where it is shown while dragged (client coordinates)
+    QRect BackgroundRect; // where that was taken (bitmap coordinates)
+    QRect Source;         // the selection's rectangle (bitmap coordinates)
+    QRect Screen;         // where it is shown while dragged (client coordinates)
     QImage ScreenImage;
     QRegion ScreenShape;
     QPoint DragDistance, DragLast;

@@ -22,12 +22,12 @@ int PixFileSource::Info(int page, PxFileInfo* info) const { return PX_FileInfo(f
 
 bool PixFileSource::IsAnimated(const PxFileInfo& info)
 {
-    return (info.Format == fmtGIF && info.Pages != 1) || info.Format == 59 || info.Format == 61 ||
-           info.Format == 119 || info.Format == 134;
+    return (info.Format == fmtGIF && info.Pages != 1) || info.Format == 59 || info.Format == 61 || info.Format == 119 ||
+           info.Format == 134;
 }
 
-int PixFileSource::Read(int bits, SdkBitmapListHandle list, const PxLoadOptions& options,
-                        const PxLoadCallback& callback, PxFileInfo* info) const
+int PixFileSource::Read(int bits, SdkBitmapListHandle list, const PxLoadOptions& options, const PxLoadCallback& callback,
+                        PxFileInfo* info) const
 {
     return pagesRead(PX_LoadFile(fileName_, nullptr, bits, list, options, callback, info));
 }
@@ -98,10 +98,10 @@ int PixUrlSource::FailureResult(Result result, int httpStatus)
     using D = platform::UrlDownload;
     switch (result) {
     case D::BadAddress: return 0;
-    case D::HostNotFound: return -273;    // "Host Not Found"
-    case D::ConnectFailed: return -276;   // "Connection Refused"
-    case D::ConnectTimedOut: return -279; // "Connection attempt timeout"
-    case D::Stalled: return -286;         // "Transfer was aborted"
+    case D::HostNotFound: return -273;       // "Host Not Found"
+    case D::ConnectFailed: return -276;      // "Connection Refused"
+    case D::ConnectTimedOut: return -279;    // "Connection attempt timeout"
+    case D::Stalled: return -286;            // "Transfer was aborted"
     case D::TooLarge: return PXERR_NOMEMORY; // as for a file too large to read
     case D::CutShort: return PXERR_READ;
     case D::RedirectRefused: return -286; // "Transfer was aborted"
@@ -170,10 +170,7 @@ void PixUrlSource::Stop()
     download_.reset();
 }
 
-int PixUrlSource::Failure(Result result) const
-{
-    return FailureResult(result, download_ ? download_->HttpStatus() : 0);
-}
+int PixUrlSource::Failure(Result result) const { return FailureResult(result, download_ ? download_->HttpStatus() : 0); }
 
 QString PixUrlSource::FailureText(Result result) const
 {

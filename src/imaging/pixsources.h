@@ -25,8 +25,8 @@ public:
     // Whether a file with this information holds an animation.
     static bool IsAnimated(const sdk::PxFileInfo& info);
     // Reads the pages options names into list at bits per pixel (0: as stored).
-    int Read(int bits, sdk::SdkBitmapListHandle list, const sdk::PxLoadOptions& options,
-             const sdk::PxLoadCallback& callback, sdk::PxFileInfo* info) const;
+    int Read(int bits, sdk::SdkBitmapListHandle list, const sdk::PxLoadOptions& options, const sdk::PxLoadCallback& callback,
+             sdk::PxFileInfo* info) const;
 
 private:
     QString fileName_;
@@ -71,8 +71,7 @@ public:
     PixFeedSource(const PixFeedSource&) = delete;
     PixFeedSource& operator=(const PixFeedSource&) = delete;
 
-    int Open(int bits, sdk::SdkBitmapListHandle list, const sdk::PxLoadOptions& options,
-             const sdk::PxLoadCallback& callback);
+    int Open(int bits, sdk::SdkBitmapListHandle list, const sdk::PxLoadOptions& options, const sdk::PxLoadCallback& callback);
     bool IsOpen() const { return feed_ != nullptr; }
     // Above 0 when the bytes were taken; else the failure (the feed stays open until closed).
     int Feed(const void* buffer, qint64 size);
@@ -120,7 +119,7 @@ private:
     void boundBody(const QByteArray& piece);
 
     std::unique_ptr<platform::UrlDownload> download_;
-    QByteArray head_;      // the first bytes, until they tell the size
+    QByteArray head_; // the first bytes, until they tell the size
     bool sized_ = false;
     int width_ = 0, height_ = 0;
     qint64 sizeBound_ = 0; // BodyBound of that size

@@ -54,29 +54,72 @@ enum TPaintScaling : int { psNormal, psResample, psBicubic };
 enum TBitonalScaling : int { btsNormal, btsFavorBlack, btsScaleToGray };
 enum TTransitionStyle : int { etsNone, etsGradient, etsPattern };
 enum TPatternStyle : int {
-    epsSolid, epsTransparent, epsHorzLine, epsVertLine, epsDownwarDiag, epsUpwardDiag, epsCross, epsDiagCross
+    epsSolid,
+    epsTransparent,
+    epsHorzLine,
+    epsVertLine,
+    epsDownwarDiag,
+    epsUpwardDiag,
+    epsCross,
+    epsDiagCross
 };
 enum TFrameInnerStyle : int { fisInset, fisRaised };
 enum TFrameOuterStyle : int { fosInset, fosRaised };
 enum TShapeBackStyle : int {
-    sbsTransparent, sbsOpaque, sbsTranslucent, sbsTiledImage, sbsTranslucentTiledImage, sbsGradient,
+    sbsTransparent,
+    sbsOpaque,
+    sbsTranslucent,
+    sbsTiledImage,
+    sbsTranslucentTiledImage,
+    sbsGradient,
     sbsTranslucentGradient
 };
 enum TShapeBorderStyle : int { sbrTransparent, sbrSolid, sbrDash, sbrDot, sbrDashDot, sbrDashDotDot };
 enum TShapeInnerBandStyle : int { sibNone, sibInset, sibRaised };
 enum TShapeOuterBandStyle : int { sobNone, sobInset, sobRaised };
 enum TTextAlign : int {
-    etaLeftTop, etaLeftVcenter, etaLeftBottom, etaHcenterTop, etaHcenterVcenter, etaHcenterBottom, etaRightTop,
-    etaRightVcenter, etaRightBottom
+    etaLeftTop,
+    etaLeftVcenter,
+    etaLeftBottom,
+    etaHcenterTop,
+    etaHcenterVcenter,
+    etaHcenterBottom,
+    etaRightTop,
+    etaRightVcenter,
+    etaRightBottom
 };
 enum TTextStyle : int {
-    etsNormal, etsInsetLight, etsInsetExtraLight, etsInsetHeavy, etsInsetExtraHeavy, etsRaisedLight, etsRaisedHeavy,
-    etsDropShadow, etsBlockShadow, etsOutLineBlock, etsRaisedExtraHeavy, etsRaisedExtraLight
+    etsNormal,
+    etsInsetLight,
+    etsInsetExtraLight,
+    etsInsetHeavy,
+    etsInsetExtraHeavy,
+    etsRaisedLight,
+    etsRaisedHeavy,
+    etsDropShadow,
+    etsBlockShadow,
+    etsOutLineBlock,
+    etsRaisedExtraHeavy,
+    etsRaisedExtraLight
 };
 // The framework's pen modes, pen styles and brush styles used by the drawing properties.
 enum TPenMode : int {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen, pmMaskNotPen,
-    pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
 };
 enum TPenStyle : int { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TBrushStyle : int { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
@@ -95,9 +138,7 @@ enum TDragState : int { dsDragEnter, dsDragLeave, dsDragMove };
 Qt::CursorShape cursorShapeOf(int index);
 
 // Scroll requests of the two bars.
-enum TScrollCode : int {
-    scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll
-};
+enum TScrollCode : int { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 enum TScrollBarKind : int { sbHorizontal, sbVertical };
 
 // Shift state of key events.
@@ -127,8 +168,7 @@ using TMouseEvent = std::function<void(TPixImage* Sender, int Button, TShiftStat
 using TMouseMoveEvent = std::function<void(TPixImage* Sender, TShiftState Shift, int X, int Y)>;
 using TRubberBandEvent = std::function<void(TPixImage* Sender, int Left, int Top, int Right, int Bottom)>;
 // Source: the control being dragged; Accept starts true, and false refuses the drop here.
-using TDragOverEvent =
-    std::function<void(TPixImage* Sender, TPixImage* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragOverEvent = std::function<void(TPixImage* Sender, TPixImage* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TPixImage* Sender, TPixImage* Source, int X, int Y)>;
 // Target: the control it was dropped on, null when the drop was refused or missed.
 using TEndDragEvent = std::function<void(TPixImage* Sender, TPixImage* Target, int X, int Y)>;

@@ -240,15 +240,13 @@ QRect PixViewport::VisibleBitmapPart(QSize bitmap, const QRect& inner, int borde
     const double sy = static_cast<double>(bitmap.height()) / DstHeight;
     const int left = platform::roundHalfEven((shown.left() - display.left()) * sx);
     const int top = platform::roundHalfEven((shown.top() - display.top()) * sy);
-    return QRect(left, top,
-                 std::max(1, std::min(bitmap.width() - left, platform::roundHalfEven(shown.width() * sx))),
+    return QRect(left, top, std::max(1, std::min(bitmap.width() - left, platform::roundHalfEven(shown.width() * sx))),
                  std::max(1, std::min(bitmap.height() - top, platform::roundHalfEven(shown.height() * sy))));
 }
 
 QPoint PixViewport::PositionOf(const QPoint& at) const
 {
-    return {std::min(MaxX, platform::roundHalfEven(at.x() * ZoomX)),
-            std::min(MaxY, platform::roundHalfEven(at.y() * ZoomY))};
+    return {std::min(MaxX, platform::roundHalfEven(at.x() * ZoomX)), std::min(MaxY, platform::roundHalfEven(at.y() * ZoomY))};
 }
 
 sdk::PxRgnTransform PixViewport::ClientToBitmap(int viewPerspective) const

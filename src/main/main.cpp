@@ -27,9 +27,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QUORBEL_PRINT_PRODUCT_INFO")) {
         DetermineProductInfo();
         const TProductInfo& p = ProductInfo;
-        std::printf("Title=%s\nEnglishProduct=%s\nProgramDir=%s\nVersionText=%s\nHelpFolder=%s\n",
-                    p.Title.toUtf8().constData(), p.EnglishProduct ? "TRUE" : "FALSE",
-                    p.ProgramDir.toUtf8().constData(), p.VersionText.toUtf8().constData(),
+        std::printf("Title=%s\nEnglishProduct=%s\nProgramDir=%s\nVersionText=%s\nHelpFolder=%s\n", p.Title.toUtf8().constData(),
+                    p.EnglishProduct ? "TRUE" : "FALSE", p.ProgramDir.toUtf8().constData(), p.VersionText.toUtf8().constData(),
                     p.HelpFolder.toUtf8().constData());
         return 0;
     }

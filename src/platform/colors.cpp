@@ -21,24 +21,26 @@ QColor systemColorValue(int index)
     case 7: return pal.color(QPalette::WindowText);      // menu text
     case 8: return pal.color(QPalette::Text);            // window text
     case 9: return pal.color(QPalette::HighlightedText); // caption text
-    case 10: case 11: return pal.color(QPalette::Window); // borders
-    case 12: return pal.color(QPalette::Dark);           // application workspace
+    case 10:
+    case 11: return pal.color(QPalette::Window); // borders
+    case 12: return pal.color(QPalette::Dark);   // application workspace
     case 13: return pal.color(QPalette::Highlight);
     case 14: return pal.color(QPalette::HighlightedText);
-    case 15: return pal.color(QPalette::Button);         // button face
-    case 16: return pal.color(QPalette::Dark);           // button shadow
+    case 15: return pal.color(QPalette::Button); // button face
+    case 16: return pal.color(QPalette::Dark);   // button shadow
     case 17: return pal.color(QPalette::Disabled, QPalette::Text);
     case 18: return pal.color(QPalette::ButtonText);
     case 19: return pal.color(QPalette::Disabled, QPalette::WindowText);
-    case 20: return pal.color(QPalette::Light);          // button highlight
-    case 21: return pal.color(QPalette::Shadow);         // 3-D dark shadow
-    case 22: return pal.color(QPalette::Midlight);       // 3-D light
+    case 20: return pal.color(QPalette::Light);    // button highlight
+    case 21: return pal.color(QPalette::Shadow);   // 3-D dark shadow
+    case 22: return pal.color(QPalette::Midlight); // 3-D light
     case 23: return pal.color(QPalette::ToolTipText);
     case 24: return pal.color(QPalette::ToolTipBase);
-    case 26: return pal.color(QPalette::Link);           // hot light
-    case 27: case 28: return pal.color(QPalette::Highlight); // gradient captions
-    case 29: return pal.color(QPalette::Highlight);      // menu highlight
-    case 30: return pal.color(QPalette::Window);         // menu bar
+    case 26: return pal.color(QPalette::Link); // hot light
+    case 27:
+    case 28: return pal.color(QPalette::Highlight); // gradient captions
+    case 29: return pal.color(QPalette::Highlight); // menu highlight
+    case 30: return pal.color(QPalette::Window);    // menu bar
     default: return pal.color(QPalette::Window);
     }
 }

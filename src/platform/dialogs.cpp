@@ -54,9 +54,10 @@ public:
         notice_ = box.release();
         // A window manager (or platform) that gives it the focus all the same: the window the
         // user was typing in gets it back, with its field.
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, notice_, [notice = notice_.data(), typingIn](QWindow* focused) {
-            if (typingIn && focused && focused == notice->windowHandle()) typingIn->activateWindow();
-        });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, notice_,
+                         [notice = notice_.data(), typingIn](QWindow* focused) {
+                             if (typingIn && focused && focused == notice->windowHandle()) typingIn->activateWindow();
+                         });
         notice_->show();
     }
 
@@ -73,14 +74,16 @@ public:
     {
         QFileDialog dlg(QApplication::activeWindow(), request.title);
         dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dlg.setFileMode(request.save ? QFileDialog::AnyFile : (request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+        dlg.setFileMode(request.save ? QFileDialog::AnyFile
+                                     : (request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
         const HostFileDialogStart start = hostFileDialogStart(request);
         if (!start.directory.isEmpty()) dlg.setDirectory(start.directory);
         if (!start.selection.isEmpty()) dlg.selectFile(start.selection);
         if (!request.filter.isEmpty()) {
             const QStringList filters = toQtFilter(request.filter).split(QStringLiteral(";;"));
             dlg.setNameFilters(filters);
-            if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) dlg.selectNameFilter(filters[request.filterIndex - 1]);
+            if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+                dlg.selectNameFilter(filters[request.filterIndex - 1]);
         }
         if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
         FileDialogResult result;
@@ -134,7 +137,10 @@ void installDialogService(DialogService* service) { g_service = service; }
 void setMessageCaption(const QString& caption) { g_caption = caption; }
 QString messageCaption() { return g_caption.isEmpty() ? QApplication::applicationDisplayName() : g_caption; }
 
-void showInformation(const QString& text) { dialogs().showMessage(MessageKind::Information, text, messageCaption(), Qt::PlainText); }
+void showInformation(const QString& text)
+{
+    dialogs().showMessage(MessageKind::Information, text, messageCaption(), Qt::PlainText);
+}
 void showError(const QString& text) { dialogs().showMessage(MessageKind::Error, text, messageCaption(), Qt::PlainText); }
 bool confirm(const QString& text)
 {

@@ -20,13 +20,20 @@ enum class MessageKind { Information, Warning, Error, Confirmation };
 
 // The framework's modal results.
 enum ModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
 };
 
 struct FileDialogRequest {
     QString title;
-    QString initialDir;     // Windows path
-    QString fileName;       // proposed name (save) or preselection
+    QString initialDir; // Windows path
+    QString fileName;   // proposed name (save) or preselection
     // Filters as the framework writes them: "JPEG files (*.jpg)|*.jpg|All files (*.*)|*.*".
     QString filter;
     int filterIndex = 1;
@@ -38,14 +45,14 @@ struct FileDialogRequest {
 // Where a host file dialog opens and what it preselects: the request's Windows paths as host
 // paths (a host dialog shown "Z:\\home\\..." would offer a name no host folder has).
 struct HostFileDialogStart {
-    QString directory;      // host folder, empty for the dialog's own choice
-    QString selection;      // host path or bare name to preselect, empty for none
+    QString directory; // host folder, empty for the dialog's own choice
+    QString selection; // host path or bare name to preselect, empty for none
 };
 HostFileDialogStart hostFileDialogStart(const FileDialogRequest& request);
 
 struct FileDialogResult {
     bool accepted = false;
-    QStringList files;      // Windows paths
+    QStringList files; // Windows paths
 };
 
 class DialogService {
@@ -84,8 +91,8 @@ void showNotice(MessageKind kind, const QString& text);
 
 // The message box the real service shows: line breaks made of carriage returns turned into
 // ones the box shows, the text in the format given.
-std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, const QString& text, const QString& caption,
-                                            Qt::TextFormat format, QWidget* parent = nullptr);
+std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, const QString& text, const QString& caption, Qt::TextFormat format,
+                                            QWidget* parent = nullptr);
 
 // The caption of message boxes (the product title, set at start-up).
 void setMessageCaption(const QString& caption);

@@ -216,8 +216,8 @@ QString toWindowsPath(const QString& hostPath)
     qsizetype bestLength = -1;
     for (auto it = drives.begin(); it != drives.end(); ++it) {
         const QString& root = it.value();
-        const bool inside = root == QLatin1String("/") ? clean.startsWith(u'/')
-                          : (clean == root || clean.startsWith(root + u'/'));
+        const bool inside =
+            root == QLatin1String("/") ? clean.startsWith(u'/') : (clean == root || clean.startsWith(root + u'/'));
         if (inside && root.size() > bestLength) {
             best = it.key();
             bestLength = root.size();

@@ -18,9 +18,9 @@ public:
     // Replaces the table; letters are stored upper case, folders as absolute clean host paths.
     void setDrives(const QMap<QChar, QString>& drives);
 
-    QList<QChar> letters() const;              // sorted A..Z
+    QList<QChar> letters() const; // sorted A..Z
     bool isMapped(QChar letter) const;
-    QString hostRoot(QChar letter) const;      // empty when the letter is not mapped
+    QString hostRoot(QChar letter) const; // empty when the letter is not mapped
     QMap<QChar, QString> drives() const { return drives_; }
 
     // Makes sure a host folder (the program's own) lies on a drive: when the table leaves it out,
@@ -36,8 +36,8 @@ private:
 // Splits a Windows path into drive letter and clean components ("." and ".." folded, "/" taken
 // as "\"). Returns false for a path without a drive letter that cannot be placed (UNC names).
 struct WindowsPathParts {
-    QChar drive;               // upper case; null for a path relative to the current folder
-    QStringList components;    // without empty parts
+    QChar drive;            // upper case; null for a path relative to the current folder
+    QStringList components; // without empty parts
 };
 bool splitWindowsPath(const QString& windowsPath, WindowsPathParts& out);
 

@@ -46,8 +46,10 @@ int attributesOf(const QString& host, const QString& name)
     if (link) {
         attr |= faSymLink;
         struct stat target;
-        if (::stat(hostBytes(host).constData(), &target) == 0 && S_ISDIR(target.st_mode)) attr |= faDirectory;
-        else attr |= faArchive;
+        if (::stat(hostBytes(host).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            attr |= faDirectory;
+        else
+            attr |= faArchive;
     } else if (S_ISDIR(st.st_mode)) {
         attr |= faDirectory;
     } else {
@@ -92,16 +94,25 @@ bool confined(const QString& inside, const QString& path)
 // the open itself does not wait for a writer). -1 with the error set otherwise.
 int openRegularForReading(const QString& host)
 {
-    if (host.isEmpty()) { setError(QStringLiteral("No such drive")); return -1; }
+    if (host.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return -1;
+    }
     struct stat st;
-    if (::stat(hostBytes(host).constData(), &st) != 0) { setErrno(); return -1; }
+    if (::stat(hostBytes(host).constData(), &st) != 0) {
+        setErrno();
+        return -1;
+    }
     auto refuse = [](const struct stat& s) {
         setError(S_ISDIR(s.st_mode) ? QStringLiteral("Is a folder") : QStringLiteral("Not a regular file"));
         return -1;
     };
     if (!S_ISREG(st.st_mode)) return refuse(st);
     const int fd = ::open(hostBytes(host).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) { setErrno(); return -1; }
+    if (fd < 0) {
+        setErrno();
+        return -1;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(st);
@@ -162,8 +173,10 @@ void holdTemporary(const QString& host, bool held)
 {
     OpenTemporaries& open = openTemporaries();
     std::lock_guard lock(open.mutex);
-    if (held) open.hosts.insert(host);
-    else open.hosts.remove(host);
+    if (held)
+        open.hosts.insert(host);
+    else
+        open.hosts.remove(host);
 }
 
 bool isTemporaryName(const QString& name)
@@ -295,7 +308,8 @@ QStringList removeLeftoverTemporaries(const QString& folder)
             if (open.hosts.contains(path)) continue;
         }
         if (::unlink(hostBytes(path).constData()) != 0) {
-            failures.append((folder.endsWith(u'\\') ? folder : folder + u'\\') + name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            failures.append((folder.endsWith(u'\\') ? folder : folder + u'\\') + name + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(errno)));
             continue;
         }
         noteHostEntryRemoved(path);
@@ -313,12 +327,20 @@ bool setFileAttributes(const QString& path, int attributes)
 {
     const QString host = toHostPath(path);
     struct stat st;
-    if (!lstatHost(host, st)) { setErrno(); return false; }
+    if (!lstatHost(host, st)) {
+        setErrno();
+        return false;
+    }
     if (S_ISLNK(st.st_mode)) return true; // links carry no permissions of their own
     mode_t mode = st.st_mode & 07777;
-    if (attributes & faReadOnly) mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
-    else mode |= S_IWUSR;
-    if (::chmod(hostBytes(host).constData(), mode) != 0) { setErrno(); return false; }
+    if (attributes & faReadOnly)
+        mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (::chmod(hostBytes(host).constData(), mode) != 0) {
+        setErrno();
+        return false;
+    }
     return true;
 }
 
@@ -370,16 +392,28 @@ QDateTime fileModified(const QString& path)
 bool isWritableFolder(const QString& folder)
 {
     const QString host = toHostPath(folder);
-    if (!hostIsDir(host)) { setError(QStringLiteral("No such folder")); return false; }
-    if (::access(hostBytes(host).constData(), W_OK | X_OK) != 0) { setErrno(); return false; }
+    if (!hostIsDir(host)) {
+        setError(QStringLiteral("No such folder"));
+        return false;
+    }
+    if (::access(hostBytes(host).constData(), W_OK | X_OK) != 0) {
+        setErrno();
+        return false;
+    }
     return true;
 }
 
 bool createDirectory(const QString& path)
 {
     const QString host = toHostPath(path);
-    if (host.isEmpty()) { setError(QStringLiteral("No such drive")); return false; }
-    if (::mkdir(hostBytes(host).constData(), 0777) != 0) { setErrno(); return false; }
+    if (host.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return false;
+    }
+    if (::mkdir(hostBytes(host).constData(), 0777) != 0) {
+        setErrno();
+        return false;
+    }
     noteHostEntryAdded(host);
     return true;
 }
@@ -387,9 +421,15 @@ bool createDirectory(const QString& path)
 bool forceDirectories(const QString& path)
 {
     const QString host = toHostPath(path);
-    if (host.isEmpty()) { setError(QStringLiteral("No such drive")); return false; }
+    if (host.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return false;
+    }
     if (hostIsDir(host)) return true;
-    if (!QDir().mkpath(host)) { setError(QStringLiteral("Cannot create folder")); return false; }
+    if (!QDir().mkpath(host)) {
+        setError(QStringLiteral("Cannot create folder"));
+        return false;
+    }
     for (QString level = host; level.lastIndexOf(u'/') > 0; level = level.left(level.lastIndexOf(u'/')))
         noteHostEntryAdded(level);
     return true;
@@ -400,13 +440,22 @@ bool removeDirectory(const QString& path, const QString& inside)
     if (!confined(inside, path)) return false;
     const QString host = toHostPath(path);
     struct stat st;
-    if (!lstatHost(host, st)) { setErrno(); return false; }
+    if (!lstatHost(host, st)) {
+        setErrno();
+        return false;
+    }
     if (S_ISLNK(st.st_mode)) {
-        if (::unlink(hostBytes(host).constData()) != 0) { setErrno(); return false; }
+        if (::unlink(hostBytes(host).constData()) != 0) {
+            setErrno();
+            return false;
+        }
         noteHostEntryRemoved(host);
         return true;
     }
-    if (::rmdir(hostBytes(host).constData()) != 0) { setErrno(); return false; }
+    if (::rmdir(hostBytes(host).constData()) != 0) {
+        setErrno();
+        return false;
+    }
     noteHostEntryRemoved(host);
     return true;
 }
@@ -426,16 +475,34 @@ bool copyFile(const QString& source, const QString& target, bool failIfExists, c
     if (!confined(inside, target)) return false;
     const QString src = toHostPath(source);
     const QString dst = toHostPath(target);
-    if (src.isEmpty() || dst.isEmpty()) { setError(QStringLiteral("No such drive")); return false; }
+    if (src.isEmpty() || dst.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return false;
+    }
     struct stat sst;
-    if (::stat(hostBytes(src).constData(), &sst) != 0) { setErrno(); return false; }
-    if (S_ISDIR(sst.st_mode)) { setError(QStringLiteral("Is a folder")); return false; }
+    if (::stat(hostBytes(src).constData(), &sst) != 0) {
+        setErrno();
+        return false;
+    }
+    if (S_ISDIR(sst.st_mode)) {
+        setError(QStringLiteral("Is a folder"));
+        return false;
+    }
     struct stat dstst;
     if (::stat(hostBytes(dst).constData(), &dstst) == 0) {
         if (dstst.st_dev == sst.st_dev && dstst.st_ino == sst.st_ino) return true; // onto itself
-        if (failIfExists) { setError(QStringLiteral("File exists")); return false; }
-        if (S_ISDIR(dstst.st_mode)) { setError(QStringLiteral("Is a folder")); return false; }
-        if ((dstst.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) { setError(QStringLiteral("Access denied")); return false; }
+        if (failIfExists) {
+            setError(QStringLiteral("File exists"));
+            return false;
+        }
+        if (S_ISDIR(dstst.st_mode)) {
+            setError(QStringLiteral("Is a folder"));
+            return false;
+        }
+        if ((dstst.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            setError(QStringLiteral("Access denied"));
+            return false;
+        }
     }
     const int in = openRegularForReading(src);
     if (in < 0) return false;
@@ -464,13 +531,22 @@ bool deleteFile(const QString& path, const QString& inside)
     if (!confined(inside, path)) return false;
     const QString host = toHostPath(path);
     struct stat st;
-    if (!lstatHost(host, st)) { setErrno(); return false; }
-    if (S_ISDIR(st.st_mode)) { setError(QStringLiteral("Is a folder")); return false; }
+    if (!lstatHost(host, st)) {
+        setErrno();
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        setError(QStringLiteral("Is a folder"));
+        return false;
+    }
     if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         setError(QStringLiteral("Access denied"));
         return false;
     }
-    if (::unlink(hostBytes(host).constData()) != 0) { setErrno(); return false; }
+    if (::unlink(hostBytes(host).constData()) != 0) {
+        setErrno();
+        return false;
+    }
     noteHostEntryRemoved(host);
     return true;
 }
@@ -491,9 +567,15 @@ bool renameFile(const QString& oldPath, const QString& newPath, const QString& i
     if (!confined(inside, oldPath) || !confined(inside, newPath)) return false;
     const QString from = toHostPath(oldPath);
     QString to = toHostPath(newPath);
-    if (from.isEmpty() || to.isEmpty()) { setError(QStringLiteral("No such drive")); return false; }
+    if (from.isEmpty() || to.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return false;
+    }
     struct stat fst;
-    if (!lstatHost(from, fst)) { setErrno(); return false; }
+    if (!lstatHost(from, fst)) {
+        setErrno();
+        return false;
+    }
     struct stat tst;
     if (lstatHost(to, tst)) {
         if (tst.st_dev == fst.st_dev && tst.st_ino == fst.st_ino) {
@@ -503,7 +585,10 @@ bool renameFile(const QString& oldPath, const QString& newPath, const QString& i
             if (parts.components.isEmpty()) return true;
             to = to.left(to.lastIndexOf(u'/') + 1) + parts.components.last();
             if (to == from) return true;
-            if (::rename(hostBytes(from).constData(), hostBytes(to).constData()) != 0) { setErrno(); return false; }
+            if (::rename(hostBytes(from).constData(), hostBytes(to).constData()) != 0) {
+                setErrno();
+                return false;
+            }
             return renamedHost(from, to);
         }
         setError(QStringLiteral("File exists"));
@@ -587,12 +672,15 @@ namespace {
 void collectEntriesLeft(const QString& host, QStringList& left)
 {
     const qsizetype before = left.size();
-    const QStringList names = QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names =
+        QDir(host).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString full = host + u'/' + name;
         struct stat st;
-        if (::lstat(hostBytes(full).constData(), &st) == 0 && S_ISDIR(st.st_mode)) collectEntriesLeft(full, left);
-        else left.append(full);
+        if (::lstat(hostBytes(full).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            collectEntriesLeft(full, left);
+        else
+            left.append(full);
     }
     if (left.size() == before) left.append(host + u'/');
 }
@@ -649,10 +737,15 @@ bool setExecutable(const QString& path, bool executable)
 {
     const QString host = toHostPath(path);
     struct stat st;
-    if (::stat(hostBytes(host).constData(), &st) != 0) { setErrno(); return false; }
+    if (::stat(hostBytes(host).constData(), &st) != 0) {
+        setErrno();
+        return false;
+    }
     mode_t mode = st.st_mode & 07777;
-    if (executable) mode |= S_IXUSR | S_IXGRP | S_IXOTH;
-    else mode &= ~(S_IXUSR | S_IXGRP | S_IXOTH);
+    if (executable)
+        mode |= S_IXUSR | S_IXGRP | S_IXOTH;
+    else
+        mode &= ~(S_IXUSR | S_IXGRP | S_IXOTH);
     return ::chmod(hostBytes(host).constData(), mode) == 0;
 }
 
@@ -706,7 +799,10 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes)
         have += n;
     }
     ::close(fd);
-    if (have > maxBytes) { setError(QStringLiteral("File too large")); return std::nullopt; }
+    if (have > maxBytes) {
+        setError(QStringLiteral("File too large"));
+        return std::nullopt;
+    }
     data.truncate(have);
     return data;
 }
@@ -728,8 +824,14 @@ bool writeFileReplacing(const QString& path, const QByteArray& data, FileAccess 
 std::unique_ptr<QIODevice> openFile(const QString& path, QIODevice::OpenMode mode)
 {
     const QString host = toHostPath(path);
-    if (host.isEmpty()) { setError(QStringLiteral("No such drive")); return nullptr; }
-    if (hostIsDir(host)) { setError(QStringLiteral("Is a folder")); return nullptr; }
+    if (host.isEmpty()) {
+        setError(QStringLiteral("No such drive"));
+        return nullptr;
+    }
+    if (hostIsDir(host)) {
+        setError(QStringLiteral("Is a folder"));
+        return nullptr;
+    }
     auto f = std::make_unique<CheckedFile>();
     if (!(mode & QIODevice::WriteOnly)) {
         const int fd = openRegularForReading(host);
@@ -742,7 +844,10 @@ std::unique_ptr<QIODevice> openFile(const QString& path, QIODevice::OpenMode mod
         return f;
     }
     f->setFileName(host);
-    if (!f->open(mode | QIODevice::Unbuffered)) { setError(f->errorString()); return nullptr; }
+    if (!f->open(mode | QIODevice::Unbuffered)) {
+        setError(f->errorString());
+        return nullptr;
+    }
     noteHostEntryAdded(host);
     return f;
 }

@@ -27,7 +27,7 @@ enum FileAttribute : int {
 };
 
 struct DirEntry {
-    QString name;        // without folder
+    QString name; // without folder
     int attributes = 0;
     qint64 size = 0;
     QDateTime modified;
@@ -39,13 +39,13 @@ int fileAttributes(const QString& path);
 // faReadOnly clears the write bits; any set without it (faArchive, faNormal) sets them again.
 [[nodiscard]] bool setFileAttributes(const QString& path, int attributes);
 
-bool fileExists(const QString& path);       // exists and is no folder
-bool directoryExists(const QString& path);  // exists and is a folder
+bool fileExists(const QString& path);      // exists and is no folder
+bool directoryExists(const QString& path); // exists and is a folder
 // An ordinary file (a link to one counts); false for folders, pipes, sockets and devices, which
 // a reader could block on or read without end.
 bool isRegularFile(const QString& path);
 std::optional<DirEntry> fileInfo(const QString& path);
-qint64 fileSize(const QString& path);       // -1 when missing
+qint64 fileSize(const QString& path); // -1 when missing
 QDateTime fileModified(const QString& path);
 
 [[nodiscard]] bool createDirectory(const QString& path);  // the parent must exist
@@ -69,7 +69,8 @@ bool isInside(const QString& folder, const QString& path);
 // the old target stays and the partial copy is removed. A copy of a file onto itself does
 // nothing and succeeds. A read-only target is refused, as on Windows. With inside, the target
 // must lie inside that folder.
-[[nodiscard]] bool copyFile(const QString& source, const QString& target, bool failIfExists = false, const QString& inside = QString());
+[[nodiscard]] bool copyFile(const QString& source, const QString& target, bool failIfExists = false,
+                            const QString& inside = QString());
 // Deletes a file or a link (never what the link points to). A read-only file is refused.
 [[nodiscard]] bool deleteFile(const QString& path, const QString& inside = QString());
 // Renames a file or folder; never replaces an existing entry (a change of case alone is allowed).

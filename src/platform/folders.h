@@ -15,11 +15,11 @@ QString documentsFolder();
 QString desktopFolder();
 // The user's other places as the freedesktop standards name them, as Windows paths without a
 // trailing backslash (empty when the place lies on no mapped drive); none is created here.
-QString templatesFolder();   // XDG_TEMPLATES_DIR, else ~/Templates
-QString launchersFolder();   // $XDG_DATA_HOME/applications: the desktop's menu of programs
-QString autostartFolder();   // $XDG_CONFIG_HOME/autostart: programs started at log-in
-QString fontsFolder();       // $XDG_DATA_HOME/fonts: the user's own fonts
-QString recentFolder();      // $XDG_DATA_HOME, which holds the list of recently used files
+QString templatesFolder(); // XDG_TEMPLATES_DIR, else ~/Templates
+QString launchersFolder(); // $XDG_DATA_HOME/applications: the desktop's menu of programs
+QString autostartFolder(); // $XDG_CONFIG_HOME/autostart: programs started at log-in
+QString fontsFolder();     // $XDG_DATA_HOME/fonts: the user's own fonts
+QString recentFolder();    // $XDG_DATA_HOME, which holds the list of recently used files
 // The Windows folders on drive C:, created when first asked for.
 QString windowsFolder();
 QString systemFolder();

@@ -19,10 +19,10 @@ struct FtpClient::Session {
     CURL* easy = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     curl_slist* quote = nullptr;
-    QIODevice* source = nullptr;  // upload
-    QIODevice* target = nullptr;  // download
+    QIODevice* source = nullptr; // upload
+    QIODevice* target = nullptr; // download
     bool writeFailed = false;
-    bool storeAccepted = false;   // the server took the STOR of the running upload (125 or 150)
+    bool storeAccepted = false; // the server took the STOR of the running upload (125 or 150)
     qint64 lastNow = -1;
     QByteArray lastReply; // the server's last reply line
 
@@ -190,15 +190,15 @@ bool FtpClient::Connect()
     }
     aborted_ = false;
     commonOptions(s_->easy, *this, s_->error, this, mode_ == MODE_ASCII);
-    const QByteArray url = "ftp://" +
+    const QByteArray url =
+        "ftp://" +
         (Host.trimmed().contains(u':') ? "[" + Host.trimmed().toUtf8() + "]" : QUrl::toPercentEncoding(Host.trimmed(), ".-")) +
         ":" + QByteArray::number(Port) + "/";
     curl_easy_setopt(s_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(s_->easy, CURLOPT_NOBODY, 1L);
     busy_ = true;
-    const CURLcode code = Host.trimmed().isEmpty() || Port <= 0 || Port > 65535
-                              ? CURLE_COULDNT_RESOLVE_HOST
-                              : static_cast<CURLcode>(perform());
+    const CURLcode code =
+        Host.trimmed().isEmpty() || Port <= 0 || Port > 65535 ? CURLE_COULDNT_RESOLVE_HOST : static_cast<CURLcode>(perform());
     busy_ = false;
     if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_URL_MALFORMAT) {
         connectError_ = FtpConnectError::InvalidHost;
@@ -217,8 +217,7 @@ bool FtpClient::Connect()
         return false;
     }
     if (code != CURLE_OK) {
-        if (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT)
-            connectError_ = FtpConnectError::Unreachable;
+        if (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT) connectError_ = FtpConnectError::Unreachable;
         emit OnConnectionFailed();
         return false;
     }
@@ -226,8 +225,7 @@ bool FtpClient::Connect()
     emit OnHostResolved();
     char* entry = nullptr;
     curl_easy_getinfo(s_->easy, CURLINFO_FTP_ENTRY_PATH, &entry);
-    currentDir_ = entry && *entry == '/' ? ResolveRemotePath(QStringLiteral("/"), QString::fromUtf8(entry))
-                                         : QStringLiteral("/");
+    currentDir_ = entry && *entry == '/' ? ResolveRemotePath(QStringLiteral("/"), QString::fromUtf8(entry)) : QStringLiteral("/");
     connected_ = true;
     emit OnConnect();
     return true;
@@ -250,8 +248,10 @@ bool FtpClient::finish(int transaction, int code)
         emit OnSuccess(transaction);
         return true;
     }
-    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_NOT_BUILT_IN) emit OnUnSupportedFunction(transaction);
-    else emit OnFailure(transaction);
+    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_NOT_BUILT_IN)
+        emit OnUnSupportedFunction(transaction);
+    else
+        emit OnFailure(transaction);
     return false;
 }
 
@@ -309,8 +309,7 @@ bool FtpClient::Upload(const QString& localFile, const QString& remoteName)
     uploadResult_ = FtpUploadResult::NotSent;
     uploadReply_.clear();
     if (!connected_ || busy_) return finish(cmdUpload, CURLE_FAILED_INIT);
-    const std::unique_ptr<QIODevice> in =
-        isRegularFile(localFile) ? openFile(localFile, QIODevice::ReadOnly) : nullptr;
+    const std::unique_ptr<QIODevice> in = isRegularFile(localFile) ? openFile(localFile, QIODevice::ReadOnly) : nullptr;
     if (!in) return finish(cmdUpload, CURLE_READ_ERROR);
     aborted_ = false;
     commonOptions(s_->easy, *this, s_->error, this, mode_ == MODE_ASCII);

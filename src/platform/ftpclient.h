@@ -12,8 +12,21 @@ namespace platform {
 
 // The transaction types of the client's events.
 enum FtpTransaction : int {
-    cmdChangeDir = 0, cmdMakeDir, cmdDelete, cmdRemoveDir, cmdList, cmdRename, cmdUpRestore,
-    cmdDownRestore, cmdDownload, cmdUpload, cmdAppend, cmdReInit, cmdAllocate, cmdNList, cmdDoCommand,
+    cmdChangeDir = 0,
+    cmdMakeDir,
+    cmdDelete,
+    cmdRemoveDir,
+    cmdList,
+    cmdRename,
+    cmdUpRestore,
+    cmdDownRestore,
+    cmdDownload,
+    cmdUpload,
+    cmdAppend,
+    cmdReInit,
+    cmdAllocate,
+    cmdNList,
+    cmdDoCommand,
 };
 
 enum FtpTransferMode : int { MODE_ASCII = 1, MODE_IMAGE = 2, MODE_BYTE = 3 };

@@ -25,9 +25,9 @@ struct Signature {
     timespec changed{};
     bool operator==(const Signature& o) const
     {
-        return present == o.present && device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        return present == o.present && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
 };
 
@@ -283,10 +283,7 @@ bool IniFile::writeInteger(const QString& section, const QString& key, int value
     return writeString(section, key, QString::number(value));
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
-    return findSection(load(path_).lines.text, section).header >= 0;
-}
+bool IniFile::sectionExists(const QString& section) const { return findSection(load(path_).lines.text, section).header >= 0; }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {

@@ -29,8 +29,8 @@ public:
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
     QStringList readSections() const;
-    QStringList readSection(const QString& section) const;        // key names in file order
-    QStringList readSectionValues(const QString& section) const;  // "key=value" lines
+    QStringList readSection(const QString& section) const;       // key names in file order
+    QStringList readSectionValues(const QString& section) const; // "key=value" lines
     [[nodiscard]] bool eraseSection(const QString& section);
     [[nodiscard]] bool deleteKey(const QString& section, const QString& key);
 

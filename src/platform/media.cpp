@@ -18,10 +18,7 @@ struct MediaPlayer::Impl {
     QString error;
 };
 
-MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
-{
-    setVisible(false);
-}
+MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) { setVisible(false); }
 
 MediaPlayer::~MediaPlayer() { Close(); }
 

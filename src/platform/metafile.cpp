@@ -149,8 +149,8 @@ bool svgIsSelfContained(const QByteArray& svg)
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 // The value as Qt SVG takes it, untrimmed: " data:" would be a file's name to it.
                 const QStringView name = a.qualifiedName(), value = a.value();
-                if (name.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0
-                    || name.endsWith(QLatin1String(":href"), Qt::CaseInsensitive)) {
+                if (name.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0 ||
+                    name.endsWith(QLatin1String(":href"), Qt::CaseInsensitive)) {
                     if (value.startsWith(u'#')) {
                         referenced.insert(value.mid(1).toString());
                     } else if (value.startsWith(QLatin1String("data:"))) {
@@ -169,7 +169,8 @@ bool svgIsSelfContained(const QByteArray& svg)
             if (xml.name() == QLatin1String("style")) --styleDepth;
             break;
         case QXmlStreamReader::Characters:
-            if (styleDepth > 0 && (!urlsStayInside(xml.text()) || xml.text().contains(QLatin1String("@import"), Qt::CaseInsensitive)))
+            if (styleDepth > 0 &&
+                (!urlsStayInside(xml.text()) || xml.text().contains(QLatin1String("@import"), Qt::CaseInsensitive)))
                 return false;
             break;
         default: break;
@@ -261,8 +262,8 @@ MetafileImage renderWmf(const QByteArray& data, qint64 maxPixels, const std::fun
     // libwmf reads from the bytes it is given and never writes them.
     QByteArray bytes = data;
     wmfD_Rect bbox{};
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None
-        || wmf_scan(api, 0, &bbox) != wmf_E_None) {
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None ||
+        wmf_scan(api, 0, &bbox) != wmf_E_None) {
         out.error = kInvalidFormat;
         return out;
     }
@@ -382,8 +383,8 @@ QSize drawnSize(QSize page)
 {
     if (page.isEmpty()) return page;
     const double pixels = double(page.width()) * page.height();
-    const double scale = std::min({1.0, std::sqrt(double(kMaxDrawnPixels) / pixels),
-                                   double(kMaxDrawnSide) / std::max(page.width(), page.height())});
+    const double scale = std::min(
+        {1.0, std::sqrt(double(kMaxDrawnPixels) / pixels), double(kMaxDrawnSide) / std::max(page.width(), page.height())});
     if (scale >= 1.0) return page;
     return QSize(std::max(1, int(page.width() * scale)), std::max(1, int(page.height() * scale)));
 }

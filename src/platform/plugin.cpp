@@ -32,10 +32,7 @@ bool PluginLibrary::load(const QString& windowsPath)
     return true;
 }
 
-void* PluginLibrary::resolve(const char* name) const
-{
-    return handle_ ? dlsym(handle_, name) : nullptr;
-}
+void* PluginLibrary::resolve(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
 void PluginLibrary::unload()
 {

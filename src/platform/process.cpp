@@ -76,8 +76,10 @@ ProgramTable::Resolved ProgramTable::resolve(const QString& windowsProgram, cons
     Resolved r;
     const QString name = entryKey(windowsProgram);
     auto it = table_.find(entryKey(windowsProgram, parameters));
-    if (it != table_.end() && it.key() != name) r.ownParameters = true;
-    else it = table_.find(name);
+    if (it != table_.end() && it.key() != name)
+        r.ownParameters = true;
+    else
+        it = table_.find(name);
     if (it != table_.end()) {
         if (it.value().isEmpty()) {
             r.kind = Resolved::Nothing;
@@ -122,7 +124,10 @@ QStringList splitWindowsCommandLine(const QString& parameters)
         const QChar c = parameters[i];
         if (c == u'\\') {
             qsizetype count = 0;
-            while (i < n && parameters[i] == u'\\') { ++count; ++i; }
+            while (i < n && parameters[i] == u'\\') {
+                ++count;
+                ++i;
+            }
             if (i < n && parameters[i] == u'"') {
                 cur += QString(count / 2, u'\\');
                 haveArg = true;
@@ -167,8 +172,8 @@ QStringList splitWindowsCommandLine(const QString& parameters)
 
 QString mapArgument(const QString& argument)
 {
-    if (argument.size() >= 3 && argument[0].isLetter() && argument[0].unicode() < 128 && argument[1] == u':'
-        && (argument[2] == u'\\' || argument[2] == u'/')) {
+    if (argument.size() >= 3 && argument[0].isLetter() && argument[0].unicode() < 128 && argument[1] == u':' &&
+        (argument[2] == u'\\' || argument[2] == u'/')) {
         const QString host = toHostPath(argument);
         if (!host.isEmpty()) return host;
     }
@@ -268,8 +273,10 @@ RunResult runAndWait(const QString& program, const QString& parameters, const QS
         abortTimer.start();
     }
     process->start();
-    if (!failedToStart && process->state() != QProcess::NotRunning) loop.exec();
-    else if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) failedToStart = true;
+    if (!failedToStart && process->state() != QProcess::NotRunning)
+        loop.exec();
+    else if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
+        failedToStart = true;
 
     if (failedToStart) {
         result.status = RunResult::CannotStart;

@@ -25,8 +25,8 @@ public:
 
     struct Resolved {
         enum Kind { Host, Nothing, Missing } kind = Missing;
-        QString program;        // host program
-        QStringList arguments;  // fixed arguments of the table entry, before the caller's
+        QString program;            // host program
+        QStringList arguments;      // fixed arguments of the table entry, before the caller's
         bool ownParameters = false; // the entry names the parameters too: the caller's are not passed
     };
     // The entry for the program with these parameters, then the table entry by file name

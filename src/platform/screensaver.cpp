@@ -105,8 +105,10 @@ QByteArray withScreensaverEntry(const QByteArray& settings, const QByteArray& de
         list << QByteArray("programs:\t\t\t\t\t\t\t      \\");
         if (dFirst >= 0)
             for (qsizetype i = dFirst + 1; i <= dLast; ++i) list << defaultLines[i];
-        if (lines.isEmpty()) lines << QByteArray("# XScreenSaver Preferences File") << QByteArray();
-        else if (!lines.last().trimmed().isEmpty()) lines << QByteArray();
+        if (lines.isEmpty())
+            lines << QByteArray("# XScreenSaver Preferences File") << QByteArray();
+        else if (!lines.last().trimmed().isEmpty())
+            lines << QByteArray();
         first = lines.size();
         lines << list;
         last = lines.size() - 1;
@@ -121,9 +123,12 @@ QByteArray withScreensaverEntry(const QByteArray& settings, const QByteArray& de
     // Otherwise the list's last line goes on to the new entry.
     QByteArray& end = lines[last];
     while (!end.isEmpty() && (end.endsWith(' ') || end.endsWith('\t'))) end.chop(1);
-    if (last == first) end += "\t\\";
-    else if (end.endsWith("\\n")) end += '\\';
-    else end += " \\n\\";
+    if (last == first)
+        end += "\t\\";
+    else if (end.endsWith("\\n"))
+        end += '\\';
+    else
+        end += " \\n\\";
     lines.insert(last + 1, entryLine(name, command, true));
     return lines.join('\n') + '\n';
 }

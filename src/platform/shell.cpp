@@ -20,10 +20,12 @@ namespace {
 bool openerFor(const QString& target, QString& program, QStringList& args)
 {
     if (target.trimmed().isEmpty()) return false;
-    static const QRegularExpression address(QStringLiteral("^(https?|ftp|file|mailto):"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(QStringLiteral("^(https?|ftp|file|mailto):"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString arg = target.trimmed();
     if (!address.match(arg).hasMatch()) {
-        if (arg.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) arg = QStringLiteral("http://") + arg;
+        if (arg.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            arg = QStringLiteral("http://") + arg;
         else {
             const QString host = toHostPath(arg);
             if (host.isEmpty()) return false;
@@ -100,8 +102,8 @@ QString quoteExecArgument(const QString& hostArgument)
     return a;
 }
 
-bool writeDesktopLauncher(const QString& launcherPath, const QString& name, const QString& program,
-                          const QString& workingDir, const QString& comment)
+bool writeDesktopLauncher(const QString& launcherPath, const QString& name, const QString& program, const QString& workingDir,
+                          const QString& comment)
 {
     const QString exe = toHostPath(program);
     if (exe.isEmpty()) return false;

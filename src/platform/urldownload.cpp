@@ -23,7 +23,6 @@ UrlDownload::Limits& currentLimits()
 
 UrlDownload::Limits UrlDownload::limits() { return currentLimits(); }
 
-
 void UrlDownload::setLimits(const Limits& limits) { currentLimits() = limits; }
 
 struct UrlDownload::Transfer {
@@ -174,16 +173,26 @@ void UrlDownload::poll()
     curl_off_t connected = 0;
     curl_easy_getinfo(t_->easy, CURLINFO_CONNECT_TIME_T, &connected);
     Result result = Complete;
-    if (stop_ != Complete) result = stop_;
-    else if (code == CURLE_OK) result = status_ >= 400 ? HttpError : Complete;
-    else if (code == CURLE_TOO_MANY_REDIRECTS) result = TooManyRedirects;
-    else if (code == CURLE_FILESIZE_EXCEEDED) result = TooLarge;
-    else if (code == CURLE_COULDNT_RESOLVE_HOST) result = HostNotFound;
-    else if (code == CURLE_COULDNT_CONNECT) result = ConnectFailed;
-    else if (code == CURLE_OPERATION_TIMEDOUT) result = connected > 0 ? Stalled : ConnectTimedOut;
-    else if (code == CURLE_PARTIAL_FILE || code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR) result = CutShort;
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL) result = redirectTarget().isEmpty() ? BadAddress : RedirectRefused;
-    else result = Failed;
+    if (stop_ != Complete)
+        result = stop_;
+    else if (code == CURLE_OK)
+        result = status_ >= 400 ? HttpError : Complete;
+    else if (code == CURLE_TOO_MANY_REDIRECTS)
+        result = TooManyRedirects;
+    else if (code == CURLE_FILESIZE_EXCEEDED)
+        result = TooLarge;
+    else if (code == CURLE_COULDNT_RESOLVE_HOST)
+        result = HostNotFound;
+    else if (code == CURLE_COULDNT_CONNECT)
+        result = ConnectFailed;
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+        result = connected > 0 ? Stalled : ConnectTimedOut;
+    else if (code == CURLE_PARTIAL_FILE || code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR)
+        result = CutShort;
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        result = redirectTarget().isEmpty() ? BadAddress : RedirectRefused;
+    else
+        result = Failed;
     if (result == RedirectRefused) refusedRedirect_ = redirectTarget();
     if (result == Failed) error_ = t_->error[0] ? QString::fromLocal8Bit(t_->error) : QString::fromUtf8(curl_easy_strerror(code));
     t_.reset();
@@ -214,8 +223,7 @@ QString UrlDownload::FailureText(Result result) const
             .arg(refusedRedirect_);
     case CutShort:
         if (status_ == 0) return QStringLiteral("the server closed the connection without an answer");
-        if (announced_ >= 0)
-            return QStringLiteral("the connection ended after %1 of %2 bytes").arg(received_).arg(announced_);
+        if (announced_ >= 0) return QStringLiteral("the connection ended after %1 of %2 bytes").arg(received_).arg(announced_);
         return QStringLiteral("the connection ended after %1 bytes, before the end of the data").arg(received_);
     case Failed: return error_.isEmpty() ? QStringLiteral("the transfer failed") : error_;
     }

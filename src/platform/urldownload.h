@@ -14,19 +14,19 @@ namespace platform {
 class UrlDownload {
 public:
     enum Result : int {
-        Complete = 0,       // the whole body arrived
-        BadAddress,         // not an http or https address
-        ConnectFailed,      // connection refused
-        HttpError,          // the server answered with a failure status (404 and the like)
-        TooLarge,           // the body passed the limit
+        Complete = 0,  // the whole body arrived
+        BadAddress,    // not an http or https address
+        ConnectFailed, // connection refused
+        HttpError,     // the server answered with a failure status (404 and the like)
+        TooLarge,      // the body passed the limit
         TooManyRedirects,
-        Stopped,            // the data handler or Abort stopped it
-        Failed,             // any other transfer failure
-        HostNotFound,       // the host name is not known
-        ConnectTimedOut,    // no connection within the connect limit
-        Stalled,            // less than the lowest speed for the stall limit, headers included
-        CutShort,           // the connection ended before the body the server announced was in
-        RedirectRefused,    // the server redirected to an address that is not http or https
+        Stopped,         // the data handler or Abort stopped it
+        Failed,          // any other transfer failure
+        HostNotFound,    // the host name is not known
+        ConnectTimedOut, // no connection within the connect limit
+        Stalled,         // less than the lowest speed for the stall limit, headers included
+        CutShort,        // the connection ended before the body the server announced was in
+        RedirectRefused, // the server redirected to an address that is not http or https
     };
     struct Handlers {
         // The server answered with success; the body follows.
@@ -42,10 +42,10 @@ public:
     // The time limits every download runs under. The program keeps the defaults; tests shorten
     // them so that a server that stalls is given up within a test's time.
     struct Limits {
-        int connectMs = 30000;         // to have a connection
-        int stallSeconds = 30;         // to stay below the lowest speed before giving up
+        int connectMs = 30000; // to have a connection
+        int stallSeconds = 30; // to stay below the lowest speed before giving up
         int lowestBytesPerSecond = 1024;
-        qint64 bodyCeiling = 0;        // above 0: no body is larger, whatever its caller allows
+        qint64 bodyCeiling = 0; // above 0: no body is larger, whatever its caller allows
     };
     static Limits limits();
     static void setLimits(const Limits& limits);
@@ -85,8 +85,8 @@ private:
     Limits limits_;
     int status_ = 0;
     qint64 received_ = 0;
-    qint64 announced_ = -1; // the body's length as the server gave it, -1 when it did not
-    QString error_;         // libcurl's words for a failure it gave no result of ours for
+    qint64 announced_ = -1;   // the body's length as the server gave it, -1 when it did not
+    QString error_;           // libcurl's words for a failure it gave no result of ours for
     QString refusedRedirect_; // the address a refused redirect named
     bool startedTold_ = false;
     Result stop_ = Complete;

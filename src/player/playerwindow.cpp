@@ -140,8 +140,7 @@ void PlayerWindow::start()
     } else if (plan_.settings.fullscreen) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
         showFullScreen();
-    }
-    else {
+    } else {
         resize(1024, 768);
         show();
     }
@@ -212,8 +211,8 @@ void PlayerWindow::showPicture()
     }
     readAhead(target);
     if (timed) {
-        qCDebug(timingLog, "turn %d at %.3f picture %d.%d ahead %s take %.1f frame %.1f step %.1f", turn_, times[0],
-                show_, picture_, ahead, times[1] - times[0], times[2] - times[1], times[3] - times[2]);
+        qCDebug(timingLog, "turn %d at %.3f picture %d.%d ahead %s take %.1f frame %.1f step %.1f", turn_, times[0], show_,
+                picture_, ahead, times[1] - times[0], times[2] - times[1], times[3] - times[2]);
     }
 }
 
@@ -221,7 +220,8 @@ std::optional<PlayerWindow::Position> PlayerWindow::positionAfter(int direction)
 {
     int show = show_, picture = picture_ + direction;
     if (picture < 0) {
-        if (show == 0) picture = 0;
+        if (show == 0)
+            picture = 0;
         else {
             --show;
             picture = static_cast<int>(plan_.shows[show].pictures.size()) - 1;
@@ -280,10 +280,7 @@ bool PlayerWindow::nextPictureReady() const
     return next && ahead_.image.valid() && ahead_.at == *next && ahead_.image.ready();
 }
 
-void PlayerWindow::setTransitionClock(Clock clock)
-{
-    transitionClock_ = clock ? std::move(clock) : Clock(steadyMilliseconds);
-}
+void PlayerWindow::setTransitionClock(Clock clock) { transitionClock_ = clock ? std::move(clock) : Clock(steadyMilliseconds); }
 
 void PlayerWindow::transitionStep()
 {
@@ -368,8 +365,10 @@ void PlayerWindow::paintEvent(QPaintEvent*)
     const double begin = paintPending_ ? wallMilliseconds() : 0;
     {
         QPainter p(this);
-        if (effectTimer_.isActive() && frame_.size() == size()) p.drawImage(0, 0, frame_);
-        else render(p);
+        if (effectTimer_.isActive() && frame_.size() == size())
+            p.drawImage(0, 0, frame_);
+        else
+            render(p);
     }
     if (paintPending_) {
         paintPending_ = false;
@@ -396,8 +395,8 @@ void PlayerWindow::render(QPainter& p)
 bool PlayerWindow::hasTexts() const
 {
     const Settings& s = plan_.settings;
-    return (s.pictureText && !plan_.shows[show_].pictures[picture_].caption.isEmpty()) || s.fileName
-           || (hint_ && !plan_.escapeText.isEmpty());
+    return (s.pictureText && !plan_.shows[show_].pictures[picture_].caption.isEmpty()) || s.fileName ||
+           (hint_ && !plan_.escapeText.isEmpty());
 }
 
 void PlayerWindow::drawTexts(QPainter& p)
@@ -426,7 +425,8 @@ void PlayerWindow::drawTexts(QPainter& p)
     const int textWidth = areaWidth - 2 * TextMargin;
     if (s.pictureText && !picture.caption.isEmpty()) {
         // A long caption wraps within the screen's width, its last line where a short one stands.
-        const util::CaptionLayout caption = util::LayOutCaption(picture.caption, font, textWidth, util::CaptionMaxLines, p.device());
+        const util::CaptionLayout caption =
+            util::LayOutCaption(picture.caption, font, textWidth, util::CaptionMaxLines, p.device());
         outlined(QRect(TextMargin, bottom - caption.height(), textWidth, caption.height()),
                  [&](const QRect& box) { util::DrawCaption(p, caption, box, Qt::AlignHCenter); });
     }

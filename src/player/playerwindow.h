@@ -93,15 +93,15 @@ private:
     int turn_ = 0;
     double holdEnd_ = 0;
     bool paintPending_ = false;
-    QImage lastFrame_;   // the current picture's whole frame, where the next transition starts
-    QImage frame_;       // the frame shown while a transition runs
+    QImage lastFrame_;         // the current picture's whole frame, where the next transition starts
+    QImage frame_;             // the frame shown while a transition runs
     bool frameIsLast_ = false; // frame_ shows lastFrame_ exactly (its transition ran to the end)
     QImage target_;
     sdk::PxEffectParams effect_;
     int percent_ = 100;
-    int effectDelay_ = 1;      // milliseconds per percent
+    int effectDelay_ = 1; // milliseconds per percent
     Clock transitionClock_;
-    qint64 effectStart_ = 0;   // the transition's start on that clock
+    qint64 effectStart_ = 0; // the transition's start on that clock
     QTimer effectTimer_;
     QTimer clock_;
     QTimer hintTimer_;

@@ -17,8 +17,8 @@ namespace {
 
 bool bareName(const QString& n)
 {
-    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(u'\\') && !n.contains(u'/')
-           && !n.contains(u':');
+    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(u'\\') && !n.contains(u'/') &&
+           !n.contains(u':');
 }
 
 // The part of a "Pictures.ini" line before the first "|" and the one after it, up to the next.
@@ -57,7 +57,8 @@ Show readShow(const QString& root, const QString& name)
     if (s.audio.isEmpty()) {
         for (const auto& e : platform::findFiles(s.folder, QStringLiteral("*.*"))) {
             const QString upper = e.name.toUpper();
-            if ((e.attributes & platform::faDirectory) || !(upper.endsWith(QLatin1String(".MP3")) || upper.endsWith(QLatin1String(".WAV"))))
+            if ((e.attributes & platform::faDirectory) ||
+                !(upper.endsWith(QLatin1String(".MP3")) || upper.endsWith(QLatin1String(".WAV"))))
                 continue;
             if (platform::isRegularFile(s.folder + e.name)) s.audio.append(e.name);
         }
@@ -94,8 +95,8 @@ QString ShowRootFor(const QString& programFile, const QStringList& arguments, co
     const QString word = programFile.mid(slash + 1).contains(QLatin1String("quorbelix"), Qt::CaseInsensitive)
                              ? QStringLiteral("Quorbelix")
                              : QStringLiteral("Quorbel");
-    const QString staged = documentsFolder + (documentsFolder.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + word
-                           + QStringLiteral("_Screensaver\\");
+    const QString staged = documentsFolder + (documentsFolder.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + word +
+                           QStringLiteral("_Screensaver\\");
     return platform::directoryExists(staged) ? staged : folder;
 }
 
@@ -176,7 +177,7 @@ int ChooseTransition(const Settings& settings, const QList<std::optional<Transit
     const int count = static_cast<int>(std::min<qsizetype>(transitions.size(), 127));
     if (count == 0 || settings.effectMode == QLatin1String("OFF")) return 0;
     const int n = settings.effectMode == QLatin1String("RANDOM") ? 1 + static_cast<int>(random % static_cast<quint32>(count))
-                                                                  : std::clamp(settings.effect, 1, count);
+                                                                 : std::clamp(settings.effect, 1, count);
     return transitions[n - 1] ? n : 0;
 }
 
@@ -189,7 +190,8 @@ QString PlanText(const Plan& plan)
           << QStringLiteral("Manuell=") + flag(s.manuell) << QStringLiteral("PictureTextVisible=") + flag(s.pictureText)
           << QStringLiteral("FileNameVisible=") + flag(s.fileName) << QStringLiteral("BKGColor=") + QString::number(s.bkgColor)
           << QStringLiteral("TextColor=") + QString::number(s.textColor) << QStringLiteral("EffectMode=") + s.effectMode
-          << QStringLiteral("Effect=") + QString::number(s.effect) << QStringLiteral("TextOffset=") + QString::number(s.textOffset);
+          << QStringLiteral("Effect=") + QString::number(s.effect)
+          << QStringLiteral("TextOffset=") + QString::number(s.textOffset);
     lines << QStringLiteral("Language=") + plan.language;
     for (const Show& show : plan.shows) {
         lines << QStringLiteral("Show=") + show.name + u'|' + show.title + u'|' + QString::number(show.seconds);

@@ -9,12 +9,12 @@
 namespace player {
 
 struct Settings {
-    bool stopAtEnd = true;       // StopQuorbelAtEnd
+    bool stopAtEnd = true; // StopQuorbelAtEnd
     bool fullscreen = true;
-    bool manuell = false;        // step with the arrow keys instead of the clock
-    bool pictureText = false;    // captions
-    bool fileName = false;       // file names
-    int bkgColor = 0;            // colour integers 0x00BBGGRR
+    bool manuell = false;     // step with the arrow keys instead of the clock
+    bool pictureText = false; // captions
+    bool fileName = false;    // file names
+    int bkgColor = 0;         // colour integers 0x00BBGGRR
     int textColor = 0xFFFFFF;
     QString effectMode = QStringLiteral("OFF");
     int effect = 1;
@@ -31,14 +31,14 @@ struct Transition {
 };
 
 struct Picture {
-    QString file;     // bare name
+    QString file; // bare name
     QString caption;
     int transition = 0; // the line of the transition list it comes in with; 0: none, shown at once
 };
 
 struct Show {
-    QString folder;   // Windows path with trailing backslash
-    QString name;     // folder name
+    QString folder; // Windows path with trailing backslash
+    QString name;   // folder name
     QString title;
     int seconds = 3;
     QList<Picture> pictures;
@@ -46,7 +46,7 @@ struct Show {
 };
 
 struct Plan {
-    QString root;          // the show root (Windows path, trailing backslash)
+    QString root; // the show root (Windows path, trailing backslash)
     QStringList arguments;
     Settings settings;
     // The lines of "Effects.ini"; a line that is not five integers or names no effect is empty.

@@ -33,8 +33,10 @@ int main(int argc, char** argv)
     };
     const int code = ripper::rip(programDir, progress);
     if (windows) {
-        if (code == 0) QMessageBox::information(&window, window.windowTitle(), last);
-        else QMessageBox::critical(&window, window.windowTitle(), last);
+        if (code == 0)
+            QMessageBox::information(&window, window.windowTitle(), last);
+        else
+            QMessageBox::critical(&window, window.windowTitle(), last);
     }
     return code;
 }

@@ -56,7 +56,9 @@ QString trackFileName(const QString& folder, int number)
 
 int rip(const QString& programDir, const Progress& progress)
 {
-    auto say = [&](const QString& s) { if (progress.status) progress.status(s); };
+    auto say = [&](const QString& s) {
+        if (progress.status) progress.status(s);
+    };
     const Job job = readHandOver(programDir);
     if (!job.error.isEmpty()) {
         say(job.error);
@@ -64,7 +66,8 @@ int rip(const QString& programDir, const Progress& progress)
     }
     const QString paranoia = QStandardPaths::findExecutable(QStringLiteral("cdparanoia"));
     if (paranoia.isEmpty()) {
-        say(QStringLiteral("Audio CDs are read with cdparanoia, which is not installed. Install the package cdparanoia and try again."));
+        say(QStringLiteral(
+            "Audio CDs are read with cdparanoia, which is not installed. Install the package cdparanoia and try again."));
         return 3;
     }
     QProcess query;

@@ -15,8 +15,8 @@ struct Track {
 QList<Track> parseTableOfContents(const QString& text);
 
 struct Job {
-    QString showFolder;   // Windows path with trailing backslash
-    QString error;        // set when the hand-over cannot be used
+    QString showFolder; // Windows path with trailing backslash
+    QString error;      // set when the hand-over cannot be used
 };
 // Reads "Ripper.ini" in programDir: [SETTINGS] DiskPath (the show root) and QuorbelDir (the show).
 Job readHandOver(const QString& programDir);
@@ -26,8 +26,8 @@ Job readHandOver(const QString& programDir);
 QString trackFileName(const QString& folder, int number);
 
 struct Progress {
-    std::function<void(const QString&)> status;      // a line for the user
-    std::function<bool(int done, int total)> step;   // false stops the job
+    std::function<void(const QString&)> status;    // a line for the user
+    std::function<bool(int done, int total)> step; // false stops the job
 };
 
 // The whole job. Returns 0 when every track was ripped, otherwise a non-zero code, with the

@@ -237,7 +237,9 @@ int PX_CreateBitmap(SdkBitmapHandle* bitmap, int memoryType, int width, int heig
         } else {
             const int bpp = bits / 8;
             for (int x = 0; x < fresh.Width; ++x, p += bpp) {
-                p[0] = bgr[0]; p[1] = bgr[1]; p[2] = bgr[2];
+                p[0] = bgr[0];
+                p[1] = bgr[1];
+                p[2] = bgr[2];
                 if (bpp == 4) p[3] = 255;
             }
         }
@@ -299,8 +301,7 @@ int PX_CopyBitmapRect(SdkBitmapHandle* target, const SdkBitmapHandle* source, in
                     static_cast<std::size_t>(copy.Width) * bpp);
     }
     copyAttributes(copy, *source);
-    if (!source->Region.isEmpty())
-        copy.Region = source->Region.intersected(wanted).translated(-wanted.left(), -wanted.top());
+    if (!source->Region.isEmpty()) copy.Region = source->Region.intersected(wanted).translated(-wanted.left(), -wanted.top());
     *target = std::move(copy);
     return PX_SUCCESS;
 }
@@ -340,15 +341,21 @@ int PX_ConvertBitmap(SdkBitmapHandle* bitmap, int bits)
             std::uint8_t b, g, r8, a = 255;
             if (from == 1) {
                 const std::uint32_t c = paletted ? bitmap->Palette[s[0]] : (s[0] * 0x010101u);
-                b = c & 0xFF; g = (c >> 8) & 0xFF; r8 = (c >> 16) & 0xFF;
+                b = c & 0xFF;
+                g = (c >> 8) & 0xFF;
+                r8 = (c >> 16) & 0xFF;
             } else {
-                b = s[0]; g = s[1]; r8 = s[2];
+                b = s[0];
+                g = s[1];
+                r8 = s[2];
                 if (from == 4) a = s[3];
             }
             if (to == 1) {
                 d[0] = static_cast<std::uint8_t>((b * 29 + g * 150 + r8 * 77 + 128) >> 8);
             } else {
-                d[0] = b; d[1] = g; d[2] = r8;
+                d[0] = b;
+                d[1] = g;
+                d[2] = r8;
                 if (to == 4) d[3] = a;
             }
         }
@@ -447,7 +454,8 @@ int PX_CopyBitmapListItems(SdkBitmapListHandle target, SdkBitmapListHandle sourc
     if (!target || !source || first < 0) return PXERR_BADPARAM;
     const auto size = source->items.size();
     if (static_cast<std::size_t>(first) > size) return PXERR_BADPARAM;
-    const std::size_t end = count < 0 ? size : std::min<std::size_t>(size, static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+    const std::size_t end =
+        count < 0 ? size : std::min<std::size_t>(size, static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
     std::vector<SdkBitmapHandle> copies;
     copies.reserve(end - static_cast<std::size_t>(first));
     for (std::size_t i = static_cast<std::size_t>(first); i < end; ++i) {

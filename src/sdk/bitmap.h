@@ -56,7 +56,10 @@ struct SdkBitmapHandle {
     bool allocated() const { return (Flags & bfAllocated) != 0 && pixels_ != nullptr; }
     int bytesPerPixel() const { return BitsPerPixel / 8; }
     std::uint8_t* row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(BytesPerLine); }
-    const std::uint8_t* row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(BytesPerLine); }
+    const std::uint8_t* row(int y) const
+    {
+        return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(BytesPerLine);
+    }
     std::uint8_t* bits() { return pixels_.get(); }
     const std::uint8_t* bits() const { return pixels_.get(); }
     std::size_t byteCount() const { return static_cast<std::size_t>(BytesPerLine) * static_cast<std::size_t>(Height); }

@@ -37,7 +37,8 @@ void drawBand(QPainter* p, QRect& r, int thickness, bool raised, const QColor& h
 // Lines of a plain frame inside r, in a pen style (1 solid ... 5 dash dot dot).
 void drawLines(QPainter* p, QRect& r, int thickness, int style, const QColor& color)
 {
-    static const Qt::PenStyle styles[] = {Qt::NoPen, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle styles[] = {Qt::NoPen,   Qt::SolidLine,   Qt::DashLine,
+                                          Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     for (int i = 0; i < thickness && r.width() > 0 && r.height() > 0; ++i) {
         if (style == 1) {
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
@@ -62,7 +63,7 @@ int PX_CreatePixDC(SdkBitmapHandle* bitmap, PxPixDC** dc)
     if (!dc) return PXERR_BADPARAM;
     *dc = nullptr;
     if (!bitmap || !bitmap->allocated()) return PXERR_BADBITMAP;
-    const QImage::Format format = bitmap->BitsPerPixel == 8 ? QImage::Format_Grayscale8
+    const QImage::Format format = bitmap->BitsPerPixel == 8    ? QImage::Format_Grayscale8
                                   : bitmap->BitsPerPixel == 32 ? QImage::Format_ARGB32
                                                                : QImage::Format_BGR888;
     auto* d = new PxPixDC;
@@ -197,9 +198,10 @@ int PX_EfxDraw3dShape(QPainter* dc, const PxShapeStyle& s)
         break;
     default: break;
     }
-    static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,
-                                             Qt::CrossPattern, Qt::DiagCrossPattern};
-    if (s.PatternStyle >= 2 && s.PatternStyle <= 7) dc->fillRect(body, QBrush(toColor(s.PatternForeColor), hatches[s.PatternStyle - 2]));
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    if (s.PatternStyle >= 2 && s.PatternStyle <= 7)
+        dc->fillRect(body, QBrush(toColor(s.PatternForeColor), hatches[s.PatternStyle - 2]));
     if (s.OuterBandStyle == 1 || s.OuterBandStyle == 2)
         drawBand(dc, body, s.OuterBandThickness, s.OuterBandStyle == 2, toColor(s.OuterBandHilite), toColor(s.OuterBandShadow));
     drawLines(dc, body, s.BorderThickness, s.BorderStyle, toColor(s.BorderColor));
@@ -297,9 +299,10 @@ int PX_PaintDCBuffer(QPainter* dc, const SdkBitmapHandle* bitmap, const QRect& s
     const QRect src = source.normalized(), dst = destination.normalized();
     if (src.isEmpty() || dst.isEmpty()) return PX_SUCCESS;
     const QRect band(0, firstRow, bitmap->Width, rows < 0 ? -rows : rows);
-    const QRect visible = src.intersected(sourceClip.normalized()).intersected(band).intersected(QRect(0, 0, bitmap->Width, bitmap->Height));
+    const QRect visible =
+        src.intersected(sourceClip.normalized()).intersected(band).intersected(QRect(0, 0, bitmap->Width, bitmap->Height));
     if (visible.isEmpty()) return PX_SUCCESS;
-    const QImage::Format format = bitmap->BitsPerPixel == 8 ? QImage::Format_Grayscale8
+    const QImage::Format format = bitmap->BitsPerPixel == 8    ? QImage::Format_Grayscale8
                                   : bitmap->BitsPerPixel == 32 ? QImage::Format_ARGB32
                                                                : QImage::Format_BGR888;
     QImage view(bitmap->bits(), bitmap->Width, bitmap->Height, bitmap->BytesPerLine, format);

@@ -26,8 +26,7 @@ int PX_DeletePixDC(PxPixDC* dc);
 // 5000-5007 from one corner or edge middle (clockwise from the top-left) to the opposite side.
 bool isGradientCode(int code);
 // Fills rect with a gradient of steps bands (2..265) from start to end (colour integers).
-int PX_EfxGradientFillRect(QPainter* dc, const QRect& rect, int style, std::int32_t startColor, std::int32_t endColor,
-                           int steps);
+int PX_EfxGradientFillRect(QPainter* dc, const QRect& rect, int style, std::int32_t startColor, std::int32_t endColor, int steps);
 
 // Frame flags.
 constexpr int frameInnerRaised = 16;
@@ -44,28 +43,28 @@ constexpr int shapeRectangle = 2000;
 // Background styles of a shape.
 enum PxShapeBackground : int {
     shapeBackTransparent = 0,
-    shapeBackOpaque = 1,          // PatternBackColor
-    shapeBackTranslucent = 2,     // PatternBackColor at half strength
-    shapeBackImage = 3,           // the background context's picture
+    shapeBackOpaque = 1,      // PatternBackColor
+    shapeBackTranslucent = 2, // PatternBackColor at half strength
+    shapeBackImage = 3,       // the background context's picture
     shapeBackTranslucentImage = 4,
 };
 
 // Everything a framed 3-D shape is drawn with, in the order the control hands it over.
 struct PxShapeStyle {
     int ShapeType = shapeRectangle;
-    QRect Shape;                       // left, top, width, height
+    QRect Shape; // left, top, width, height
     std::int32_t PatternBackColor = 0;
-    PxPixDC* Background = nullptr;     // picture for the image styles
-    QRect BackgroundRect;              // part of the background picture to use
+    PxPixDC* Background = nullptr; // picture for the image styles
+    QRect BackgroundRect;          // part of the background picture to use
     int BackgroundStyle = shapeBackTransparent;
     std::int32_t PatternForeColor = 0;
-    int PatternStyle = 0;              // 0 solid, 1 none, 2-7 hatches
+    int PatternStyle = 0; // 0 solid, 1 none, 2-7 hatches
     std::int32_t BorderColor = 0;
-    int BorderStyle = 0;               // 0 none, 1 solid, 2 dash, 3 dot, 4 dash dot, 5 dash dot dot
+    int BorderStyle = 0; // 0 none, 1 solid, 2 dash, 3 dot, 4 dash dot, 5 dash dot dot
     int BorderThickness = 0;
     std::int32_t InnerBandHilite = 0xFFFFFF;
     std::int32_t InnerBandShadow = 0x808080;
-    int InnerBandStyle = 0;            // 0 none, 1 inset, 2 raised
+    int InnerBandStyle = 0; // 0 none, 1 inset, 2 raised
     int InnerBandThickness = 0;
     std::int32_t OuterBandHilite = 0xFFFFFF;
     std::int32_t OuterBandShadow = 0x808080;

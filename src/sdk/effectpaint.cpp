@@ -21,15 +21,14 @@ struct CodeRange {
     int low, high;
 };
 constexpr CodeRange effectRanges[] = {
-    {1000, 1001},   {2000, 2554},   {3000, 3005},   {4000, 4029},   {5000, 5263},   {6000, 6525},
-    {7000, 7263},   {8000, 8259},   {9000, 9001},   {10000, 10003}, {11000, 11006}, {12000, 12009},
-    {13000, 13007}, {14000, 14007}, {15000, 15035}, {16000, 16035},
+    {1000, 1001}, {2000, 2554},   {3000, 3005},   {4000, 4029},   {5000, 5263},   {6000, 6525},   {7000, 7263},   {8000, 8259},
+    {9000, 9001}, {10000, 10003}, {11000, 11006}, {12000, 12009}, {13000, 13007}, {14000, 14007}, {15000, 15035}, {16000, 16035},
 };
 
 // The kinds the later ranges cycle through.
-constexpr PxEffectKind cycle[] = {PxEffectKind::Wipe,   PxEffectKind::Blinds,  PxEffectKind::Dissolve,
+constexpr PxEffectKind cycle[] = {PxEffectKind::Wipe,      PxEffectKind::Blinds,  PxEffectKind::Dissolve,
                                   PxEffectKind::BarnDoors, PxEffectKind::BoxIris, PxEffectKind::Circle,
-                                  PxEffectKind::Checker, PxEffectKind::Fade,    PxEffectKind::Push};
+                                  PxEffectKind::Checker,   PxEffectKind::Fade,    PxEffectKind::Push};
 
 std::int64_t isqrt(std::int64_t n)
 {
@@ -90,7 +89,8 @@ std::vector<std::uint8_t> thresholds(const PxEffectShape& shape, int w, int h, i
             }
             case PxEffectKind::Dissolve:
                 v = 1 + mix(static_cast<std::uint32_t>(x / g) * 73856093U ^ static_cast<std::uint32_t>(y / g) * 19349663U ^
-                            static_cast<std::uint32_t>(shape.variant) * 83492791U) % 100;
+                            static_cast<std::uint32_t>(shape.variant) * 83492791U) %
+                            100;
                 break;
             case PxEffectKind::BarnDoors: {
                 const bool vertical = shape.variant % 2 == 0;
@@ -238,10 +238,22 @@ private:
         const int sx = w * percent / 100, sy = h * percent / 100;
         int tx = x, ty = y;
         switch (shape_.variant % 4) {
-        case 0: if (x >= sx) return false; tx = x + w - sx; break;
-        case 1: if (x < w - sx) return false; tx = x - (w - sx); break;
-        case 2: if (y >= sy) return false; ty = y + h - sy; break;
-        default: if (y < h - sy) return false; ty = y - (h - sy); break;
+        case 0:
+            if (x >= sx) return false;
+            tx = x + w - sx;
+            break;
+        case 1:
+            if (x < w - sx) return false;
+            tx = x - (w - sx);
+            break;
+        case 2:
+            if (y >= sy) return false;
+            ty = y + h - sy;
+            break;
+        default:
+            if (y < h - sy) return false;
+            ty = y - (h - sy);
+            break;
         }
         source = reinterpret_cast<const QRgb*>(target_.constScanLine(rect_.top() + ty))[rect_.left() + tx];
         return true;
@@ -327,11 +339,10 @@ void prepareEffect(QSize size, const PxEffectParams& params)
     if (revealsByMap(shape.kind) && !size.isEmpty()) sharedThresholds(shape, size.width(), size.height(), params.grain);
 }
 
-int PX_EfxPaintBitmap(QImage* frame, const QImage& target, const QRect& rect, const PxEffectParams& params,
-                      unsigned pass, unsigned passes)
+int PX_EfxPaintBitmap(QImage* frame, const QImage& target, const QRect& rect, const PxEffectParams& params, unsigned pass,
+                      unsigned passes)
 {
-    if (!usable(frame, target) || !isEffectCode(params.effect) || passes < 1 || pass < 1 || pass > passes)
-        return PXERR_BADPARAM;
+    if (!usable(frame, target) || !isEffectCode(params.effect) || passes < 1 || pass < 1 || pass > passes) return PXERR_BADPARAM;
     const QRect r = rect.normalized() & frame->rect();
     if (r.isEmpty()) return PX_SUCCESS;
     Painter painter(frame, target, r, params);
@@ -352,8 +363,8 @@ int PX_EfxPaintBitmap(QImage* frame, const QImage& target, const QRect& rect, co
     return PX_SUCCESS;
 }
 
-int PX_EfxPaintTransition(QImage* frame, bool gradient, int style, std::int32_t color1, std::int32_t color2,
-                          int steps, const QRect& rect, const PxEffectParams& params, unsigned pass, unsigned passes)
+int PX_EfxPaintTransition(QImage* frame, bool gradient, int style, std::int32_t color1, std::int32_t color2, int steps,
+                          const QRect& rect, const PxEffectParams& params, unsigned pass, unsigned passes)
 {
     if (!frame || frame->isNull()) return PXERR_BADPARAM;
     if (gradient ? !isGradientCode(style) : (style < 0 || style > 7)) return PXERR_BADPARAM;
@@ -365,9 +376,9 @@ int PX_EfxPaintTransition(QImage* frame, bool gradient, int style, std::int32_t 
             const int result = PX_EfxGradientFillRect(&p, r, style, color1, color2, steps);
             if (result != PX_SUCCESS) return result;
         } else if (style != 1) {
-            static constexpr Qt::BrushStyle hatches[] = {Qt::SolidPattern,   Qt::NoBrush,        Qt::HorPattern,
-                                                         Qt::VerPattern,     Qt::FDiagPattern,   Qt::BDiagPattern,
-                                                         Qt::CrossPattern,   Qt::DiagCrossPattern};
+            static constexpr Qt::BrushStyle hatches[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                         Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                                         Qt::CrossPattern, Qt::DiagCrossPattern};
             if (style != 0) p.fillRect(r, platform::colorToQColor(color1));
             p.fillRect(r, QBrush(platform::colorToQColor(style == 0 ? color1 : color2), hatches[style]));
         }

@@ -32,11 +32,11 @@ struct PxTransition {
 
 struct PxEffectParams {
     int effect = 1000;
-    int grain = 5;         // block, slat or cell size
-    int delay = 0;         // milliseconds waited after each percent
+    int grain = 5; // block, slat or cell size
+    int delay = 0; // milliseconds waited after each percent
     bool transparency = false;
     std::int32_t transparentColor = 0;
-    int wandSize = 0;      // the leading edge of a wipe, drawn in wandColor
+    int wandSize = 0; // the leading edge of a wipe, drawn in wandColor
     std::int32_t wandColor = 0;
 };
 
@@ -44,8 +44,8 @@ struct PxEffectParams {
 // `passes`. With transparency, target pixels of the transparent colour are left as the frame has
 // them. Gives PX_SUCCESS, PXERR_BADPARAM, or PXERR_ABORTED when the status callback asked to stop
 // (the frame then shows the step reached).
-int PX_EfxPaintBitmap(QImage* frame, const QImage& target, const QRect& rect, const PxEffectParams& params,
-                      unsigned pass, unsigned passes);
+int PX_EfxPaintBitmap(QImage* frame, const QImage& target, const QRect& rect, const PxEffectParams& params, unsigned pass,
+                      unsigned passes);
 
 // Works out ahead what painting effect over a rect of size takes (the reveal map of its shape), so
 // that the first step of a transition about to start need not wait for it. Safe on any thread.
@@ -54,7 +54,7 @@ void prepareEffect(QSize size, const PxEffectParams& params);
 // The transition background: a gradient (style a gradient code) or a pattern (style 0..7: solid,
 // transparent, horizontal, vertical, down diagonal, up diagonal, cross, diagonal cross) of the two
 // colours, revealed over frame inside rect with effect like PX_EfxPaintBitmap.
-int PX_EfxPaintTransition(QImage* frame, bool gradient, int style, std::int32_t color1, std::int32_t color2,
-                          int steps, const QRect& rect, const PxEffectParams& params, unsigned pass, unsigned passes);
+int PX_EfxPaintTransition(QImage* frame, bool gradient, int style, std::int32_t color1, std::int32_t color2, int steps,
+                          const QRect& rect, const PxEffectParams& params, unsigned pass, unsigned passes);
 
 } // namespace sdk

@@ -174,7 +174,8 @@ constexpr MessageRange kMessages[] = {
     {-226, -226, "Preprocessing, Recognition, or region retrieval with no image"},
     {-229, -229, "Local (API library) memory error"},
     {-230, -230, "Image resolution change within a document too many times"},
-    {-231, -231, "Bad Polygon used to define region extents; probably beyond the \ndimensions of the source image or bad vertices."},
+    {-231, -231,
+     "Bad Polygon used to define region extents; probably beyond the \ndimensions of the source image or bad vertices."},
     {-232, -232, "No sink token available for use with regions et. al."},
     {-233, -233, "No source token available for use with user defined input et. al."},
     {-234, -234, "Unable to specify token to unblock ICR - user managed I/O _APP"},
@@ -312,8 +313,7 @@ QString ErrorCodeMessage(int code)
 {
     const bool firstRange = code <= 1 && code >= -400;
     const bool secondRange = code <= -901 && code >= -916;
-    if (!firstRange && !secondRange)
-        return QStringLiteral("Undefined Error: ") + QString::number(code);
+    if (!firstRange && !secondRange) return QStringLiteral("Undefined Error: ") + QString::number(code);
     if (code == 1) return QString();
     for (const MessageRange& m : kMessages) {
         if (code <= m.first && code >= m.last) return QString::fromLatin1(m.text);

@@ -26,9 +26,9 @@ enum PxResult : int {
     PXERR_UNSUPPORTED = -16,
     PXERR_QFACTOR = -21,
     PXERR_BADBITS = -27,
-    PXERR_STOPPED = -29,       // stopped by the page limit of a load
+    PXERR_STOPPED = -29, // stopped by the page limit of a load
     PXERR_EMPTY = -144,
-    PXERR_ABORTED = -100,      // a callback returned 0: the user stopped the operation
+    PXERR_ABORTED = -100, // a callback returned 0: the user stopped the operation
 };
 
 // The message of a result code: the first range (1 down to -400) and the second range (-901 down

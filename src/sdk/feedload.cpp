@@ -31,9 +31,12 @@ void startDecoder(SdkFeedLoad& f)
     if (f.options.MaxPages == 0) return; // nothing is to be read
     if (f.format != fmtJPEG && f.format != fmtPNG && f.format != fmtGIF) return;
     f.sink = std::make_unique<detail::PageSink>(f.bits, f.list, f.callback, f.options.MaxPages);
-    if (f.format == fmtJPEG) f.decoder = detail::jpegFeedDecoder(*f.sink);
-    else if (f.format == fmtPNG) f.decoder = detail::pngFeedDecoder(*f.sink);
-    else f.decoder = detail::gifFeedDecoder(*f.sink, f.options);
+    if (f.format == fmtJPEG)
+        f.decoder = detail::jpegFeedDecoder(*f.sink);
+    else if (f.format == fmtPNG)
+        f.decoder = detail::pngFeedDecoder(*f.sink);
+    else
+        f.decoder = detail::gifFeedDecoder(*f.sink, f.options);
 }
 
 // The picture's pages once every byte is in, as PX_LoadMemory gives them for the same bytes.
@@ -43,8 +46,10 @@ int finishDecoder(SdkFeedLoad& f, PxFileInfo* info)
     int r = f.decoder->result();
     PxFileInfo header;
     const int h = PX_FileInfoMemory(f.data, &header, std::max(1, f.options.Page));
-    if (h != PX_SUCCESS) r = h;
-    else if (!sizeAllowed(header.Width, header.Height, 24)) r = PXERR_NOMEMORY;
+    if (h != PX_SUCCESS)
+        r = h;
+    else if (!sizeAllowed(header.Width, header.Height, 24))
+        r = PXERR_NOMEMORY;
     if (r == PX_SUCCESS || r == PXERR_STOPPED)
         detail::setResolution(detail::askLoadInfo(header, std::max(1, f.options.Page)), f.list, f.sink->firstIndex(), nullptr);
     r = f.sink->finish(r, nullptr);

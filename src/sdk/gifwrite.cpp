@@ -30,9 +30,9 @@ std::uint32_t rgbOfColorRef(std::int32_t color)
 
 // Which pixels of a frame are transparent.
 struct Transparency {
-    bool keyed = false;       // bfTransparent: pixels of the key colour
-    std::uint32_t key = 0;    // 0x00RRGGBB
-    bool alpha = false;       // 32 bits: pixels below half alpha
+    bool keyed = false;    // bfTransparent: pixels of the key colour
+    std::uint32_t key = 0; // 0x00RRGGBB
+    bool alpha = false;    // 32 bits: pixels below half alpha
 
     bool at(const std::uint8_t* row, int x, int bpp) const
     {
@@ -44,7 +44,8 @@ struct Transparency {
 Transparency transparencyOf(const SdkBitmapHandle& frame)
 {
     Transparency t;
-    if (frame.BitsPerPixel == 32) t.alpha = true;
+    if (frame.BitsPerPixel == 32)
+        t.alpha = true;
     else if (frame.Flags & bfTransparent) {
         t.keyed = true;
         t.key = rgbOfColorRef(frame.TransparentColor);
@@ -59,7 +60,7 @@ struct Box {
 };
 
 struct Cell {
-    std::uint32_t key = 0;            // 15-bit cell number
+    std::uint32_t key = 0; // 15-bit cell number
     std::uint64_t pixels = 0;
     std::uint64_t sum[3] = {0, 0, 0}; // red, green, blue sums
 };
@@ -108,7 +109,8 @@ std::vector<std::uint32_t> medianCut(std::vector<Cell>& cells, int colours, std:
         Box& b = boxes[static_cast<std::size_t>(pick)];
         const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(b.first);
         const auto end = begin + static_cast<std::ptrdiff_t>(b.count);
-        std::sort(begin, end, [&](const Cell& a, const Cell& c) { return channelOf(a, pickChannel) < channelOf(c, pickChannel); });
+        std::sort(begin, end,
+                  [&](const Cell& a, const Cell& c) { return channelOf(a, pickChannel) < channelOf(c, pickChannel); });
         std::uint64_t half = 0;
         std::size_t split = 1;
         for (std::size_t i = 0; i + 1 < b.count; ++i) {
@@ -160,7 +162,7 @@ int cellOf(std::uint32_t rgb) { return static_cast<int>(((rgb >> 9) & 0x7C00) | 
 struct Indexed {
     std::vector<std::uint32_t> palette; // 0x00RRGGBB
     int transparentIndex = -1;
-    std::vector<GifPixelType> pixels;   // Width x Height
+    std::vector<GifPixelType> pixels; // Width x Height
 };
 
 // Calls visit(0x00RRGGBB) for each opaque pixel of the frame, row by row, until it returns false;
@@ -173,8 +175,10 @@ bool forEachOpaquePixel(const SdkBitmapHandle& frame, const Transparency& t, Vis
     for (int y = 0; y < frame.Height; ++y) {
         const std::uint8_t* row = frame.row(y);
         for (int x = 0; x < frame.Width; ++x) {
-            if (t.at(row, x, bpp)) anyTransparent = true;
-            else if (!visit(rgbOf(row, x, bpp))) return anyTransparent;
+            if (t.at(row, x, bpp))
+                anyTransparent = true;
+            else if (!visit(rgbOf(row, x, bpp)))
+                return anyTransparent;
         }
     }
     return anyTransparent;
@@ -312,8 +316,7 @@ int gifEncode(QIODevice* out, const std::vector<const SdkBitmapHandle*>& frames,
         // The count field holds 16 bits: a larger count plays as often as the field allows,
         // never a wrapped-around few times.
         const int stored = std::min(loopCount, 65535);
-        const GifByteType loop[3] = {1, static_cast<GifByteType>(stored & 0xFF),
-                                     static_cast<GifByteType>((stored >> 8) & 0xFF)};
+        const GifByteType loop[3] = {1, static_cast<GifByteType>(stored & 0xFF), static_cast<GifByteType>((stored >> 8) & 0xFF)};
         if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
             EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK || EGifPutExtensionBlock(gif, 3, loop) != GIF_OK ||
             EGifPutExtensionTrailer(gif) != GIF_OK)
@@ -326,11 +329,10 @@ int gifEncode(QIODevice* out, const std::vector<const SdkBitmapHandle*>& frames,
         // Every frame covers the whole picture; with transparent pixels each is cleared away
         // before the next, so that what lies under them is the background, not the last frame.
         const int delay = std::clamp((f->Delay + 5) / 10, 0, 65535);
-        const GifByteType control[4] = {
-            static_cast<GifByteType>(((anyTransparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT) << 2) |
-                                     (frame.transparentIndex >= 0 ? 1 : 0)),
-            static_cast<GifByteType>(delay & 0xFF), static_cast<GifByteType>(delay >> 8),
-            static_cast<GifByteType>(std::max(0, frame.transparentIndex))};
+        const GifByteType control[4] = {static_cast<GifByteType>(((anyTransparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT) << 2) |
+                                                                 (frame.transparentIndex >= 0 ? 1 : 0)),
+                                        static_cast<GifByteType>(delay & 0xFF), static_cast<GifByteType>(delay >> 8),
+                                        static_cast<GifByteType>(std::max(0, frame.transparentIndex))};
         if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_OK) return PXERR_WRITE;
         int size = 2;
         while (size < static_cast<int>(frame.palette.size())) size *= 2;

@@ -92,7 +92,12 @@ void cmykToBGR(const std::uint8_t* cmyk, std::uint8_t* out, int width, int outBp
 {
     for (int x = 0; x < width; ++x, cmyk += 4, out += outBpp) {
         int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
         const int r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
         if (outBpp == 1) {
             out[0] = static_cast<std::uint8_t>((b * 29 + g * 150 + r * 77 + 128) >> 8);
@@ -193,7 +198,8 @@ std::vector<int> bandStarts(int height, unsigned bands)
 // at starts, each by a decoder of its own, at once: the first on this thread, which reports its
 // rows as they come (a stop there ends the others), the others on helper threads; the rows are
 // those of decoding the picture in one go.
-int decodeInBands(const QByteArray& data, J_COLOR_SPACE space, int height, PageSink& sink, int outBpp, const std::vector<int>& starts)
+int decodeInBands(const QByteArray& data, J_COLOR_SPACE space, int height, PageSink& sink, int outBpp,
+                  const std::vector<int>& starts)
 {
     SdkBitmapHandle& page = sink.page();
     const auto bands = static_cast<unsigned>(starts.size());
@@ -269,8 +275,7 @@ QByteArray withoutAcScans(const QByteArray& data, const std::vector<int>& compon
             // AC scans hold one component each.
             keep = spectralStart == 0 || count != 1 ||
                    std::find(components.begin(), components.end(), int(p[i + 5])) == components.end();
-            while (end + 1 < n && !(p[end] == 0xFF && p[end + 1] != 0x00 && !(p[end + 1] >= 0xD0 && p[end + 1] <= 0xD7)))
-                ++end;
+            while (end + 1 < n && !(p[end] == 0xFF && p[end + 1] != 0x00 && !(p[end + 1] >= 0xD0 && p[end + 1] <= 0xD7))) ++end;
             if (end + 1 >= n) end = n; // a stream cut short: its last scan runs to the end
             if (spectralStart == 0) ++kept;
         }
@@ -316,8 +321,8 @@ int decodeDcOnly(const QByteArray& data, j_decompress_ptr cinfo, PageSink& sink,
     for (int c = 0; c < comps; ++c)
         if (cinfo->comp_info[c].h_samp_factor != 1 || cinfo->comp_info[c].v_samp_factor != 1) return -1;
     JpegDcSamples dc;
-    if (!readJpegDcSamples(data, maxScans, &dc) || int(dc.planes.size()) != comps ||
-        dc.widthBlocks != int(cinfo->output_width) || dc.heightBlocks != int(cinfo->output_height))
+    if (!readJpegDcSamples(data, maxScans, &dc) || int(dc.planes.size()) != comps || dc.widthBlocks != int(cinfo->output_width) ||
+        dc.heightBlocks != int(cinfo->output_height))
         return -1;
     const Dpi dpi = jfifDpi(*cinfo);
     const int width = dc.widthBlocks, height = dc.heightBlocks;
@@ -422,10 +427,14 @@ int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& opti
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cinfo.num_components != 1 && cinfo.num_components != 3 && cinfo.num_components != 4) return PXERR_SUBTYPE;
     auto configure = [&] {
-        if (cmyk) cinfo.out_color_space = JCS_CMYK;
-        else if (outBpp == 1) cinfo.out_color_space = JCS_GRAYSCALE;
-        else if (outBpp == 4) cinfo.out_color_space = JCS_EXT_BGRX;
-        else cinfo.out_color_space = JCS_EXT_BGR;
+        if (cmyk)
+            cinfo.out_color_space = JCS_CMYK;
+        else if (outBpp == 1)
+            cinfo.out_color_space = JCS_GRAYSCALE;
+        else if (outBpp == 4)
+            cinfo.out_color_space = JCS_EXT_BGRX;
+        else
+            cinfo.out_color_space = JCS_EXT_BGR;
         if (scale > 1) {
             cinfo.scale_num = 1;
             cinfo.scale_denom = scale;
@@ -458,8 +467,8 @@ int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& opti
     if (r != PX_SUCCESS) return r;
     started = true;
     const int height = static_cast<int>(cinfo.output_height);
-    if (scale == 1 && !cmyk && !cinfo.progressive_mode && !cinfo.arith_code
-        && static_cast<long long>(cinfo.output_width) * height >= kBandedPixels) {
+    if (scale == 1 && !cmyk && !cinfo.progressive_mode && !cinfo.arith_code &&
+        static_cast<long long>(cinfo.output_width) * height >= kBandedPixels) {
         const std::vector<int> starts = bandStarts(height, BandsFor(height, kMostBands, kMinBandRows));
         if (starts.size() > 1) return decodeInBands(data, cinfo.out_color_space, height, sink, outBpp, starts);
     }
@@ -583,7 +592,9 @@ int jpegEncode(QIODevice* out, const SdkBitmapHandle& layout, const RowFetch& ro
                 if (bits == 8) {
                     *d++ = static_cast<std::uint8_t>((s[0] * 29 + s[1] * 150 + s[2] * 77 + 128) >> 8);
                 } else {
-                    *d++ = s[0]; *d++ = s[0]; *d++ = s[0];
+                    *d++ = s[0];
+                    *d++ = s[0];
+                    *d++ = s[0];
                 }
             }
             row = converted.data();
@@ -706,12 +717,11 @@ private:
         if (setjmp(err_.jump)) {
             const int code = err_.pub.msg_code;
             finish(code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PXERR_NOMEMORY
-                   : started_                                                   ? PXERR_READ
-                                                                                : PXERR_BADFORMAT);
+                   : started_                                                  ? PXERR_READ
+                                                                               : PXERR_BADFORMAT);
             return;
         }
-        while (!over() && advance()) {
-        }
+        while (!over() && advance()) {}
     }
 
     // One step; false when the decoder waits for more bytes.
@@ -790,14 +800,19 @@ private:
         }
         outBpp_ = sink_.bits() / 8;
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
-        if (cmyk_) cinfo_.out_color_space = JCS_CMYK;
-        else if (outBpp_ == 1) cinfo_.out_color_space = JCS_GRAYSCALE;
-        else if (outBpp_ == 4) cinfo_.out_color_space = JCS_EXT_BGRX;
-        else cinfo_.out_color_space = JCS_EXT_BGR;
+        if (cmyk_)
+            cinfo_.out_color_space = JCS_CMYK;
+        else if (outBpp_ == 1)
+            cinfo_.out_color_space = JCS_GRAYSCALE;
+        else if (outBpp_ == 4)
+            cinfo_.out_color_space = JCS_EXT_BGRX;
+        else
+            cinfo_.out_color_space = JCS_EXT_BGR;
         if (cinfo_.progressive_mode) cinfo_.buffered_image = TRUE;
         jpeg_calc_output_dimensions(&cinfo_);
         const Dpi dpi = jfifDpi(cinfo_);
-        const int r = sink_.beginPage(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height), dpi.x, dpi.y);
+        const int r =
+            sink_.beginPage(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height), dpi.x, dpi.y);
         if (r != PX_SUCCESS) {
             finish(r);
             return true;
@@ -837,8 +852,8 @@ private:
     jpeg_progress_mgr progress_;
     Source source_;
     Stage stage_ = Header;
-    qsizetype pos_ = 0;  // where the decoder reads on in the bytes
-    long skip_ = 0;      // bytes to pass over once they are in
+    qsizetype pos_ = 0; // where the decoder reads on in the bytes
+    long skip_ = 0;     // bytes to pass over once they are in
     bool ended_ = false;
     bool atFakeEnd_ = false;
     bool started_ = false;

@@ -13,7 +13,7 @@ struct HuffTable {
     bool defined = false;
     std::array<std::uint8_t, 256> fastLength{}; // 0: the code is longer than eight bits
     std::array<std::uint8_t, 256> fastValue{};
-    std::array<std::int32_t, 18> maxCode{};     // by length; -1 where no code has that length
+    std::array<std::int32_t, 18> maxCode{}; // by length; -1 where no code has that length
     std::array<std::int32_t, 17> valueOffset{};
     std::array<std::uint8_t, 256> values{};
 
@@ -76,7 +76,8 @@ public:
         int code = 0;
         for (int length = 1; length <= 16; ++length) {
             code = (code << 1) | bits(1);
-            if (code <= t.maxCode[std::size_t(length)]) return t.values[std::size_t((t.valueOffset[std::size_t(length)] + code) & 0xFF)];
+            if (code <= t.maxCode[std::size_t(length)])
+                return t.values[std::size_t((t.valueOffset[std::size_t(length)] + code) & 0xFF)];
         }
         return -1;
     }
@@ -132,7 +133,7 @@ private:
 struct Component {
     int id = 0;
     int quantTable = 0;
-    int quant0 = -1;  // the table's first entry, taken at the component's first scan
+    int quant0 = -1;        // the table's first entry, taken at the component's first scan
     bool firstScan = false; // the first scan of its DC coefficients was read
     int nextAh = 0;         // the successive-approximation bit the next DC scan refines
     int pred = 0;
@@ -260,7 +261,8 @@ private:
         std::vector<Component*> inScan;
         std::vector<const HuffTable*> tables;
         for (int c = 0; c < count; ++c) {
-            const auto found = std::find_if(comps_.begin(), comps_.end(), [&](const Component& x) { return x.id == s[1 + 2 * c]; });
+            const auto found =
+                std::find_if(comps_.begin(), comps_.end(), [&](const Component& x) { return x.id == s[1 + 2 * c]; });
             if (found == comps_.end() || std::find(inScan.begin(), inScan.end(), &*found) != inScan.end()) return false;
             inScan.push_back(&*found);
             tables.push_back(&dcTables_[std::size_t(s[2 + 2 * c] >> 4 & 3)]);
@@ -369,9 +371,6 @@ private:
 
 } // namespace
 
-bool readJpegDcSamples(const QByteArray& data, int maxScans, JpegDcSamples* out)
-{
-    return DcStream(data, maxScans).read(out);
-}
+bool readJpegDcSamples(const QByteArray& data, int maxScans, JpegDcSamples* out) { return DcStream(data, maxScans).read(out); }
 
 } // namespace sdk::detail

@@ -33,8 +33,10 @@ toff_t seekProc(thandle_t handle, toff_t offset, int whence)
     QIODevice* device = deviceOf(handle);
     const auto delta = static_cast<qint64>(offset);
     qint64 position = delta;
-    if (whence == SEEK_CUR) position = device->pos() + delta;
-    else if (whence == SEEK_END) position = device->size() + delta;
+    if (whence == SEEK_CUR)
+        position = device->pos() + delta;
+    else if (whence == SEEK_END)
+        position = device->size() + delta;
     if (position < 0 || !device->seek(position)) return static_cast<toff_t>(-1);
     return static_cast<toff_t>(position);
 }
@@ -49,7 +51,7 @@ int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct Page {
     const SdkBitmapHandle* bitmap;
-    int bits;  // 8 grey or 24 colour, as written
+    int bits; // 8 grey or 24 colour, as written
     PxLayerInfo place;
 };
 
@@ -82,20 +84,17 @@ int writePage(TIFF* tiff, const Page& page, int index, int count, StatusReporter
     const float xres = static_cast<float>(resolutionOf(b.XResolution));
     const float yres = static_cast<float>(resolutionOf(b.YResolution));
     bool ok = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(index),
-                           static_cast<std::uint16_t>(count)) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(count)) == 1 &&
               TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(b.Width)) == 1 &&
               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(b.Height)) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples) == 1 &&
               TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
               TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
               TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) == 1 &&
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0)) == 1 &&
               TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_XRESOLUTION, xres) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_YRESOLUTION, yres) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_XRESOLUTION, xres) == 1 && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, yres) == 1 &&
               // The place over the base, in inches as the tags count it.
               TIFFSetField(tiff, TIFFTAG_XPOSITION, static_cast<float>(page.place.Left) / xres) == 1 &&
               TIFFSetField(tiff, TIFFTAG_YPOSITION, static_cast<float>(page.place.Top) / yres) == 1;
@@ -123,13 +122,14 @@ int encodePages(const std::vector<Page>& pages, QByteArray* out)
     if (!options) return PXERR_NOMEMORY;
     TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
-    TIFF* tiff = TIFFClientOpenExt("layers", "w", &buffer, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
-                                   unmapProc, options);
+    TIFF* tiff = TIFFClientOpenExt("layers", "w", &buffer, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc,
+                                   options);
     TIFFOpenOptionsFree(options);
     if (!tiff) return PXERR_NOMEMORY;
     int r = PX_SUCCESS;
     const int count = static_cast<int>(pages.size());
-    for (int i = 0; i < count && r == PX_SUCCESS; ++i) r = writePage(tiff, pages[static_cast<std::size_t>(i)], i, count, status, rowsDone);
+    for (int i = 0; i < count && r == PX_SUCCESS; ++i)
+        r = writePage(tiff, pages[static_cast<std::size_t>(i)], i, count, status, rowsDone);
     TIFFClose(tiff);
     return r;
 }
@@ -137,8 +137,7 @@ int encodePages(const std::vector<Page>& pages, QByteArray* out)
 } // namespace
 
 int PX_SaveBitmapWithLayers(const QString& fileName, const SdkBitmapHandle* base, int format, int bits, int qfactor,
-                            SdkBitmapListHandle layers, const PxLayerInfo* info, int layerCount,
-                            const PxSaveOptions& options)
+                            SdkBitmapListHandle layers, const PxLayerInfo* info, int layerCount, const PxSaveOptions& options)
 {
     if (layerCount < 0) return PXERR_BADPARAM;
     if (layerCount == 0) return PX_SaveBitmap(fileName, base, format, bits, qfactor, options);
@@ -170,9 +169,8 @@ int PX_SaveBitmapWithLayers(const QString& fileName, const SdkBitmapHandle* base
     r = encodePages(pages, &file);
     if (r != PX_SUCCESS) return r;
     if (file.size() > maxPictureBytes) return PXERR_NOMEMORY;
-    return writeReplacing(fileName, [&file](QIODevice* out) -> int {
-        return out->write(file) == file.size() ? PX_SUCCESS : PXERR_WRITE;
-    });
+    return writeReplacing(fileName,
+                          [&file](QIODevice* out) -> int { return out->write(file) == file.size() ? PX_SUCCESS : PXERR_WRITE; });
 }
 
 } // namespace sdk

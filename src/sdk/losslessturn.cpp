@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace sdk {
 
 namespace {
@@ -71,13 +70,22 @@ bool isJfifOrAdobe(const jpeg_saved_marker_ptr m, const j_compress_ptr dst)
     return false;
 }
 
-JDIMENSION roundUp(JDIMENSION n, int multiple) { return (n + JDIMENSION(multiple) - 1) / JDIMENSION(multiple) * JDIMENSION(multiple); }
+JDIMENSION roundUp(JDIMENSION n, int multiple)
+{
+    return (n + JDIMENSION(multiple) - 1) / JDIMENSION(multiple) * JDIMENSION(multiple);
+}
 
 constexpr bool transposes(PxTurn turn) { return turn == PxTurn::Right90 || turn == PxTurn::Left90; }
 
 // Whether the turn reverses the source's columns or its rows (which must then be whole MCUs).
-constexpr bool reversesColumns(PxTurn turn) { return turn == PxTurn::Left90 || turn == PxTurn::Half || turn == PxTurn::MirrorLeftRight; }
-constexpr bool reversesRows(PxTurn turn) { return turn == PxTurn::Right90 || turn == PxTurn::Half || turn == PxTurn::MirrorTopBottom; }
+constexpr bool reversesColumns(PxTurn turn)
+{
+    return turn == PxTurn::Left90 || turn == PxTurn::Half || turn == PxTurn::MirrorLeftRight;
+}
+constexpr bool reversesRows(PxTurn turn)
+{
+    return turn == PxTurn::Right90 || turn == PxTurn::Half || turn == PxTurn::MirrorTopBottom;
+}
 
 // One block of the turned picture from its block in the source. Coefficients are in natural
 // order, row v (vertical frequency) by column u; a mirrored axis flips the sign of the odd
@@ -88,7 +96,7 @@ inline void turnBlock(const JCOEF* from, JCOEF* to)
     for (int v = 0; v < DCTSIZE; ++v)
         for (int u = 0; u < DCTSIZE; ++u) {
             const JCOEF c = transposes(turn) ? from[u * DCTSIZE + v] : from[v * DCTSIZE + u];
-            const bool odd = turn == PxTurn::Right90 || turn == PxTurn::MirrorLeftRight ? (u & 1)
+            const bool odd = turn == PxTurn::Right90 || turn == PxTurn::MirrorLeftRight  ? (u & 1)
                              : turn == PxTurn::Left90 || turn == PxTurn::MirrorTopBottom ? (v & 1)
                                                                                          : ((u + v) & 1);
             to[v * DCTSIZE + u] = odd ? JCOEF(-c) : c;
@@ -153,7 +161,7 @@ struct TurnPass {
     jpeg_compress_struct dst{};
     detail::JpegErrorManager srcErr{};
     detail::JpegErrorManager dstErr{};
-    QByteArray first;               // where the turned file is written while it fits
+    QByteArray first;                // where the turned file is written while it fits
     unsigned char* buffer = nullptr; // the encoder's output: first's data, or a larger one of its own
     unsigned long size = 0;
     jvirt_barray_ptr* turnedBlocks = nullptr;
@@ -213,7 +221,8 @@ void takeRows(TurnPass& p, jvirt_barray_ptr* source)
     for (int ci = 0; ci < p.src.num_components; ++ci) {
         ComponentRows& c = p.components[std::size_t(ci)];
         c.source.reserve(c.h);
-        for (JDIMENSION y = 0; y < c.h; ++y) c.source.push_back((*p.src.mem->access_virt_barray)(common, source[ci], y, 1, FALSE)[0]);
+        for (JDIMENSION y = 0; y < c.h; ++y)
+            c.source.push_back((*p.src.mem->access_virt_barray)(common, source[ci], y, 1, FALSE)[0]);
     }
 }
 
@@ -238,7 +247,8 @@ void transposeFrame(j_compress_ptr dst)
 {
     std::swap(dst->image_width, dst->image_height);
     std::swap(dst->X_density, dst->Y_density);
-    for (int ci = 0; ci < dst->num_components; ++ci) std::swap(dst->comp_info[ci].h_samp_factor, dst->comp_info[ci].v_samp_factor);
+    for (int ci = 0; ci < dst->num_components; ++ci)
+        std::swap(dst->comp_info[ci].h_samp_factor, dst->comp_info[ci].v_samp_factor);
     for (JQUANT_TBL* table : dst->quant_tbl_ptrs) {
         if (!table) continue;
         for (int i = 0; i < DCTSIZE; ++i)
@@ -290,8 +300,10 @@ bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray*
     jpeg_read_header(&p.src, TRUE);
     // The reversed axis must hold whole MCUs (the caller's check, made again on the frame as
     // this decoder reads it).
-    const unsigned mcuWidth = unsigned(p.src.max_h_samp_factor) * DCTSIZE, mcuHeight = unsigned(p.src.max_v_samp_factor) * DCTSIZE;
-    if ((reversesColumns(turn) && p.src.image_width % mcuWidth != 0) || (reversesRows(turn) && p.src.image_height % mcuHeight != 0))
+    const unsigned mcuWidth = unsigned(p.src.max_h_samp_factor) * DCTSIZE,
+                   mcuHeight = unsigned(p.src.max_v_samp_factor) * DCTSIZE;
+    if ((reversesColumns(turn) && p.src.image_width % mcuWidth != 0) ||
+        (reversesRows(turn) && p.src.image_height % mcuHeight != 0))
         return false;
     // The turned picture's arrays, made with the source's before its blocks are read.
     p.turnedBlocks = static_cast<jvirt_barray_ptr*>((*p.src.mem->alloc_small)(
@@ -303,7 +315,7 @@ bool turnBlocks(const QByteArray& in, PxTurn turn, bool progressive, QByteArray*
         const JDIMENSION tw = transposes(turn) ? c.height_in_blocks : c.width_in_blocks;
         const JDIMENSION th = transposes(turn) ? c.width_in_blocks : c.height_in_blocks;
         p.turnedBlocks[ci] = (*p.src.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&p.src), JPOOL_IMAGE, FALSE,
-                                                                roundUp(tw, hs), roundUp(th, vs), JDIMENSION(vs));
+                                                               roundUp(tw, hs), roundUp(th, vs), JDIMENSION(vs));
     }
     p.turn = turn;
     // The whole source is read here, to its end marker: a warning anywhere ends the turn.

@@ -73,10 +73,17 @@ std::vector<Taps> buildTaps(int src, int dst, int flags)
         }
         // Clamp taps into the picture (edge pixels repeat) and merge equal taps.
         int lo = src, hi = -1;
-        for (auto& [s, _] : w) { s = std::clamp(s, 0, src - 1); lo = std::min(lo, s); hi = std::max(hi, s); }
+        for (auto& [s, _] : w) {
+            s = std::clamp(s, 0, src - 1);
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
         std::vector<double> merged(static_cast<std::size_t>(hi - lo + 1), 0.0);
         double total = 0.0;
-        for (auto& [s, v] : w) { merged[static_cast<std::size_t>(s - lo)] += v; total += v; }
+        for (auto& [s, v] : w) {
+            merged[static_cast<std::size_t>(s - lo)] += v;
+            total += v;
+        }
         Taps& t = out[static_cast<std::size_t>(i)];
         t.first = lo;
         t.weights.resize(merged.size());
@@ -201,9 +208,14 @@ int allocateLike(SdkBitmapHandle& out, const SdkBitmapHandle& like, int width, i
 template <int Bpp>
 inline void copyPixel(std::uint8_t* d, const std::uint8_t* s)
 {
-    if constexpr (Bpp == 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
-    else if constexpr (Bpp == 4) std::memcpy(d, s, 4);
-    else d[0] = s[0];
+    if constexpr (Bpp == 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    } else if constexpr (Bpp == 4)
+        std::memcpy(d, s, 4);
+    else
+        d[0] = s[0];
 }
 
 // Quarter turn clockwise (clockwise = true) or counter-clockwise, in tiles that stay in cache.
@@ -365,14 +377,18 @@ int PX_SizeBitmap(SdkBitmapHandle* bitmap, int width, int height, int flags)
     SdkBitmapHandle mid;
     int r = rowsFirst ? allocateLike(mid, src, width, src.Height) : allocateLike(mid, src, src.Width, height);
     if (r != PX_SUCCESS) return r;
-    if (rowsFirst) resampleRows(src, mid, tapsX, bpp, status, 0);
-    else resampleColumns(src, mid, tapsY, bpp, status, 0);
+    if (rowsFirst)
+        resampleRows(src, mid, tapsX, bpp, status, 0);
+    else
+        resampleColumns(src, mid, tapsY, bpp, status, 0);
     if (status.stopped()) return PXERR_ABORTED;
     SdkBitmapHandle dst;
     r = allocateLike(dst, src, width, height);
     if (r != PX_SUCCESS) return r;
-    if (rowsFirst) resampleColumns(mid, dst, tapsY, bpp, status, firstRows);
-    else resampleRows(mid, dst, tapsX, bpp, status, firstRows);
+    if (rowsFirst)
+        resampleColumns(mid, dst, tapsY, bpp, status, firstRows);
+    else
+        resampleRows(mid, dst, tapsX, bpp, status, firstRows);
     if (status.stopped() || !status.update(firstRows + height)) return PXERR_ABORTED;
     zeroPadding(dst);
     *bitmap = std::move(dst);
@@ -528,8 +544,7 @@ int PX_FlipBitmap(SdkBitmapHandle* bitmap)
     }
     if (!bitmap->Region.isEmpty()) {
         QRegion flipped;
-        for (const QRect& r : bitmap->Region)
-            flipped += QRect(r.left(), bitmap->Height - 1 - r.bottom(), r.width(), r.height());
+        for (const QRect& r : bitmap->Region) flipped += QRect(r.left(), bitmap->Height - 1 - r.bottom(), r.width(), r.height());
         bitmap->Region = flipped;
     }
     return PX_SUCCESS;
@@ -549,8 +564,7 @@ int PX_ReverseBitmap(SdkBitmapHandle* bitmap)
     }
     if (!bitmap->Region.isEmpty()) {
         QRegion mirrored;
-        for (const QRect& r : bitmap->Region)
-            mirrored += QRect(bitmap->Width - 1 - r.right(), r.top(), r.width(), r.height());
+        for (const QRect& r : bitmap->Region) mirrored += QRect(bitmap->Width - 1 - r.right(), r.top(), r.width(), r.height());
         bitmap->Region = mirrored;
     }
     return PX_SUCCESS;
@@ -731,7 +745,9 @@ int PX_BalanceColors(SdkBitmapHandle* bitmap, const PxBalance* red, const PxBala
             std::uint8_t out[3];
             for (int o = 0; o < 3; ++o)
                 out[o] = roundOut(t[(o * 3 + 0) * 256 + b] + t[(o * 3 + 1) * 256 + g] + t[(o * 3 + 2) * 256 + rr]);
-            p[0] = out[0]; p[1] = out[1]; p[2] = out[2];
+            p[0] = out[0];
+            p[1] = out[1];
+            p[2] = out[2];
         }
         if (!status.update(y + 1)) return PXERR_ABORTED;
     }
@@ -751,15 +767,18 @@ int PX_FillBitmap(SdkBitmapHandle* bitmap, std::int32_t color)
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             std::uint8_t* d = bitmap->row(y) + static_cast<std::size_t>(r.left()) * bpp;
-            if (bpp == 1) { std::memset(d, px[0], static_cast<std::size_t>(r.width())); continue; }
+            if (bpp == 1) {
+                std::memset(d, px[0], static_cast<std::size_t>(r.width()));
+                continue;
+            }
             for (int x = 0; x < r.width(); ++x, d += bpp) std::memcpy(d, px, static_cast<std::size_t>(bpp));
         }
     }
     return PX_SUCCESS;
 }
 
-int PX_CombineBitmap(SdkBitmapHandle* target, int x, int y, int width, int height, const SdkBitmapHandle* source,
-                     int srcX, int srcY, int flags)
+int PX_CombineBitmap(SdkBitmapHandle* target, int x, int y, int width, int height, const SdkBitmapHandle* source, int srcX,
+                     int srcY, int flags)
 {
     if (!target || !target->allocated() || !source || !source->allocated()) return PXERR_BADBITMAP;
     if (flags != combineCopy) return PXERR_BADPARAM;
@@ -784,7 +803,8 @@ int PX_CombineBitmap(SdkBitmapHandle* target, int x, int y, int width, int heigh
     for (const QRect& rr : area) {
         for (int ty = rr.top(); ty <= rr.bottom(); ++ty) {
             const std::uint8_t* sp = src.row(static_cast<int>(ty - dy)) + static_cast<std::size_t>(rr.left() - dx) * bpp;
-            std::memcpy(target->row(ty) + static_cast<std::size_t>(rr.left()) * bpp, sp, static_cast<std::size_t>(rr.width()) * bpp);
+            std::memcpy(target->row(ty) + static_cast<std::size_t>(rr.left()) * bpp, sp,
+                        static_cast<std::size_t>(rr.width()) * bpp);
         }
     }
     return PX_SUCCESS;

@@ -83,7 +83,7 @@ int PX_FillBitmap(SdkBitmapHandle* bitmap, std::int32_t color);
 constexpr int combineCopy = 800; // source pixels replace the target's
 // Puts the source rectangle (srcX, srcY, width, height) into target at (x, y); only pixels inside
 // the target's region change when it has one. Both are clipped to their bitmaps.
-int PX_CombineBitmap(SdkBitmapHandle* target, int x, int y, int width, int height, const SdkBitmapHandle* source,
-                     int srcX, int srcY, int flags);
+int PX_CombineBitmap(SdkBitmapHandle* target, int x, int y, int width, int height, const SdkBitmapHandle* source, int srcX,
+                     int srcY, int flags);
 
 } // namespace sdk

@@ -74,7 +74,8 @@ bool MakeOptimalTables(j_compress_ptr cinfo, const std::vector<ComponentBlocks>&
         if (part.dc < 0 || part.dc >= NUM_HUFF_TBLS || part.ac < 0 || part.ac >= NUM_HUFF_TBLS) return false;
         const JDIMENSION wib = blocksFor(dst.image_width, c.h_samp_factor, maxH);
         const JDIMENSION hib = blocksFor(dst.image_height, c.v_samp_factor, maxV);
-        if (wib != part.rows->width || hib != part.rows->height || wib != mcuCols * JDIMENSION(part.h) || hib != mcuRows * JDIMENSION(part.v))
+        if (wib != part.rows->width || hib != part.rows->height || wib != mcuCols * JDIMENSION(part.h) ||
+            hib != mcuRows * JDIMENSION(part.v))
             return false;
     }
     using Counts = std::array<long, 257>;
@@ -86,7 +87,8 @@ bool MakeOptimalTables(j_compress_ptr cinfo, const std::vector<ComponentBlocks>&
     std::vector<Tally> tallies(bands);
     detail::RunBands(bands, [&](unsigned k) {
         Tally& t = tallies[k];
-        const JDIMENSION first = JDIMENSION(std::uint64_t(mcuRows) * k / bands), last = JDIMENSION(std::uint64_t(mcuRows) * (k + 1) / bands);
+        const JDIMENSION first = JDIMENSION(std::uint64_t(mcuRows) * k / bands),
+                         last = JDIMENSION(std::uint64_t(mcuRows) * (k + 1) / bands);
         // Each component's DC before the band: its last block in the MCU row above (0 at the top).
         std::array<int, MAX_COMPS_IN_SCAN> lastDc{};
         if (first > 0)
@@ -102,7 +104,9 @@ bool MakeOptimalTables(j_compress_ptr cinfo, const std::vector<ComponentBlocks>&
                     Counts& ac = t.ac[std::size_t(part.ac)];
                     for (int yy = 0; yy < part.v; ++yy)
                         for (int xx = 0; xx < part.h; ++xx) {
-                            const JCOEF* block = part.rows->rows[my * JDIMENSION(part.v) + JDIMENSION(yy)][mx * JDIMENSION(part.h) + JDIMENSION(xx)];
+                            const JCOEF* block =
+                                part.rows
+                                    ->rows[my * JDIMENSION(part.v) + JDIMENSION(yy)][mx * JDIMENSION(part.h) + JDIMENSION(xx)];
                             const int dcSize = sizeCategory(block[0] - lastDc[std::size_t(ci)]);
                             t.beyondBaseline |= dcSize > 11;
                             ++dc[std::size_t(std::min(dcSize, 16))];
@@ -138,7 +142,8 @@ bool MakeOptimalTables(j_compress_ptr cinfo, const std::vector<ComponentBlocks>&
     const auto common = reinterpret_cast<j_common_ptr>(cinfo);
     for (int ci = 0; ci < n; ++ci) {
         const Part& part = parts[std::size_t(ci)];
-        for (const auto& [slot, counts, ptrs] : {std::tuple{part.dc, &dc, cinfo->dc_huff_tbl_ptrs}, std::tuple{part.ac, &ac, cinfo->ac_huff_tbl_ptrs}}) {
+        for (const auto& [slot, counts, ptrs] :
+             {std::tuple{part.dc, &dc, cinfo->dc_huff_tbl_ptrs}, std::tuple{part.ac, &ac, cinfo->ac_huff_tbl_ptrs}}) {
             JHUFF_TBL*& table = ptrs[slot];
             if (!table) table = jpeg_alloc_huff_table(common);
             Counts frequencies = (*counts)[std::size_t(slot)]; // the builder changes them

@@ -37,10 +37,7 @@ PageSink::PageSink(int bits, SdkBitmapListHandle list, const PxLoadCallback& cal
 
 PageSink::~PageSink() { PX_DestroyBitmapList(&ownList_); }
 
-bool PageSink::fits(std::int64_t bytes) const
-{
-    return bytes >= 0 && bytes <= maxBytesPerLoad - bytes_ - working_;
-}
+bool PageSink::fits(std::int64_t bytes) const { return bytes >= 0 && bytes <= maxBytesPerLoad - bytes_ - working_; }
 
 bool PageSink::reserve(std::int64_t bytes)
 {
@@ -125,7 +122,8 @@ int sniffFormat(const QByteArray& data)
     if (n >= 6 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) return fmtGIF;
     if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) return fmtPNG;
     if (n >= 14 && p[0] == 'B' && p[1] == 'M') return fmtBMP;
-    if (n >= 4 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
+    if (n >= 4 &&
+        ((p[0] == 'I' && p[1] == 'I' && p[2] == 42 && p[3] == 0) || (p[0] == 'M' && p[1] == 'M' && p[2] == 0 && p[3] == 42)))
         return fmtTIFF;
     return fmtUnknown;
 }
@@ -188,7 +186,8 @@ bool walkGif(const QByteArray& data, PxFileInfo* info)
         const int entries = 2 << (flags & 7);
         if (pos + entries * 3 > n) return false;
         for (int i = 0; i < entries; ++i)
-            global.push_back((std::uint32_t(p[pos + i * 3]) << 16) | (std::uint32_t(p[pos + i * 3 + 1]) << 8) | p[pos + i * 3 + 2]);
+            global.push_back((std::uint32_t(p[pos + i * 3]) << 16) | (std::uint32_t(p[pos + i * 3 + 1]) << 8) |
+                             p[pos + i * 3 + 2]);
         pos += entries * 3;
         const std::uint32_t bg = global[std::min<std::size_t>(p[11], global.size() - 1)];
         info->HasBackground = true;
@@ -313,7 +312,10 @@ std::int32_t keyTransparency(QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) < 128) { transparent = true; continue; }
+            if (qAlpha(line[x]) < 128) {
+                transparent = true;
+                continue;
+            }
             const std::uint32_t c = line[x] & 0xFFFFFF;
             used[c >> 3] |= static_cast<std::uint8_t>(1 << (c & 7));
         }
@@ -323,8 +325,7 @@ std::int32_t keyTransparency(QImage& image)
     while (used[key >> 3] & (1 << (key & 7))) key = (key + 1) & 0xFFFFFF;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qAlpha(line[x]) < 128 ? (0xFF000000u | key) : (line[x] | 0xFF000000u);
+        for (int x = 0; x < image.width(); ++x) line[x] = qAlpha(line[x]) < 128 ? (0xFF000000u | key) : (line[x] | 0xFF000000u);
     }
     return static_cast<std::int32_t>(((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16));
 }
@@ -340,7 +341,8 @@ int deliverQtPage(QImage image, int format, int index, const PxFileInfo& gif, Pa
     image = image.convertToFormat(qtFormatForBits(bits));
     if (image.isNull()) return PXERR_NOMEMORY;
     SdkBitmapHandle& page = sink.page();
-    if (format == fmtGIF && static_cast<std::size_t>(index) < gif.Delays.size()) page.Delay = gif.Delays[static_cast<std::size_t>(index)];
+    if (format == fmtGIF && static_cast<std::size_t>(index) < gif.Delays.size())
+        page.Delay = gif.Delays[static_cast<std::size_t>(index)];
     if (format == fmtGIF) page.BackgroundColor = gif.BackgroundColor;
     if (key >= 0 && bits == 24) {
         page.Flags |= bfTransparent;
@@ -424,13 +426,12 @@ int qtDecode(const QByteArray& data, int format, PageSink& sink, const PxLoadOpt
         // that size: all of it is counted before the reader allocates anything.
         gif.Format = fmtGIF;
         gif.BitsPerPixel = 8;
-        if (!sizeAllowed(gif.Width, gif.Height, 32) || !sink.reserve(readerWorkingBytes(gif, sink.bits())))
-            return PXERR_NOMEMORY;
-        if (!sink.fits(pageCost(gif.Width, gif.Height, sink.bits()) * sink.pagesKept(pages - first + 1)))
-            return PXERR_NOMEMORY;
+        if (!sizeAllowed(gif.Width, gif.Height, 32) || !sink.reserve(readerWorkingBytes(gif, sink.bits()))) return PXERR_NOMEMORY;
+        if (!sink.fits(pageCost(gif.Width, gif.Height, sink.bits()) * sink.pagesKept(pages - first + 1))) return PXERR_NOMEMORY;
     }
     for (int index = 0; index < pages; ++index) {
-        if (format == fmtTIFF && !reader.jumpToImage(index)) return sink.pagesDelivered() > 0 ? PX_SUCCESS : readerError(reader, false);
+        if (format == fmtTIFF && !reader.jumpToImage(index))
+            return sink.pagesDelivered() > 0 ? PX_SUCCESS : readerError(reader, false);
         if (format == fmtTIFF && index + 1 < first) continue;
         const QSize size = reader.size();
         if (size.isValid() && !sizeAllowed(size.width(), size.height(), 32)) return PXERR_NOMEMORY;
@@ -466,9 +467,17 @@ int qtEncode(QIODevice* out, const SdkBitmapHandle& layout, const RowFetch& rows
         if (!s) return PXERR_ABORTED;
         std::uint8_t* d = image.scanLine(y);
         if (bpp == 4) {
-            for (int x = 0; x < layout.Width; ++x, s += 4, d += 3) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
+            for (int x = 0; x < layout.Width; ++x, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
         } else if (bpp == 1 && !grey) {
-            for (int x = 0; x < layout.Width; ++x, ++s, d += 3) { d[0] = s[0]; d[1] = s[0]; d[2] = s[0]; }
+            for (int x = 0; x < layout.Width; ++x, ++s, d += 3) {
+                d[0] = s[0];
+                d[1] = s[0];
+                d[2] = s[0];
+            }
         } else {
             std::memcpy(d, s, static_cast<std::size_t>(layout.Width) * bpp);
         }
@@ -757,8 +766,8 @@ LoadResolution askLoadInfo(const PxFileInfo& header, int page)
 {
     LoadResolution resolution;
     if (!loadInfoCallback()) return resolution;
-    PxLoadInfo li{header.Format, header.Width, header.Height, header.BitsPerPixel, header.XResolution,
-                  header.YResolution, header.Pages, page};
+    PxLoadInfo li{header.Format,      header.Width,       header.Height, header.BitsPerPixel,
+                  header.XResolution, header.YResolution, header.Pages,  page};
     const PxLoadInfoCallback cb = loadInfoCallback();
     if (cb(&li) == PX_SUCCESS) resolution = {li.XResolution, li.YResolution};
     return resolution;
@@ -791,11 +800,15 @@ int PX_LoadMemory(const QByteArray& data, SdkBitmapHandle* bitmap, int bits, Sdk
     const LoadResolution resolution = askLoadInfo(header, std::max(1, options.Page));
     PageSink sink(bits, list, callback, options.MaxPages);
     BmpLayout bmp;
-    if (header.Format == fmtJPEG) r = jpegDecode(data, sink, options);
-    else if (header.Format == fmtBMP && bits != 8 && plainBmp(data, &bmp)) r = bmpDecode(data, bmp, sink);
-    else if (const int factor = header.Format == fmtPNG && options.MaxPages != 0 ? pngReduction(data, options, bits) : 1; factor > 1)
+    if (header.Format == fmtJPEG)
+        r = jpegDecode(data, sink, options);
+    else if (header.Format == fmtBMP && bits != 8 && plainBmp(data, &bmp))
+        r = bmpDecode(data, bmp, sink);
+    else if (const int factor = header.Format == fmtPNG && options.MaxPages != 0 ? pngReduction(data, options, bits) : 1;
+             factor > 1)
         r = pngDecodeReduced(data, sink, factor);
-    else r = qtDecode(data, header.Format, sink, options);
+    else
+        r = qtDecode(data, header.Format, sink, options);
     if (r == PX_SUCCESS || r == PXERR_STOPPED) setResolution(resolution, list, sink.firstIndex(), nullptr);
     r = sink.finish(r, bitmap);
     if (r == PX_SUCCESS || r == PXERR_STOPPED) setResolution(resolution, nullptr, 0, bitmap);
@@ -926,10 +939,7 @@ int writeReplacing(const QString& fileName, const std::function<int(QIODevice*)>
 
 namespace {
 
-bool frameSized(const SdkBitmapHandle& bitmap)
-{
-    return bitmap.Width == frameFormatWidth && bitmap.Height == frameFormatHeight;
-}
+bool frameSized(const SdkBitmapHandle& bitmap) { return bitmap.Width == frameFormatWidth && bitmap.Height == frameFormatHeight; }
 
 int encode(QIODevice* out, const SdkBitmapHandle& bitmap, int format, int bits, int qfactor, const RowFetch& rows,
            const PxSaveOptions& options)
@@ -956,8 +966,8 @@ int encode(QIODevice* out, const SdkBitmapHandle& bitmap, int format, int bits, 
     return qtEncode(out, bitmap, rows, format, bits);
 }
 
-int saveThrough(const QString& fileName, const SdkBitmapHandle& bitmap, int format, int bits, int qfactor,
-                const RowFetch& rows, const PxSaveOptions& options)
+int saveThrough(const QString& fileName, const SdkBitmapHandle& bitmap, int format, int bits, int qfactor, const RowFetch& rows,
+                const PxSaveOptions& options)
 {
     return writeReplacing(fileName, [&](QIODevice* out) { return encode(out, bitmap, format, bits, qfactor, rows, options); });
 }
@@ -1017,11 +1027,11 @@ int PX_SaveBitmapList(const QString& fileName, SdkBitmapListHandle list, int for
 
 int PX_WriteFileBytes(const QString& fileName, const QByteArray& data)
 {
-    return writeReplacing(fileName, [&data](QIODevice* out) { return out->write(data) == data.size() ? PX_SUCCESS : PXERR_WRITE; });
+    return writeReplacing(fileName,
+                          [&data](QIODevice* out) { return out->write(data) == data.size() ? PX_SUCCESS : PXERR_WRITE; });
 }
 
-int PX_SaveMemory(QByteArray* out, const SdkBitmapHandle* bitmap, int format, int bits, int qfactor,
-                  const PxSaveOptions& options)
+int PX_SaveMemory(QByteArray* out, const SdkBitmapHandle* bitmap, int format, int bits, int qfactor, const PxSaveOptions& options)
 {
     if (!out) return PXERR_BADPARAM;
     int r = checkSave(bitmap, format, bits, qfactor, options);

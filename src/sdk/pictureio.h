@@ -37,17 +37,17 @@ struct PxFileInfo {
     int Format = fmtUnknown;
     int Width = 0;
     int Height = 0;
-    int BitsPerPixel = 0;   // as stored: 8 grey or paletted, 24 colour, 32 CMYK or with alpha
-    int XResolution = 96;   // dots per inch
+    int BitsPerPixel = 0; // as stored: 8 grey or paletted, 24 colour, 32 CMYK or with alpha
+    int XResolution = 96; // dots per inch
     int YResolution = 96;
-    int Pages = 0;          // pages or frames
+    int Pages = 0; // pages or frames
     bool Progressive = false;
     std::vector<std::uint32_t> Palette; // 0x00RRGGBB, paletted files
     bool HasBackground = false;
-    std::int32_t BackgroundColor = 0;   // colour integer
-    bool Loops = false;                 // an animation that repeats
-    int LoopCount = 0;                  // repetitions; 0 = for ever (when Loops)
-    std::vector<int> Delays;            // milliseconds per frame of an animation
+    std::int32_t BackgroundColor = 0; // colour integer
+    bool Loops = false;               // an animation that repeats
+    int LoopCount = 0;                // repetitions; 0 = for ever (when Loops)
+    std::vector<int> Delays;          // milliseconds per frame of an animation
 };
 
 // Reads the information of the file; page counts from 1 (0 is taken as 1).
@@ -72,7 +72,7 @@ struct PxLoadBand {
     int firstRow = 0;
     int rows = 0;
     int flags = 0;
-    int percent = 0;                       // of the current page
+    int percent = 0; // of the current page
 };
 // Returns 1 to go on; PXERR_STOPPED stops at the caller's page limit (the load gives
 // PXERR_STOPPED with the pages so far); anything else stops the load (PXERR_ABORTED, nothing
@@ -80,8 +80,8 @@ struct PxLoadBand {
 using PxLoadCallback = std::function<int(const PxLoadBand&)>;
 
 struct PxLoadOptions {
-    int Page = 1;          // the first page to read, from 1
-    int MaxPages = -1;     // -1: all
+    int Page = 1;      // the first page to read, from 1
+    int MaxPages = -1; // -1: all
     // When set, a JPEG is decoded at the smallest reduction (1/2, 1/4, 1/8) that still gives at
     // least this size; callers that shrink the picture anyway save the decoding of detail they drop.
     int ReduceWidth = 0;

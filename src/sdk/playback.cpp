@@ -60,8 +60,10 @@ int PX_DestroyPlayback(SdkPlaybackHandle* playback, SdkBitmapListHandle* keepLis
 {
     if (!playback || !*playback) return PXERR_BADPARAM;
     SdkPlayback* p = *playback;
-    if (keepList) *keepList = p->list;
-    else if (p->ownsList) PX_DestroyBitmapList(&p->list);
+    if (keepList)
+        *keepList = p->list;
+    else if (p->ownsList)
+        PX_DestroyBitmapList(&p->list);
     delete p;
     *playback = nullptr;
     return PX_SUCCESS;
@@ -87,8 +89,7 @@ int PX_ValidatePlaybackLines(SdkPlaybackHandle playback, const SdkBitmapHandle* 
     const int last = frameCount(p) - 1;
     SdkBitmapHandle& copy = p.list->items.back();
     const auto sameKind = [frame](const SdkBitmapHandle& b) {
-        return b.allocated() && b.Width == frame->Width && b.Height == frame->Height &&
-               b.BytesPerLine == frame->BytesPerLine;
+        return b.allocated() && b.Width == frame->Width && b.Height == frame->Height && b.BytesPerLine == frame->BytesPerLine;
     };
     if (!sameKind(copy) || firstRow + rows > copy.Height) return PXERR_BADPARAM;
     const bool onShow = p.index == last && (p.state == playbackFrame || p.state == playbackWaiting) && sameKind(*p.display);
@@ -152,9 +153,7 @@ int PX_ProcessPlayback(SdkPlaybackHandle playback, int* state)
         p.index = 0;
         r = show(p);
         break;
-    default:
-        r = show(p);
-        break;
+    default: r = show(p); break;
     }
     if (state) *state = p.state;
     return r;

@@ -7,10 +7,10 @@ namespace sdk {
 
 // States of a playback.
 enum PxPlaybackState : int {
-    playbackReady = 0,    // nothing shown yet
-    playbackFrame = 4,    // a frame is in the display bitmap, ready to show
-    playbackWaiting = 5,  // waiting for the shown frame's delay to pass
-    playbackEnded = 10,   // past the last frame
+    playbackReady = 0,   // nothing shown yet
+    playbackFrame = 4,   // a frame is in the display bitmap, ready to show
+    playbackWaiting = 5, // waiting for the shown frame's delay to pass
+    playbackEnded = 10,  // past the last frame
 };
 
 struct SdkPlayback;

@@ -128,8 +128,10 @@ private:
             format_ = QImage::Format_Mono;
             colors = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
             if (png_get_tRNS(png_, info, &transAlpha, &transCount, &transColor) && transColor) {
-                if (transColor->gray == 0) colors[1] = qRgba(0, 0, 0, 0);
-                else if (transColor->gray == 1) colors[0] = qRgba(255, 255, 255, 0);
+                if (transColor->gray == 0)
+                    colors[1] = qRgba(0, 0, 0, 0);
+                else if (transColor->gray == 1)
+                    colors[0] = qRgba(255, 255, 255, 0);
             }
         } else if (depth == 16 && !hasTrns) {
             format_ = QImage::Format_Grayscale16;
@@ -220,8 +222,9 @@ private:
         if (!colors.empty()) work_.setColorTable(QList<QRgb>(colors.begin(), colors.end()));
         // The colour space matters where the page's depth asks for a conversion to grey.
         if (colorSpace_.isValid()) work_.setColorSpace(colorSpace_);
-        const int r = sink_.beginPage(width_, height_, dpiOfDotsPerMetre(static_cast<int>(png_get_x_pixels_per_meter(png_, info))),
-                                      dpiOfDotsPerMetre(static_cast<int>(png_get_y_pixels_per_meter(png_, info))));
+        const int r =
+            sink_.beginPage(width_, height_, dpiOfDotsPerMetre(static_cast<int>(png_get_x_pixels_per_meter(png_, info))),
+                            dpiOfDotsPerMetre(static_cast<int>(png_get_y_pixels_per_meter(png_, info))));
         if (r != PX_SUCCESS) return fail(r);
         pageStarted_ = true;
     }
@@ -237,7 +240,8 @@ private:
             png_bytep profile = nullptr;
             png_uint_32 length = 0;
             png_get_iCCP(png_, info, &name, &compression, &profile, &length);
-            const QColorSpace icc = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile), static_cast<qsizetype>(length)));
+            const QColorSpace icc =
+                QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile), static_cast<qsizetype>(length)));
             if (icc.isValid()) return icc;
         }
 #endif

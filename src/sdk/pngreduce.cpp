@@ -31,10 +31,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 
 void silentWarning(png_structp, png_const_charp) {}
 
-[[noreturn]] void jumpOnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Destroys the reader however the function is left.
 struct ReadGuard {
@@ -43,10 +40,7 @@ struct ReadGuard {
     ~ReadGuard() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-int dpiOfMeter(png_uint_32 perMeter)
-{
-    return perMeter > 0 ? std::max(1, platform::roundHalfEven(perMeter * 0.0254)) : 96;
-}
+int dpiOfMeter(png_uint_32 perMeter) { return perMeter > 0 ? std::max(1, platform::roundHalfEven(perMeter * 0.0254)) : 96; }
 
 } // namespace
 

@@ -21,7 +21,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 
 int clampInt(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
 // Outside -> bitmap.
@@ -73,8 +74,8 @@ int PX_SetBitmapRgnRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform
     return apply(bitmap, QRegion(mapRectIn(*transform, rect)), combineMode);
 }
 
-int PX_SetBitmapRgnRoundRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect,
-                             int cornerWidth, int cornerHeight, int combineMode)
+int PX_SetBitmapRgnRoundRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect, int cornerWidth,
+                             int cornerHeight, int combineMode)
 {
     if (const int r = check(bitmap, transform); r != PX_SUCCESS) return r;
     const QRect box = mapRectIn(*transform, rect);
@@ -111,8 +112,8 @@ int PX_SetBitmapRgnPolygon(SdkBitmapHandle* bitmap, const PxRgnTransform* transf
     return apply(bitmap, QRegion(poly, fillMode == 1 ? Qt::OddEvenFill : Qt::WindingFill), combineMode);
 }
 
-int PX_SetBitmapRgnHandle(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const QRegion& region,
-                          int xOffset, int yOffset, int combineMode)
+int PX_SetBitmapRgnHandle(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const QRegion& region, int xOffset,
+                          int yOffset, int combineMode)
 {
     if (const int r = check(bitmap, transform); r != PX_SUCCESS) return r;
     QRegion shape;
@@ -130,7 +131,8 @@ int PX_GetBitmapRgnHandle(const SdkBitmapHandle* bitmap, const PxRgnTransform* t
     QRegion out;
     for (const QRect& rc : bitmap->Region) {
         const int l = outX(*transform, rc.left()), t = outY(*transform, rc.top());
-        const int rt = outX(*transform, static_cast<std::int64_t>(rc.right()) + 1), b = outY(*transform, static_cast<std::int64_t>(rc.bottom()) + 1);
+        const int rt = outX(*transform, static_cast<std::int64_t>(rc.right()) + 1),
+                  b = outY(*transform, static_cast<std::int64_t>(rc.bottom()) + 1);
         if (rt > l && b > t) out += QRect(QPoint(l, t), QPoint(rt - 1, b - 1));
     }
     *region = out;
@@ -153,10 +155,7 @@ int PX_FreeBitmapRgn(SdkBitmapHandle* bitmap)
     return PX_SUCCESS;
 }
 
-int PX_BitmapHasRgn(const SdkBitmapHandle* bitmap)
-{
-    return bitmap && bitmap->allocated() && !bitmap->Region.isEmpty() ? 1 : 0;
-}
+int PX_BitmapHasRgn(const SdkBitmapHandle* bitmap) { return bitmap && bitmap->allocated() && !bitmap->Region.isEmpty() ? 1 : 0; }
 
 int PX_IsPtInBitmapRgn(const SdkBitmapHandle* bitmap, const PxRgnTransform* transform, int x, int y)
 {

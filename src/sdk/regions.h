@@ -11,11 +11,11 @@ namespace sdk {
 
 // How a new shape meets the region that is there.
 enum PxCombineMode : int {
-    rgnReplace = 1,   // the shape replaces the region
-    rgnAnd = 2,       // intersection
-    rgnOr = 3,        // union
-    rgnXor = 4,       // either but not both
-    rgnDiff = 5,      // the region less the shape
+    rgnReplace = 1, // the shape replaces the region
+    rgnAnd = 2,     // intersection
+    rgnOr = 3,      // union
+    rgnXor = 4,     // either but not both
+    rgnDiff = 5,    // the region less the shape
 };
 
 // A coordinate transform handed to every region call. Calls that take coordinates into the bitmap
@@ -43,15 +43,15 @@ struct PxRect {
 };
 
 int PX_SetBitmapRgnRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect, int combineMode);
-int PX_SetBitmapRgnRoundRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect,
-                             int cornerWidth, int cornerHeight, int combineMode);
+int PX_SetBitmapRgnRoundRect(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect, int cornerWidth,
+                             int cornerHeight, int combineMode);
 int PX_SetBitmapRgnEllipse(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const PxRect& rect, int combineMode);
 // fillMode 1: alternate (even-odd), 2: winding.
 int PX_SetBitmapRgnPolygon(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const QPoint* points, int count,
                            int fillMode, int combineMode);
 // A region given as a handle (moved by xOffset, yOffset before the transform).
-int PX_SetBitmapRgnHandle(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const QRegion& region,
-                          int xOffset, int yOffset, int combineMode);
+int PX_SetBitmapRgnHandle(SdkBitmapHandle* bitmap, const PxRgnTransform* transform, const QRegion& region, int xOffset,
+                          int yOffset, int combineMode);
 // The bitmap's region through the inverse transform (bitmap to outside coordinates).
 int PX_GetBitmapRgnHandle(const SdkBitmapHandle* bitmap, const PxRgnTransform* transform, QRegion* region);
 // Bounding rectangle (left, top, width, height) through the inverse transform; an empty

@@ -162,14 +162,15 @@ public:
         if (value < 0) return PX_SUCCESS;
         const SANE_Option_Descriptor* d = nullptr;
         const int n = option(name, &d);
-        if (n < 0 || !SANE_OPTION_IS_SETTABLE(d->cap) || d->size < static_cast<SANE_Int>(sizeof(SANE_Word)))
-            return PX_SUCCESS;
+        if (n < 0 || !SANE_OPTION_IS_SETTABLE(d->cap) || d->size < static_cast<SANE_Int>(sizeof(SANE_Word))) return PX_SUCCESS;
         std::vector<SANE_Word> words(static_cast<std::size_t>(d->size) / sizeof(SANE_Word) + 1);
-        if (sane_control_option(handle_, n, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD)
+        if (sane_control_option(handle_, n, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD) return PX_SUCCESS;
+        if (d->type == SANE_TYPE_INT)
+            words[0] = value;
+        else if (d->type == SANE_TYPE_FIXED)
+            words[0] = SANE_FIX(static_cast<double>(value));
+        else
             return PX_SUCCESS;
-        if (d->type == SANE_TYPE_INT) words[0] = value;
-        else if (d->type == SANE_TYPE_FIXED) words[0] = SANE_FIX(static_cast<double>(value));
-        else return PX_SUCCESS;
         return settle(sane_control_option(handle_, n, SANE_ACTION_SET_VALUE, words.data(), nullptr));
     }
 
@@ -196,7 +197,8 @@ public:
         if (n < 0 || !SANE_OPTION_IS_SETTABLE(d->cap) || d->type != SANE_TYPE_STRING ||
             d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
             return PX_SUCCESS;
-        static const char* const wanted[3] = {SANE_VALUE_SCAN_MODE_LINEART, SANE_VALUE_SCAN_MODE_GRAY, SANE_VALUE_SCAN_MODE_COLOR};
+        static const char* const wanted[3] = {SANE_VALUE_SCAN_MODE_LINEART, SANE_VALUE_SCAN_MODE_GRAY,
+                                              SANE_VALUE_SCAN_MODE_COLOR};
         for (const SANE_String_Const* s = d->constraint.string_list; s && *s; ++s) {
             if (QByteArray(*s).compare(wanted[type], Qt::CaseInsensitive) != 0) continue;
             QByteArray value(std::max<int>(d->size, static_cast<int>(std::strlen(*s)) + 1), '\0');
@@ -287,8 +289,7 @@ int readFrame(SANE_Handle h, RawFrame& frame)
     SANE_Status status = sane_get_parameters(h, &frame.params);
     if (status != SANE_STATUS_GOOD) return resultOf(status);
     const SANE_Parameters& p = frame.params;
-    if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
-        return PXERR_BADSIZE;
+    if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16)) return PXERR_BADSIZE;
     const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
     if (static_cast<std::int64_t>(p.pixels_per_line) * channels * p.depth > static_cast<std::int64_t>(p.bytes_per_line) * 8)
         return PXERR_BADSIZE;
@@ -353,9 +354,12 @@ int pageToBitmap(const std::vector<RawFrame>& frames, bool trueColor, SdkBitmapH
         channel[2] = 2;
     } else if (!grey) {
         for (const RawFrame& f : frames) {
-            if (f.params.format == SANE_FRAME_RED) source[0] = &f;
-            else if (f.params.format == SANE_FRAME_GREEN) source[1] = &f;
-            else if (f.params.format == SANE_FRAME_BLUE) source[2] = &f;
+            if (f.params.format == SANE_FRAME_RED)
+                source[0] = &f;
+            else if (f.params.format == SANE_FRAME_GREEN)
+                source[1] = &f;
+            else if (f.params.format == SANE_FRAME_BLUE)
+                source[2] = &f;
         }
     }
     for (int y = 0; y < height; ++y) {
@@ -489,7 +493,8 @@ int PX_TwainAcquireExt(QWidget*, SdkBitmapHandle* bitmap, int flags, const PxTwa
     SdkBitmapHandle page;
     r = pageToBitmap(frames, (flags & twaTrueColor) != 0, page);
     if (r != PX_SUCCESS) return r;
-    const int resolution = engineProps().Resolution > 0 ? engineProps().Resolution : device.numberValue(SANE_NAME_SCAN_RESOLUTION);
+    const int resolution =
+        engineProps().Resolution > 0 ? engineProps().Resolution : device.numberValue(SANE_NAME_SCAN_RESOLUTION);
     if (resolution > 0) page.XResolution = page.YResolution = resolution;
     *bitmap = std::move(page);
     if (pageCallback) pageCallback(userData);

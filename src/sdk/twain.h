@@ -17,15 +17,15 @@ namespace sdk {
 
 // Results of the scanner functions beyond the common ones.
 enum PxTwainResult : int {
-    PXERR_TWAIN_NOMANAGER = -79,   // SANE could not be started
-    PXERR_TWAIN_FAILURE = -80,     // failure due to unknown causes
+    PXERR_TWAIN_NOMANAGER = -79, // SANE could not be started
+    PXERR_TWAIN_FAILURE = -80,   // failure due to unknown causes
     PXERR_TWAIN_LOWMEMORY = -81,
-    PXERR_TWAIN_NOSOURCE = -82,    // no source, or the named source is not there
-    PXERR_TWAIN_BUSY = -83,        // the device is in use
-    PXERR_TWAIN_DEVICE = -84,      // the device reported an error (jam, cover open, I/O, no paper)
-    PXERR_TWAIN_CAPABILITY = -85,  // the device does not support what was asked
-    PXERR_TWAIN_BADVALUE = -87,    // a value the device refuses
-    PXERR_TWAIN_CANCELLED = -90,   // the user or the device cancelled
+    PXERR_TWAIN_NOSOURCE = -82,   // no source, or the named source is not there
+    PXERR_TWAIN_BUSY = -83,       // the device is in use
+    PXERR_TWAIN_DEVICE = -84,     // the device reported an error (jam, cover open, I/O, no paper)
+    PXERR_TWAIN_CAPABILITY = -85, // the device does not support what was asked
+    PXERR_TWAIN_BADVALUE = -87,   // a value the device refuses
+    PXERR_TWAIN_CANCELLED = -90,  // the user or the device cancelled
 };
 
 // Length of the identity strings and the source name of the property record.
@@ -39,10 +39,10 @@ struct PxTwainProps {
     QString ProductName;
     // The source: its SANE device name.
     QString SourceName;
-    int PixelType = -1;    // 0 black and white, 1 grey, 2 colour (the device's scan mode)
-    int BitDepth = -1;     // bits per sample
-    int Resolution = -1;   // dots per inch
-    int Left = -1;         // scan area, millimetres from the top-left corner of the bed
+    int PixelType = -1;  // 0 black and white, 1 grey, 2 colour (the device's scan mode)
+    int BitDepth = -1;   // bits per sample
+    int Resolution = -1; // dots per inch
+    int Left = -1;       // scan area, millimetres from the top-left corner of the bed
     int Top = -1;
     int Right = -1;
     int Bottom = -1;
@@ -90,8 +90,7 @@ QList<TwainSource> TwainSources(int* result);
 // Lets the user choose among the sources, over window, the current source (by device name)
 // chosen at first; gives the device name chosen, "" when the choice was cancelled. The engine
 // owns no windows: the window layer installs the chooser (imaging/twainsourcedialog.h).
-using TwainSourceChooser =
-    std::function<QString(QWidget* window, const QList<TwainSource>& sources, const QString& current)>;
+using TwainSourceChooser = std::function<QString(QWidget* window, const QList<TwainSource>& sources, const QString& current)>;
 void SetTwainSourceChooser(TwainSourceChooser chooser);
 
 } // namespace sdk

@@ -10,7 +10,10 @@ namespace show {
 
 QStringList ReadEffectList(const QString& effectsIni) { return platform::readTextLines(effectsIni).value_or(QStringList()); }
 
-int EffectCount(const QStringList& effectList) { return static_cast<int>(std::min<qsizetype>(effectList.size(), MaxEffectNumber)); }
+int EffectCount(const QStringList& effectList)
+{
+    return static_cast<int>(std::min<qsizetype>(effectList.size(), MaxEffectNumber));
+}
 
 int ClampEffect(int effect, const QStringList& effectList)
 {

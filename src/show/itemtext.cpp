@@ -20,12 +20,15 @@ QString EscapeItemText(const QString& text)
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'<') out += QLatin1String("&lt;");
-        else if (c == u'>') out += QLatin1String("&gt;");
+        if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
         else if (c == u'&') {
             out += QLatin1String("&amp;");
             if (i + 1 < text.size() && isAsciiLetter(text[i + 1])) out += Breaker;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -64,7 +67,8 @@ QString UnescapeItemText(const QString& markup)
 
 QString PictureItem(const QString& thumbnailPath, const QString& text)
 {
-    return QStringLiteral("<IMG src=\"") + FilePrefix + thumbnailPath + QStringLiteral("\" align=\"top\">") + EscapeItemText(text);
+    return QStringLiteral("<IMG src=\"") + FilePrefix + thumbnailPath + QStringLiteral("\" align=\"top\">") +
+           EscapeItemText(text);
 }
 
 QString PictureItemText(const QString& item)

@@ -73,8 +73,8 @@ QString CacheThumbnailPath(const QString& programDir, const QString& picturePath
 {
     const QString mapped = cutToUtf8Bytes(MakeDosName(picturePath), MaxMappedNameBytes);
     const QByteArray digest = QCryptographicHash::hash(picturePath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return EnsureTrailingBackslash(programDir) + QStringLiteral("thumbs\\") + mapped + u'_' + QString::fromLatin1(digest)
-           + QStringLiteral(".jpg");
+    return EnsureTrailingBackslash(programDir) + QStringLiteral("thumbs\\") + mapped + u'_' + QString::fromLatin1(digest) +
+           QStringLiteral(".jpg");
 }
 
 QString SourceItem(const QString& thumbnailPath, const QString& name) { return show::PictureItem(thumbnailPath, name); }
@@ -147,8 +147,8 @@ QString ShowSafeName(const QString& name)
             ++i;
             continue;
         }
-        const bool bad = refused.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F
-                         || platform::unicodeToWindows1252(c.unicode()) < 0;
+        const bool bad =
+            refused.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F || platform::unicodeToWindows1252(c.unicode()) < 0;
         out += bad ? QChar(u'_') : c;
     }
     out = out.trimmed();
@@ -277,8 +277,8 @@ void DeleteConvertedCopies(const QString& folder, QStringList& made)
 bool IsForbiddenSourceFolder(const QString& folder, const QString& showRoot, const QString& programDir)
 {
     const QString upper = folder.toUpper();
-    return (!showRoot.isEmpty() && upper.contains(showRoot.toUpper()))
-           || (!programDir.isEmpty() && upper.contains(programDir.toUpper()));
+    return (!showRoot.isEmpty() && upper.contains(showRoot.toUpper())) ||
+           (!programDir.isEmpty() && upper.contains(programDir.toUpper()));
 }
 
 } // namespace show

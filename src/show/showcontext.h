@@ -28,8 +28,8 @@ struct ShowContext {
     int TransitionNumber = 1;      // the chosen line of the transition list
     platform::ColorRef BackgroundColor = 0;
     platform::ColorRef TextColor = 0;
-    int TextOffset = 0;            // the caption's distance from the bottom edge
-    bool Captions = false;         // captions are shown
+    int TextOffset = 0;    // the caption's distance from the bottom edge
+    bool Captions = false; // captions are shown
 
     // ---- what it holds ----
     QStringList PictureItems; // the picture list's items (file name and caption markup)

@@ -62,8 +62,8 @@ ShowInfo ReadShowInfo(const QString& showFolderPath)
 bool WriteShowInfo(const QString& showFolderPath, const QString& title, const QString& seconds)
 {
     platform::IniFile ini(EnsureTrailingBackslash(showFolderPath) + ShowIni);
-    return ini.writeString(SectionQuorbel, QStringLiteral("Titel"), title)
-           && ini.writeString(SectionQuorbel, QStringLiteral("Time"), seconds);
+    return ini.writeString(SectionQuorbel, QStringLiteral("Titel"), title) &&
+           ini.writeString(SectionQuorbel, QStringLiteral("Time"), seconds);
 }
 
 bool IsBareFileName(const QString& name)

@@ -24,17 +24,17 @@ QString NormaliseSeconds(const QString& text);
 
 // "Quorbel.ini" of a show folder (folder with trailing backslash).
 struct ShowInfo {
-    bool exists = false;   // the folder holds "Quorbel.ini"
-    QString title;         // trimmed; empty for the placeholder
+    bool exists = false; // the folder holds "Quorbel.ini"
+    QString title;       // trimmed; empty for the placeholder
     bool placeholder = false;
-    QString time;          // trimmed, as stored
+    QString time; // trimmed, as stored
 };
 ShowInfo ReadShowInfo(const QString& showFolderPath);
 [[nodiscard]] bool WriteShowInfo(const QString& showFolderPath, const QString& title, const QString& seconds);
 
 // One picture of a show.
 struct PictureEntry {
-    QString file;     // bare file name inside the show folder
+    QString file; // bare file name inside the show folder
     QString caption;
 };
 

@@ -14,9 +14,9 @@ namespace util {
 constexpr int CaptionMaxLines = 3;
 
 struct CaptionLayout {
-    QStringList lines;   // the lines from the top, none wider than the width laid out for
-    int lineHeight = 0;  // the font's line height; the lines stand this far apart
-    int width = 0;       // the widest line
+    QStringList lines;  // the lines from the top, none wider than the width laid out for
+    int lineHeight = 0; // the font's line height; the lines stand this far apart
+    int width = 0;      // the widest line
     int height() const { return int(lines.size()) * lineHeight; }
     bool isEmpty() const { return lines.isEmpty(); }
 };

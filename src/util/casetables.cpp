@@ -22,9 +22,12 @@ struct CaseTables {
             type[b] = (c.isUpper() ? C1_UPPER : 0) | (c.isLower() ? C1_LOWER : 0);
         }
         for (int b = 0; b < 256; ++b) {
-            if (type[b] & C1_UPPER) swapped[b] = lower[b];
-            else if (type[b] & C1_LOWER) swapped[b] = upper[b];
-            else swapped[b] = static_cast<unsigned char>(b);
+            if (type[b] & C1_UPPER)
+                swapped[b] = lower[b];
+            else if (type[b] & C1_LOWER)
+                swapped[b] = upper[b];
+            else
+                swapped[b] = static_cast<unsigned char>(b);
         }
     }
 };
@@ -47,10 +50,7 @@ QChar unicodeLower(QChar c) { return c.toLower(); }
 QChar unicodeUpper(QChar c) { return c.toUpper(); }
 QChar unicodeSame(QChar c) { return c; }
 
-bool sameIgnoringCase(QChar a, QChar b)
-{
-    return a == b || CharToLower(a) == CharToLower(b) || CharToUpper(a) == CharToUpper(b);
-}
+bool sameIgnoringCase(QChar a, QChar b) { return a == b || CharToLower(a) == CharToLower(b) || CharToUpper(a) == CharToUpper(b); }
 
 } // namespace
 

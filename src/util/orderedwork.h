@@ -69,8 +69,8 @@ bool forEachInOrder(int count, const std::function<Result(int)>& work, const std
 {
     std::vector<std::optional<Result>> results(static_cast<std::size_t>(count > 0 ? count : 0));
     // Each job writes its own element; taking a job's end makes its element visible here.
-    OrderedWork run(count, [&](int i) { results[static_cast<std::size_t>(i)].emplace(work(i)); }, 0,
-                    2 * QThread::idealThreadCount());
+    OrderedWork run(
+        count, [&](int i) { results[static_cast<std::size_t>(i)].emplace(work(i)); }, 0, 2 * QThread::idealThreadCount());
     for (int i = 0; i < count; ++i) {
         if (!run.take(i) || !take(i, *results[static_cast<std::size_t>(i)])) return false;
     }

@@ -63,8 +63,7 @@ struct WaveFormat {
     static std::optional<WaveFormat> fromRecord(const QByteArray& record)
     {
         if (record.size() < RecordSize) return std::nullopt;
-        return WaveFormat{le16(record, 0), le16(record, 2), le32(record, 4),
-                          le32(record, 8), le16(record, 12), le16(record, 14)};
+        return WaveFormat{le16(record, 0), le16(record, 2), le32(record, 4), le32(record, 8), le16(record, 12), le16(record, 14)};
     }
 };
 

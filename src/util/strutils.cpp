@@ -138,7 +138,8 @@ bool DeleteTree(const QString& folder, bool stopAtFailure, const DeleteFileCallb
         if (!platform::isInside(base, full)) {
             done = false; // a name that reaches out of the folder: nothing there is touched
         } else if (e.attributes & platform::faSymLink) {
-            done = (e.attributes & platform::faDirectory) ? platform::removeDirectory(full, base) : platform::deleteFile(full, base);
+            done =
+                (e.attributes & platform::faDirectory) ? platform::removeDirectory(full, base) : platform::deleteFile(full, base);
         } else if (e.attributes & platform::faDirectory) {
             done = DeleteTree(full, stopAtFailure, callback);
         } else {
@@ -168,11 +169,11 @@ bool VersionFixedFileInfo(const QString& fileName, QByteArray& record)
     const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(u"VS_VERSION_INFO"), 30);
     qsizetype at = bytes->indexOf(key);
     while (at >= 0) {
-        qsizetype p = at + key.size() + 2;           // the key's terminating NUL
-        while (p % 4 != 0) ++p;                       // padding to a 32-bit boundary
-        if (p + 52 <= bytes->size() && static_cast<unsigned char>((*bytes)[p]) == 0xBD
-            && static_cast<unsigned char>((*bytes)[p + 1]) == 0x04 && static_cast<unsigned char>((*bytes)[p + 2]) == 0xEF
-            && static_cast<unsigned char>((*bytes)[p + 3]) == 0xFE) {
+        qsizetype p = at + key.size() + 2; // the key's terminating NUL
+        while (p % 4 != 0) ++p;            // padding to a 32-bit boundary
+        if (p + 52 <= bytes->size() && static_cast<unsigned char>((*bytes)[p]) == 0xBD &&
+            static_cast<unsigned char>((*bytes)[p + 1]) == 0x04 && static_cast<unsigned char>((*bytes)[p + 2]) == 0xEF &&
+            static_cast<unsigned char>((*bytes)[p + 3]) == 0xFE) {
             record = bytes->mid(p, 52);
             return true;
         }
@@ -188,10 +189,14 @@ QString MakeDosName(const QString& text)
     QString pass1;
     pass1.reserve(text.size());
     for (QChar c : text) {
-        if (toUnderscore.contains(c)) pass1 += u'_';
-        else if (toX.contains(c)) pass1 += u'x';
-        else if (c == u'&') pass1 += u'a';
-        else pass1 += c;
+        if (toUnderscore.contains(c))
+            pass1 += u'_';
+        else if (toX.contains(c))
+            pass1 += u'x';
+        else if (c == u'&')
+            pass1 += u'a';
+        else
+            pass1 += c;
     }
     QString pass2;
     pass2.reserve(pass1.size() + 8);

@@ -17,10 +17,10 @@ QString builtTable() { return qEnvironmentVariable("QUORBEL_PROGRAM_BUILD_DIR") 
 std::set<int> requiredNumbers()
 {
     const std::pair<int, int> ranges[] = {
-        {518, 531},     {533, 534},     {585, 613},     {1001, 1011},   {1100, 1122},  {1500, 1511},
-        {1800, 1803},   {2000, 2011},   {2400, 2404},   {2600, 2603},   {2800, 2807},  {3000, 3011},
-        {3500, 3514},   {3700, 3705},   {4200, 4206},   {4600, 4626},   {4800, 4803},  {5000, 5000},
-        {5200, 5207},   {6000, 6003},   {6200, 6206},   {6400, 6400},   {6600, 6611},  {6700, 6701},
+        {518, 531},     {533, 534},     {585, 613},     {1001, 1011},   {1100, 1122},   {1500, 1511},
+        {1800, 1803},   {2000, 2011},   {2400, 2404},   {2600, 2603},   {2800, 2807},   {3000, 3011},
+        {3500, 3514},   {3700, 3705},   {4200, 4206},   {4600, 4626},   {4800, 4803},   {5000, 5000},
+        {5200, 5207},   {6000, 6003},   {6200, 6206},   {6400, 6400},   {6600, 6611},   {6700, 6701},
         {10000, 10023}, {10026, 10029}, {10031, 10031}, {12001, 12008}, {14000, 14001}, {100001, 100004},
     };
     std::set<int> numbers;
@@ -34,7 +34,8 @@ std::set<int> numbersInSources()
 {
     std::set<int> numbers;
     const QRegularExpression call(QStringLiteral("LangText\\s*\\(\\s*(\\d+)\\s*\\)"));
-    QDirIterator it(qEnvironmentVariable("QUORBEL_SOURCE_DIR") + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(qEnvironmentVariable("QUORBEL_SOURCE_DIR") + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly)) continue;
@@ -59,8 +60,7 @@ TEST_F(AppTest, DeliveredTableHoldsEveryNumberInAllFiveLanguages)
     for (const char* code : LanguageCodes) {
         SCOPED_TRACE(code);
         const QString section = QLatin1String(code);
-        for (int n : wanted)
-            EXPECT_FALSE(table.readString(section, QString::number(n)).isEmpty()) << "text " << n;
+        for (int n : wanted) EXPECT_FALSE(table.readString(section, QString::number(n)).isEmpty()) << "text " << n;
         // The same numbers in every language, none of them empty, each once.
         const QStringList keys = table.readSection(section);
         EXPECT_EQ(keys, germanKeys);
@@ -85,10 +85,14 @@ TEST_F(AppTest, DeliveredTableTextsReadAsWritten)
     } cases[] = {
         {"quorbel_pro", "GERMAN", 534, "Über Quorbel pro"},
         {"setup", "ENGLISH", 534, "About Quorbelix pro"},
-        {"setup", "FRANCE", 4610, "Dans les paramètres d'affichage qui s'ouvrent maintenant, choisissez votre nouvel économiseur d'écran à la page « Écran de veille » et confirmez par OK."},
+        {"setup", "FRANCE", 4610,
+         "Dans les paramètres d'affichage qui s'ouvrent maintenant, choisissez votre nouvel économiseur d'écran à la page « "
+         "Écran de veille » et confirmez par OK."},
         {"setup", "ITALIAN", 1500, "Nitidezza o sfocatura"},
         {"setup", "SPAIN", 4203, "¿Qué presentación desea abrir?"},
-        {"quorbel_pro", "GERMAN", 4610, "Wählen Sie in den Anzeigeeinstellungen, die sich jetzt öffnen, auf der Seite „Bildschirmschoner“ Ihren neuen Bildschirmschoner aus und bestätigen Sie mit OK."},
+        {"quorbel_pro", "GERMAN", 4610,
+         "Wählen Sie in den Anzeigeeinstellungen, die sich jetzt öffnen, auf der Seite „Bildschirmschoner“ Ihren neuen "
+         "Bildschirmschoner aus und bestätigen Sie mit OK."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -109,7 +113,8 @@ TEST(DeliveredTable, IsWindows1252WithCrLf)
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\r'));
     // Written in Windows-1252, not UTF-8: umlauts are single bytes.
-    EXPECT_TRUE(bytes.contains("=\xdc" "ber "));
+    EXPECT_TRUE(bytes.contains("=\xdc"
+                               "ber "));
     if (!testsupport::haveHostProgram("iconv")) GTEST_SKIP() << "iconv missing";
     int status = -1;
     runHost("iconv -f WINDOWS-1252 -t UTF-8 '" + builtTable() + "' > /dev/null", &status);

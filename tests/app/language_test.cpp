@@ -14,16 +14,15 @@ using platform::MessageKind;
 
 namespace {
 
-const QString smallTable = QString::fromUtf8(
-    "[GERMAN]\r\n"
-    "1=Über $PRG_NAME$\r\n"
-    "2=Ende von $prg_name$.\r\n"
-    "3=$PRG_NAME$ und $PRG_NAME$\r\n"
-    "4=Größe ß $Prg_Name$ ß\r\n"
-    "5=ohne Platzhalter\r\n"
-    "6=\r\n"
-    "[ENGLISH]\r\n"
-    "1=About $PRG_NAME$\r\n");
+const QString smallTable = QString::fromUtf8("[GERMAN]\r\n"
+                                             "1=Über $PRG_NAME$\r\n"
+                                             "2=Ende von $prg_name$.\r\n"
+                                             "3=$PRG_NAME$ und $PRG_NAME$\r\n"
+                                             "4=Größe ß $Prg_Name$ ß\r\n"
+                                             "5=ohne Platzhalter\r\n"
+                                             "6=\r\n"
+                                             "[ENGLISH]\r\n"
+                                             "1=About $PRG_NAME$\r\n");
 
 } // namespace
 
@@ -37,13 +36,13 @@ TEST_F(AppTest, LangTextPutsTheProductNameInPlaceOfTheFirstPlaceholder)
         const char* text;
     } cases[] = {
         {"quorbel_pro", 1, "Über Quorbel pro"},
-        {"quorbel_pro", 2, "Ende von Quorbel pro."},                 // lower-case placeholder
-        {"quorbel_pro", 3, "Quorbel pro und $PRG_NAME$"},            // only the first one
-        {"quorbel_pro", 4, "Größe ß Quorbel pro ß"},                // "ß" before it keeps the position
+        {"quorbel_pro", 2, "Ende von Quorbel pro."},      // lower-case placeholder
+        {"quorbel_pro", 3, "Quorbel pro und $PRG_NAME$"}, // only the first one
+        {"quorbel_pro", 4, "Größe ß Quorbel pro ß"},      // "ß" before it keeps the position
         {"quorbel_pro", 5, "ohne Platzhalter"},
         {"quorbel_pro", 6, ""},
-        {"quorbel_pro", 7, ""},                                      // missing number
-        {"qzt-quorbel", 1, "Über Quorbel pro"},                      // never with the prefix
+        {"quorbel_pro", 7, ""},                 // missing number
+        {"qzt-quorbel", 1, "Über Quorbel pro"}, // never with the prefix
         {"setup", 1, "Über Quorbelix pro"},
         {"setup", 4, "Größe ß Quorbelix pro ß"},
     };
@@ -89,9 +88,12 @@ TEST_F(AppTest, StoredLanguageCodeIsOneOfTheFive)
         const char* stored;
         const char* code;
     } cases[] = {
-        {"SPAIN", "SPAIN"}, {"spain", "SPAIN"}, {" France ", "FRANCE"},
+        {"SPAIN", "SPAIN"},
+        {"spain", "SPAIN"},
+        {" France ", "FRANCE"},
         // A hand-edited value that names no language would leave every text empty.
-        {"KLINGON", "GERMAN"}, {"", "GERMAN"},
+        {"KLINGON", "GERMAN"},
+        {"", "GERMAN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -145,6 +147,7 @@ namespace {
 class CountingWindow : public QMainWindow {
 public:
     int closes = 0;
+
 protected:
     void closeEvent(QCloseEvent* e) override
     {

@@ -28,10 +28,10 @@ TEST_F(AppTest, TitleFollowsTheExecutableName)
         {"quorbel_pro", "Quorbel pro", false},
         {"qzt-quorbel", "QZT Quorbel pro", false},
         {"setup", "Quorbelix pro", true},
-        {"QUORBEL.EXE", "Quorbel pro", false},     // the product word without regard to case
+        {"QUORBEL.EXE", "Quorbel pro", false},        // the product word without regard to case
         {"qztQuorbel.exe", "QZT Quorbel pro", false}, // the prefix in lower case counts too
-        {"qzt-setup", "Quorbelix pro", true},      // the prefix alone makes no German product
-        {"quorbelix", "Quorbel pro", false},       // holds the product word
+        {"qzt-setup", "Quorbelix pro", true},         // the prefix alone makes no German product
+        {"quorbelix", "Quorbel pro", false},          // holds the product word
         {"quorbe", "Quorbelix pro", true},
     };
     for (const NameCase& c : cases) {
@@ -56,9 +56,8 @@ TEST_F(AppTest, HelpFolderFollowsTheLanguageNotTheTitle)
         const char* code;
         const char* folder;
     } cases[] = {
-        {"quorbel_pro", "GERMAN", "help_GR\\"}, {"setup", "GERMAN", "help_GR\\"},
-        {"quorbel_pro", "FRANCE", "help_EN\\"}, {"quorbel_pro", "ENGLISH", "help_EN\\"},
-        {"setup", "ITALIAN", "help_EN\\"},      {"qzt-quorbel", "SPAIN", "help_EN\\"},
+        {"quorbel_pro", "GERMAN", "help_GR\\"},  {"setup", "GERMAN", "help_GR\\"},  {"quorbel_pro", "FRANCE", "help_EN\\"},
+        {"quorbel_pro", "ENGLISH", "help_EN\\"}, {"setup", "ITALIAN", "help_EN\\"}, {"qzt-quorbel", "SPAIN", "help_EN\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.exe) + " " + c.code);
@@ -170,7 +169,8 @@ TEST_F(AppTest, BuiltProgramReachesItsFolderWhateverTheDriveTable)
     int status = -1;
     QString out = runHost(run + "'C=" + other + "' '" + exe + "'", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(out.split('\n').contains("ProgramDir=Z:" + QDir::toNativeSeparators(world.programHost()).replace('/', '\\') + "\\"))
+    EXPECT_TRUE(
+        out.split('\n').contains("ProgramDir=Z:" + QDir::toNativeSeparators(world.programHost()).replace('/', '\\') + "\\"))
         << out.toStdString();
     EXPECT_TRUE(out.contains("VersionText=Version 1.0.0")) << out.toStdString();
 

@@ -12,9 +12,9 @@ using platform::MessageKind;
 namespace {
 
 const QStringList windowOrder = {
-    "MainForm",   "AboutBox",        "OpenForm",       "NewForm",         "NoDriverForm", "MakeWizzard",   "DVDForm",
-    "DVDWizardForm", "PixEffectsForm", "PainterEffectsF", "QRListForm",   "TipForm",      "FullsizeForm",  "HTMLForm",
-    "WaveForm",   "CheckAudioForm",  "ExportForm",     "AnweisungForm",   "PrintSizeWizard", "PrintSelectForm",
+    "MainForm",      "AboutBox",       "OpenForm",        "NewForm",       "NoDriverForm",    "MakeWizzard",     "DVDForm",
+    "DVDWizardForm", "PixEffectsForm", "PainterEffectsF", "QRListForm",    "TipForm",         "FullsizeForm",    "HTMLForm",
+    "WaveForm",      "CheckAudioForm", "ExportForm",      "AnweisungForm", "PrintSizeWizard", "PrintSelectForm",
 };
 
 QStringList namesOf(const ApplicationWindows& app)
@@ -123,9 +123,9 @@ TEST_F(StartUpTest, MissingSettingsAreReportedAndGermanIsUsed)
 
 TEST_F(StartUpTest, EveryWindowCaptionExistsInEveryLanguage)
 {
-    const QStringList captioned = {"MainForm", "AboutBox", "OpenForm", "NewForm", "NoDriverForm", "MakeWizzard",
-                                   "DVDWizardForm", "TipForm", "FullsizeForm", "CheckAudioForm", "ExportForm",
-                                   "AnweisungForm", "PrintSizeWizard"};
+    const QStringList captioned = {"MainForm",    "AboutBox",      "OpenForm",       "NewForm",      "NoDriverForm",
+                                   "MakeWizzard", "DVDWizardForm", "TipForm",        "FullsizeForm", "CheckAudioForm",
+                                   "ExportForm",  "AnweisungForm", "PrintSizeWizard"};
     for (const char* code : LanguageCodes) {
         SCOPED_TRACE(code);
         writeLanguage(code);

@@ -24,7 +24,8 @@ protected:
         list.setFont(fixedFont());
         list.setItemHeight(40);
         list.resize(400, 300);
-        for (const char* name : {"a.jpg | one", "b.jpg | two", "c.jpg | three", "d.jpg | four", "e.jpg | five"}) list.Items().Add(name);
+        for (const char* name : {"a.jpg | one", "b.jpg | two", "c.jpg | three", "d.jpg | four", "e.jpg | five"})
+            list.Items().Add(name);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     }
@@ -247,7 +248,8 @@ TEST_F(CheckListTest, HintsShowTheItemAfterTheCheckAreaOrTheAnchorTarget)
     list.setHTMLHint(true);
     EXPECT_EQ(hintAt(textPoint(0)), "<B>first</B> item");
     list.setAnchorHint(true);
-    QObject::connect(&list, &THTMLCheckList::AnchorHintEvent, [](QObject*, int index, QString& anchor) { anchor += QString::number(index); });
+    QObject::connect(&list, &THTMLCheckList::AnchorHintEvent,
+                     [](QObject*, int index, QString& anchor) { anchor += QString::number(index); });
     EXPECT_EQ(hintAt(QPoint(list.CheckArea(1) + 2 + 4, list.ItemRect(1).top() + 2 + 6)), "target1");
     QToolTip::hideText();
 }

@@ -17,7 +17,8 @@ QByteArray gifBytes(int screenWidth, int screenHeight, const std::vector<GifFram
     g.append(char(0x80)); // global colour table of two entries
     g.append(char(0));
     g.append(char(0));
-    g.append(QByteArray::fromHex("ff0000" "0000ff"));
+    g.append(QByteArray::fromHex("ff0000"
+                                 "0000ff"));
     for (const GifFrame& f : frames) {
         g.append(QByteArray::fromHex("21f904"));
         g.append(char(((f.disposal & 7) << 2) | (f.transparent ? 1 : 0)));

@@ -31,8 +31,7 @@ struct Laid {
     std::vector<const controls::MarkupOp*> of(controls::MarkupOp::Kind kind) const;
     const controls::MarkupOp* text(const QString& run) const; // the first text op holding run
 };
-Laid lay(const QString& markup, const QRect& bounds, controls::HTMLItemOptions options = {},
-         const QFont& font = fixedFont());
+Laid lay(const QString& markup, const QRect& bounds, controls::HTMLItemOptions options = {}, const QFont& font = fixedFont());
 
 // A device with 96 dots per inch for metrics.
 QImage& device96();

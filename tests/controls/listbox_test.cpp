@@ -91,7 +91,8 @@ TEST_F(ListTest, RowsAreMeasuredPerItem)
     world.writeHostFile("c/s/_THUMB_x.jpg", jpegBytes(93, 70));
     a->setItemHeight(70);
     fill(a, {"<IMG src=\"file://C:\\s\\_THUMB_x.jpg\" align=\"top\">x.jpg | hi", "plain text",
-             "1<BR>2<BR>3<BR>4<BR>5<BR>6<BR>7<BR>8<BR>9<BR>10<BR>11<BR>12<BR>13<BR>14<BR>15<BR>16<BR>17<BR>18<BR>19<BR>20<BR>21<BR>22<BR>23<BR>24<BR>25<BR>26<BR>27<BR>28<BR>29<BR>30"});
+             "1<BR>2<BR>3<BR>4<BR>5<BR>6<BR>7<BR>8<BR>9<BR>10<BR>11<BR>12<BR>13<BR>14<BR>15<BR>16<BR>17<BR>18<BR>19<BR>20<BR>21<"
+             "BR>22<BR>23<BR>24<BR>25<BR>26<BR>27<BR>28<BR>29<BR>30"});
     EXPECT_EQ(a->measuredHeight(0), 74);
     QFontMetrics fm(fixedFont(), a->viewport());
     EXPECT_EQ(a->measuredHeight(1), fm.height() + std::max(0, fm.leading()) + 4);
@@ -240,7 +241,7 @@ TEST_F(ListTest, DraggingThreeItemsDropsThemInOrderOnARowOfTheOtherList)
     EXPECT_TRUE(a->Dragging());
     QTest::mouseRelease(a->viewport(), Qt::LeftButton, {}, past);
     EXPECT_EQ(selection(a), (std::vector<int>{1, 2, 4})); // dropped back on its own list
-    click(a, 4, Qt::ControlModifier); // a Ctrl click without a drag takes an item out
+    click(a, 4, Qt::ControlModifier);                     // a Ctrl click without a drag takes an item out
     EXPECT_EQ(selection(a), (std::vector<int>{1, 2}));
     click(a, 4, Qt::ControlModifier);
     clicks.clear();
@@ -262,10 +263,10 @@ TEST_F(ListTest, DraggingWithinOneListMovesTheItem)
 {
     fill(b, {"t0", "t1", "t2", "t3"});
     int pressed = -1;
-    QObject::connect(b, &THTMListBox::MouseDown, [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-        pressed = b->ItemAtPos(QPoint(x, y), true);
-    });
-    QObject::connect(b, &THTMListBox::DragOver, [&](QObject* source, int, int, TDragState, bool& accept) { accept = source == b; });
+    QObject::connect(b, &THTMListBox::MouseDown,
+                     [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { pressed = b->ItemAtPos(QPoint(x, y), true); });
+    QObject::connect(b, &THTMListBox::DragOver,
+                     [&](QObject* source, int, int, TDragState, bool& accept) { accept = source == b; });
     QObject::connect(b, &THTMListBox::DragDrop, [&](QObject*, int x, int y) {
         const int target = b->ItemAtPos(QPoint(x, y), true);
         if (target >= 0 && pressed >= 0) b->Items().Move(pressed, target);
@@ -288,7 +289,8 @@ TEST_F(ListTest, DraggingWithinOneListMovesTheItem)
 TEST_F(ListTest, AnchorsOpenWebAndMailTargetsAndReportTheOthers)
 {
     // The desktop's opener is an outside program: a script records what it is given.
-    const QString rec = world.writeHostFile("c/opener.sh", ("#!/bin/sh\necho \"$1\" >> \"" + world.hostC() + "/opened.txt\"\n").toUtf8());
+    const QString rec =
+        world.writeHostFile("c/opener.sh", ("#!/bin/sh\necho \"$1\" >> \"" + world.hostC() + "/opened.txt\"\n").toUtf8());
     ASSERT_TRUE(platform::setExecutable("C:\\opener.sh", true));
     platform::ProgramTable::instance().set("open", rec);
     auto opened = [&] {
@@ -337,7 +339,8 @@ TEST_F(ListTest, PicturesAreDroppedWhenNoItemRefersToThem)
 {
     world.writeHostFile("c/t/1.jpg", jpegBytes(20, 20));
     world.writeHostFile("c/t/2.jpg", jpegBytes(20, 20));
-    fill(a, {"<IMG src=\"file://C:\\t\\1.jpg\">one", "<IMG src=\"file://C:\\t\\1.jpg\">again", "<IMG src=\"file://C:\\t\\2.jpg\">two"});
+    fill(a, {"<IMG src=\"file://C:\\t\\1.jpg\">one", "<IMG src=\"file://C:\\t\\1.jpg\">again",
+             "<IMG src=\"file://C:\\t\\2.jpg\">two"});
     EXPECT_EQ(a->pictureCache().Count(), 2);
     a->Items().Delete(0);
     EXPECT_EQ(a->pictureCache().Count(), 2);
@@ -354,7 +357,8 @@ TEST_F(ListTest, SelectedRowsArePaintedInTheSelectionColours)
     const QImage plain = a->viewport()->grab().toImage();
     const QColor highlight = platform::colorToQColor(platform::clHighlight);
     EXPECT_EQ(plain.pixelColor(a->viewport()->width() - 3, a->ItemRect(1).center().y()), highlight);
-    EXPECT_EQ(plain.pixelColor(a->viewport()->width() - 3, a->ItemRect(0).center().y()), platform::colorToQColor(platform::clWindow));
+    EXPECT_EQ(plain.pixelColor(a->viewport()->width() - 3, a->ItemRect(0).center().y()),
+              platform::colorToQColor(platform::clWindow));
 
     TGradientStyle style;
     style.setColorFrom(platform::clRed);
@@ -385,7 +389,8 @@ TEST_F(ListTest, HintsShowTheItemOrTheAnchorTarget)
     a->setHTMLHint(true);
     EXPECT_EQ(hintAt(rowCenter(a, 0)), "<B>first</B> item");
     a->setAnchorHint(true);
-    QObject::connect(a, &THTMListBox::AnchorHintEvent, [](QObject*, int index, QString& anchor) { anchor += QString::number(index); });
+    QObject::connect(a, &THTMListBox::AnchorHintEvent,
+                     [](QObject*, int index, QString& anchor) { anchor += QString::number(index); });
     const QFontMetrics fm(fixedFont(), a->viewport());
     const QPoint onLink(2 + 1 + fm.horizontalAdvance("see ") + 3, a->ItemRect(1).center().y());
     EXPECT_EQ(hintAt(onLink), "target1");

@@ -29,9 +29,9 @@ TEST(HTMLColorToColor, ReadsHexAndTheNameTable)
         const char* value;
         ColorRef expected;
     } cases[] = {
-        {"#FF0000", 0x0000FF},          // red lands in the low byte
+        {"#FF0000", 0x0000FF}, // red lands in the low byte
         {"#0080C0", 0xC08000},
-        {"#ff8000", 0x0080FF},          // lower-case digits are read as well
+        {"#ff8000", 0x0080FF}, // lower-case digits are read as well
         {"clRed", 0x0000FF},
         {"CLNAVY", 0x800000},
         {"clGreen", 0x008000},
@@ -59,9 +59,9 @@ TEST(StripHTMLTags, GivesThePlainText)
         {"x<z>hidden</z>y<Z>more</Z>z", "xyz"},
         {"x<z>open without end", "xopen without end"},
         {"<B>bold</B> <FONT color=\"clRed\">red</FONT>", "bold red"},
-        {"a < b", "a < b"},             // a "<" without ">" ends the scan, the rest stays
+        {"a < b", "a < b"}, // a "<" without ">" ends the scan, the rest stays
         {"a<b>c<d", "ac<d"},
-        {"&amp; &lt;", "&amp; &lt;"},   // entities are not decoded
+        {"&amp; &lt;", "&amp; &lt;"}, // entities are not decoded
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(StripHTMLTags(QString::fromUtf8(c.markup)), QString::fromUtf8(c.plain)) << c.markup;
@@ -91,7 +91,8 @@ TEST(MarkupTags, SetFontAndColourOfTheRunsAfterThem)
         {"<FONT COLOR=\"#FF0000\">x", "x", [](const MarkupOp& o) { return o.color == QColor(255, 0, 0); }},
         {"<FONT COLOR=\"clRed\">x", "x", [](const MarkupOp& o) { return o.color == QColor(255, 0, 0); }},
         {"<FONT COLOR=\"clPink\">x", "x", [](const MarkupOp& o) { return o.color == QColor(0, 0, 0); }},
-        {"<FONT BGCOLOR=\"clRed\">x", "x", [](const MarkupOp& o) { return o.color == QColor(0, 0, 0) && o.background == QColor(255, 0, 0); }},
+        {"<FONT BGCOLOR=\"clRed\">x", "x",
+         [](const MarkupOp& o) { return o.color == QColor(0, 0, 0) && o.background == QColor(255, 0, 0); }},
         {"<FONT BGCOLOR=\"clRed\">x</FONT>y", "y", [](const MarkupOp& o) { return !o.background.isValid(); }},
         {"plain", "plain", [](const MarkupOp& o) { return !o.background.isValid(); }}, // drawn transparently
         {"<A href=\"t\">x</A>y", "x", [](const MarkupOp& o) { return o.font.underline() && o.color == QColor(0, 0, 255); }},
@@ -144,7 +145,7 @@ TEST(MarkupEntities, DecodeToTheirCharacters)
         const char* plain;
     } cases[] = {
         {"a &amp; b", "a & b"},
-        {"&amp;amp;", "&"},                 // rewritten until nothing changes
+        {"&amp;amp;", "&"}, // rewritten until nothing changes
         {"&quot;x&quot;", "\"x\""},
         {"&euro;&trade;&permil;", "€™‰"},
         {"&sect;&reg;&copy;&para;", "§®©¶"},
@@ -154,7 +155,9 @@ TEST(MarkupEntities, DecodeToTheirCharacters)
         {"&unknown;", "&unknown;"},
         {"Tom & Jerry &x.jpg", "Tom & Jerry &x.jpg"}, // a lone "&" is an ampersand, not a mnemonic
     };
-    for (const auto& c : cases) EXPECT_EQ(lay(QString::fromUtf8(c.markup), QRect(0, 0, 400, 100)).result.PlainText, QString::fromUtf8(c.plain)) << c.markup;
+    for (const auto& c : cases)
+        EXPECT_EQ(lay(QString::fromUtf8(c.markup), QRect(0, 0, 400, 100)).result.PlainText, QString::fromUtf8(c.plain))
+            << c.markup;
 }
 
 TEST(MarkupLayout, EmptyTextHasTheHeightOfOneLine)

@@ -33,7 +33,9 @@ QStringList listRows(const THTMLCheckList& list)
 {
     QStringList out;
     for (int i = 0; i < list.Count(); ++i) {
-        const int state = list.State(i) == cbChecked ? Qt::Checked : list.State(i) == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
+        const int state = list.State(i) == cbChecked  ? Qt::Checked
+                          : list.State(i) == cbGrayed ? Qt::PartiallyChecked
+                                                      : Qt::Unchecked;
         out << list.Items()[i] + u'=' + QString::number(state);
     }
     return out;
@@ -55,17 +57,36 @@ TEST_F(MarkupListModelTest, CheckListRowsFollowEveryChange)
     // Checks every signal the model sends against the rows it reports (a fault aborts).
     QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const Step steps[] = {
-        {"add", [&] { for (const char* t : {"b", "a", "c"}) list.Items().Add(t); }, {"b=0", "a=0", "c=0"}},
-        {"check", [&] { list.setChecked(1, true); list.setState(2, cbGrayed); }, {"b=0", "a=2", "c=1"}},
+        {"add",
+         [&] {
+             for (const char* t : {"b", "a", "c"}) list.Items().Add(t);
+         },
+         {"b=0", "a=0", "c=0"}},
+        {"check",
+         [&] {
+             list.setChecked(1, true);
+             list.setState(2, cbGrayed);
+         },
+         {"b=0", "a=2", "c=1"}},
         {"insert before", [&] { list.Items().Insert(0, "x"); }, {"x=0", "b=0", "a=2", "c=1"}},
         {"insert past the end", [&] { list.Items().Insert(99, "B"); }, {"x=0", "b=0", "a=2", "c=1", "B=0"}},
-        {"delete", [&] { list.Items().Delete(1); list.Items().Delete(99); }, {"x=0", "a=2", "c=1", "B=0"}},
+        {"delete",
+         [&] {
+             list.Items().Delete(1);
+             list.Items().Delete(99);
+         },
+         {"x=0", "a=2", "c=1", "B=0"}},
         {"sort", [&] { list.setSorted(true); }, {"a=2", "B=0", "c=1", "x=0"}},
         {"sorted insert", [&] { list.Items().Add("b"); }, {"a=2", "b=0", "B=0", "c=1", "x=0"}},
         {"duplicates out", [&] { list.setDuplicates(false); }, {"a=2", "b=0", "c=1", "x=0"}},
         // The kept item goes back to its sorted place: before the equal one.
         {"duplicates back", [&] { list.setDuplicates(true); }, {"a=2", "B=0", "b=0", "c=1", "x=0"}},
-        {"header", [&] { list.setHeader(0, true); list.setLevel(1, 2); }, {"a=2", "B=0", "b=0", "c=1", "x=0"}},
+        {"header",
+         [&] {
+             list.setHeader(0, true);
+             list.setLevel(1, 2);
+         },
+         {"a=2", "B=0", "b=0", "c=1", "x=0"}},
         {"clear", [&] { list.Items().Clear(); }, {}},
     };
     for (const Step& step : steps) {
@@ -174,7 +195,11 @@ TEST_F(MarkupListModelTest, ListBoxRowsFollowEveryChange)
     list.resize(300, 200);
     QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const Step steps[] = {
-        {"add", [&] { for (const char* t : {"b", "<b>a</b>", "c"}) list.Items().Add(t); }, {"b", "<b>a</b>", "c"}},
+        {"add",
+         [&] {
+             for (const char* t : {"b", "<b>a</b>", "c"}) list.Items().Add(t);
+         },
+         {"b", "<b>a</b>", "c"}},
         {"insert", [&] { list.Items().Insert(1, "d<br>two lines"); }, {"b", "d<br>two lines", "<b>a</b>", "c"}},
         {"move", [&] { list.Items().Move(0, 3); }, {"d<br>two lines", "<b>a</b>", "c", "b"}},
         {"set", [&] { list.Items().setStrings(2, "e"); }, {"d<br>two lines", "<b>a</b>", "e", "b"}},

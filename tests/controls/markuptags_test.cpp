@@ -57,9 +57,9 @@ TEST(MarkupReader, EveryCutOfAnItemEndsCleanly)
 {
     // Cut anywhere, an item reads to its end in tokens that give back the text read, or the
     // text up to a tag cut short.
-    const QString item = prepareMarkup(
-        "<p align=\"center\" bgcolor=\"#ffffff\"><img src=\"idx:1\" align=\"top\"><a href=\"x\">link</a> "
-        "&amp;<font face=\"Sans\" size=\"3\" color=\"clRed\">red</font>\r<ul><li>one</ul>");
+    const QString item =
+        prepareMarkup("<p align=\"center\" bgcolor=\"#ffffff\"><img src=\"idx:1\" align=\"top\"><a href=\"x\">link</a> "
+                      "&amp;<font face=\"Sans\" size=\"3\" color=\"clRed\">red</font>\r<ul><li>one</ul>");
     for (qsizetype cut = 0; cut <= item.size(); ++cut) {
         const QString part = item.left(cut);
         const QStringList read = tokens(part, true);

@@ -31,10 +31,7 @@ using platform::ColorRef;
 
 namespace {
 
-ColorRef pixelAt(const QImage& img, int x, int y)
-{
-    return platform::qcolorToColor(QColor(img.pixel(x, y)));
-}
+ColorRef pixelAt(const QImage& img, int x, int y) { return platform::qcolorToColor(QColor(img.pixel(x, y))); }
 
 std::string hex(ColorRef c)
 {
@@ -244,12 +241,14 @@ TEST(MenuDrawing, ColoursOfEachKindOfItem)
             for (int xx = r.left() + 24; xx < r.right() - 4; ++xx) {
                 const ColorRef p = pixelAt(img, xx, yy);
                 const int sum = platform::redOf(p) + platform::greenOf(p) + platform::blueOf(p);
-                if (sum < bestSum) { bestSum = sum; best = p; }
+                if (sum < bestSum) {
+                    bestSum = sum;
+                    best = p;
+                }
             }
         return best;
     };
-    EXPECT_TRUE(near(darkest(normal, row(f.plain)), platform::colorToRGB(clMenuText), 40))
-        << hex(darkest(normal, row(f.plain)));
+    EXPECT_TRUE(near(darkest(normal, row(f.plain)), platform::colorToRGB(clMenuText), 40)) << hex(darkest(normal, row(f.plain)));
     const ColorRef disabledInk = darkest(normal, row(f.gone));
     EXPECT_TRUE(near(disabledInk, c.disabled, 40)) << hex(disabledInk) << " vs " << hex(c.disabled);
 

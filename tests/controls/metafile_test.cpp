@@ -78,17 +78,19 @@ TEST_F(MetafileTest, MetafileTextThatClosesItsSectionOpensNothingItNames)
         QString text;
     };
     const QString image = "]]><image x=\"0\" y=\"0\" width=\"200\" height=\"100\" xlink:href=\"%1\"/><![CDATA[";
-    for (const Case& c : {Case{"a named pipe", image.arg(pipe)}, Case{"a picture", image.arg(picture)},
-                          Case{"a picture as a file address", image.arg("file://" + picture)},
-                          Case{"a picture beside the text", "]]></svg:text><svg:image width=\"200\" height=\"100\" xlink:href=\"" + picture
-                                                                + "\"/><svg:text><![CDATA["}}) {
+    for (const Case& c :
+         {Case{"a named pipe", image.arg(pipe)}, Case{"a picture", image.arg(picture)},
+          Case{"a picture as a file address", image.arg("file://" + picture)},
+          Case{"a picture beside the text",
+               "]]></svg:text><svg:image width=\"200\" height=\"100\" xlink:href=\"" + picture + "\"/><svg:text><![CDATA["}}) {
         SCOPED_TRACE(c.name);
         world.writeHostFile("c/show/_THUMB_a.jpg", emfWithText(c.text));
         OpenWatch watch({pipe, picture});
         ASSERT_TRUE(watch.ok());
         THTMLPicture p;
         bool loaded = true;
-        EXPECT_TRUE(testsupport::endsInTime({pipe}, std::chrono::milliseconds(1000), [&] { loaded = p.LoadFromFile("C:\\show\\_THUMB_a.jpg"); }));
+        EXPECT_TRUE(testsupport::endsInTime({pipe}, std::chrono::milliseconds(1000),
+                                            [&] { loaded = p.LoadFromFile("C:\\show\\_THUMB_a.jpg"); }));
         EXPECT_FALSE(loaded);
         EXPECT_EQ(p.lastError(), "Could not load image. Invalid format");
         EXPECT_EQ(watch.opened(), 0);
@@ -142,7 +144,8 @@ ProbeResult probe(const QString& file, const QString& pngFirst = {})
     }
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const auto line = [&](const char* key) {
-        const QRegularExpressionMatch m = QRegularExpression(QString("^%1 (.*)$").arg(key), QRegularExpression::MultilineOption).match(out);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString("^%1 (.*)$").arg(key), QRegularExpression::MultilineOption).match(out);
         return m.hasMatch() ? m.captured(1) : QString();
     };
     r.outcome = (line("size").isEmpty() ? "error " + line("error") : "size " + line("size")).toStdString();
@@ -161,12 +164,12 @@ TEST_F(MetafileTest, HostileMetafilesStayWithinTheirBoundsInTimeAndMemory)
         QByteArray bytes;
         const char* outcome;
     };
-    for (const Case& c : {Case{"100 rectangles on a 17,000 x 17,000 page", wmfBytes(17000, 17000, 96, {page}, 100), "size 17000x17000"},
-                          Case{"10,000 rectangles on it", wmfBytes(17000, 17000, 96, {page}, 10000), "size 17000x17000"},
-                          Case{"126 bytes on a page of 96 x 3,072,000",
-                               wmfBytes(1, 32000, 1, {wmfRectangle(0, 0, 1, 32000), wmfSaveDC()}, 4), "size 96x3072000"},
-                          Case{"400,000 saved drawing states", wmfBytes(100, 100, 96, {wmfSaveDC()}, 400000),
-                               "error Could not load image"}}) {
+    for (const Case& c :
+         {Case{"100 rectangles on a 17,000 x 17,000 page", wmfBytes(17000, 17000, 96, {page}, 100), "size 17000x17000"},
+          Case{"10,000 rectangles on it", wmfBytes(17000, 17000, 96, {page}, 10000), "size 17000x17000"},
+          Case{"126 bytes on a page of 96 x 3,072,000", wmfBytes(1, 32000, 1, {wmfRectangle(0, 0, 1, 32000), wmfSaveDC()}, 4),
+               "size 96x3072000"},
+          Case{"400,000 saved drawing states", wmfBytes(100, 100, 96, {wmfSaveDC()}, 400000), "error Could not load image"}}) {
         SCOPED_TRACE(c.name);
         const QString file = world.writeHostFile("c/hostile.wmf", c.bytes);
         const ProbeResult r = probe(file);
@@ -199,9 +202,9 @@ TEST(Metafiles, LargePagesAreDrawnScaledDownAndShownAtTheirOwnSize)
     EXPECT_EQ(platform::drawnSize(QSize(17000, 17000)), QSize(2048, 2048));
     EXPECT_EQ(platform::drawnSize(QSize(96, 3072000)), QSize(1, 8192));
     // The left half red, the right half white, on a page of 17,000 x 8,500.
-    const QByteArray bytes = wmfBytes(17000, 8500, 96,
-                                      {wmfRectangle(0, 0, 17000, 8500), {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}},
-                                       wmfRectangle(0, 0, 8500, 8500)});
+    const QByteArray bytes =
+        wmfBytes(17000, 8500, 96,
+                 {wmfRectangle(0, 0, 17000, 8500), {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}}, wmfRectangle(0, 0, 8500, 8500)});
     THTMLPicture p;
     p.LoadFromStream(&bytes);
     ASSERT_FALSE(p.GetEmpty()) << p.lastError().toStdString();

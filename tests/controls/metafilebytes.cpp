@@ -34,17 +34,17 @@ QByteArray emfRecord(int type, const QByteArray& body)
 QByteArray emfFile(const QByteArray& records, int recordCount)
 {
     QByteArray body;
-    for (int v : {0, 0, 199, 99}) put32(body, v);     // bounds, device pixels
-    for (int v : {0, 0, 5291, 2646}) put32(body, v);  // frame
-    put32(body, 0x464D4520);                          // " EMF"
-    put32(body, 0x10000);                             // version
-    put32(body, 0);                                   // bytes, set below
+    for (int v : {0, 0, 199, 99}) put32(body, v);    // bounds, device pixels
+    for (int v : {0, 0, 5291, 2646}) put32(body, v); // frame
+    put32(body, 0x464D4520);                         // " EMF"
+    put32(body, 0x10000);                            // version
+    put32(body, 0);                                  // bytes, set below
     put32(body, recordCount + 2);
-    put16(body, 1);                                   // handles
+    put16(body, 1); // handles
     put16(body, 0);
-    put32(body, 0);                                   // description
+    put32(body, 0); // description
     put32(body, 0);
-    put32(body, 0);                                   // palette entries
+    put32(body, 0);                                     // palette entries
     for (int v : {1024, 768, 320, 240}) put32(body, v); // device in pixels and millimetres
     QByteArray eof;
     for (int v : {0, 16, 20}) put32(eof, v);
@@ -95,14 +95,14 @@ QByteArray emfWithText(const QString& text)
     const int fixed = 16 + 12 + 40; // bounds, mode and scales, the text block
     QByteArray body;
     for (int v : {0, 0, 100, 100}) put32(body, v);
-    put32(body, 1);            // graphics mode
-    put32(body, 0x3F800000);   // x scale 1.0
-    put32(body, 0x3F800000);   // y scale 1.0
-    put32(body, 10);           // reference point
+    put32(body, 1);          // graphics mode
+    put32(body, 0x3F800000); // x scale 1.0
+    put32(body, 0x3F800000); // y scale 1.0
+    put32(body, 10);         // reference point
     put32(body, 50);
-    put32(body, text.size());  // characters
-    put32(body, 8 + fixed);    // their offset in the record
-    put32(body, 0);            // options
+    put32(body, text.size()); // characters
+    put32(body, 8 + fixed);   // their offset in the record
+    put32(body, 0);           // options
     for (int v : {0, 0, 0, 0}) put32(body, v);
     put32(body, 8 + fixed + chars.size()); // the advances' offset
     body += chars;
@@ -120,20 +120,24 @@ QByteArray emfWithBitmap()
     put16(info, 1);
     put16(info, 24);
     for (int i = 0; i < 6; ++i) put32(info, 0);
-    const QByteArray bits("\xFF\x00\x00" "\xFF\xFF\xFF" "\0\0" // bottom row: blue, white
-                          "\x00\x00\xFF" "\x00\xFF\x00" "\0\0", // top row: red, green
+    const QByteArray bits("\xFF\x00\x00"
+                          "\xFF\xFF\xFF"
+                          "\0\0" // bottom row: blue, white
+                          "\x00\x00\xFF"
+                          "\x00\xFF\x00"
+                          "\0\0", // top row: red, green
                           16);
     const int fixed = 16 + 6 * 4 + 4 * 4 + 4 * 4; // bounds, places, the bitmap's offsets, usage to size
     QByteArray body;
     for (int v : {0, 0, 199, 99}) put32(body, v);
     for (int v : {0, 0, 0, 0, 2, 2}) put32(body, v); // destination, source and its size
-    put32(body, 8 + fixed);                           // the header's offset and size
+    put32(body, 8 + fixed);                          // the header's offset and size
     put32(body, info.size());
-    put32(body, 8 + fixed + info.size());             // the bits' offset and size
+    put32(body, 8 + fixed + info.size()); // the bits' offset and size
     put32(body, bits.size());
-    put32(body, 0);                                   // colours as they are
-    put32(body, 0x00CC0020);                          // SRCCOPY
-    put32(body, 200);                                 // destination size
+    put32(body, 0);          // colours as they are
+    put32(body, 0x00CC0020); // SRCCOPY
+    put32(body, 200);        // destination size
     put32(body, 100);
     body += info + bits;
     return emfFile(emfRecord(81, body), 1); // EMR_STRETCHDIBITS

@@ -92,9 +92,9 @@ TEST_F(PictureCacheTest, UnreadableSourcesGiveEmptyPicturesQuickly)
     }
     QElapsedTimer t;
     t.start();
-    for (const char* src : {"file://C:\\missing.jpg", "file://C:\\dir", "file://C:\\text.jpg", "file://C:\\pipe.jpg",
-                            "file://C:\\big.jpg", "file://Q:\\nodrive.jpg", "http://example.com/x.jpg",
-                            "res://no-such-resource"}) {
+    for (const char* src :
+         {"file://C:\\missing.jpg", "file://C:\\dir", "file://C:\\text.jpg", "file://C:\\pipe.jpg", "file://C:\\big.jpg",
+          "file://Q:\\nodrive.jpg", "http://example.com/x.jpg", "res://no-such-resource"}) {
         EXPECT_EQ(measuredImage(QString("<IMG src=\"%1\">").arg(src)), QSize()) << src;
         const PicturePtr p = cache.FindPicture(src);
         ASSERT_TRUE(p) << src; // kept under its key, so the load is not retried
@@ -250,7 +250,9 @@ TEST(Gif, TruncatedFilesAreReadWithinTheirBytes)
     // Each frame starts with its eight-byte control block followed by the descriptor byte.
     const std::vector<qsizetype> markers = gif::frameMarkers(data);
     ASSERT_EQ(markers, (std::vector<qsizetype>{19, 42}));
-    auto wholeFrames = [&](qsizetype n) { return int(std::count_if(markers.begin(), markers.end(), [n](qsizetype m) { return m + 8 < n; })); };
+    auto wholeFrames = [&](qsizetype n) {
+        return int(std::count_if(markers.begin(), markers.end(), [n](qsizetype m) { return m + 8 < n; }));
+    };
 
     for (qsizetype n = 0; n <= data.size(); ++n) {
         // A copy of its own (a read past its end is the sanitizer's to find) and a view into the

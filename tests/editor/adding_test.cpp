@@ -71,8 +71,9 @@ TEST_F(AddingTest, PicturesAddedAtOnceGiveWhatAddingThemOneByOneGives)
         int width, height;
         const char* options;
     } pictures[] = {
-        {"a.jpg", 60, 40, ""},           {"b.jpg", 640, 480, "-interlace JPEG"}, {"c.jpg", 40, 300, ""},
-        {"d.jpg", 333, 77, "-colorspace Gray"}, {"e.jpg", 1, 1, ""},             {"f.jpg", 500, 500, "-colorspace CMYK"},
+        {"a.jpg", 60, 40, ""},        {"b.jpg", 640, 480, "-interlace JPEG"},
+        {"c.jpg", 40, 300, ""},       {"d.jpg", 333, 77, "-colorspace Gray"},
+        {"e.jpg", 1, 1, ""},          {"f.jpg", 500, 500, "-colorspace CMYK"},
         {"_THUMB_g.jpg", 90, 60, ""},
     };
     for (const auto& p : pictures) makeJpeg(srcHost(p.name), p.width, p.height, p.options);

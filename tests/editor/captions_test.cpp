@@ -29,7 +29,10 @@ protected:
         clickShowItem(0);
         dialogs.clear();
     }
-    QString storedTitle() const { return platform::IniFile(form->ShowFolderPath() + "Quorbel.ini").readString("QUORBEL", "Titel"); }
+    QString storedTitle() const
+    {
+        return platform::IniFile(form->ShowFolderPath() + "Quorbel.ini").readString("QUORBEL", "Titel");
+    }
 };
 
 } // namespace
@@ -137,15 +140,25 @@ TEST_F(CaptionsTest, ACaptionLongerThanTheFieldTakesIsShownAndKeptWhole)
         QString stored; // the caption afterwards
     } cases[] = {
         {"a key that changes nothing", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Home); }, longCaption},
-        {"a letter at the end of the full field", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_End); QTest::keyClick(e, 'x'); },
+        {"a letter at the end of the full field",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_End);
+             QTest::keyClick(e, 'x');
+         },
          longCaption},
-        {"Backspace", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_End); QTest::keyClick(e, Qt::Key_Backspace); },
+        {"Backspace",
+         [](QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_End);
+             QTest::keyClick(e, Qt::Key_Backspace);
+         },
          longCaption.left(199)},
-        {"a word replaced by another as long", [](QLineEdit* e) {
+        {"a word replaced by another as long",
+         [](QLineEdit* e) {
              QTest::keyClick(e, Qt::Key_Home);
              for (int i = 0; i < 2; ++i) QTest::keyClick(e, Qt::Key_Delete);
              QTest::keyClicks(e, "Im");
-         }, "Im" + longCaption.mid(2)},
+         },
+         "Im" + longCaption.mid(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -24,13 +24,10 @@ namespace {
 // each reaches "..\decoy\<file>" beside the folder and still matches the mask of the routine
 // it is aimed at.
 const char* const HostileNames[] = {
-    "x\\..\\..\\decoy\\precious.jpg",
-    "x\\..\\..\\decoy\\precious.mp3",
-    "x\\..\\..\\decoy\\photo_JPEG.jpg",   // with "photo.jpeg" beside it: a converted copy
-    "_THUMB_\\..\\..\\decoy\\thumb.jpg",  // its picture ("..\..\decoy\thumb.jpg") is missing
-    "UNDO_\\..\\..\\decoy\\UNDO_1.jpg",
-    "_PRINT_\\..\\..\\decoy\\_PRINT_1.jpg",
-    "x\\..\\..\\decoy\\:*?\"<>|\x01.jpg",
+    "x\\..\\..\\decoy\\precious.jpg",    "x\\..\\..\\decoy\\precious.mp3",
+    "x\\..\\..\\decoy\\photo_JPEG.jpg",  // with "photo.jpeg" beside it: a converted copy
+    "_THUMB_\\..\\..\\decoy\\thumb.jpg", // its picture ("..\..\decoy\thumb.jpg") is missing
+    "UNDO_\\..\\..\\decoy\\UNDO_1.jpg",  "_PRINT_\\..\\..\\decoy\\_PRINT_1.jpg", "x\\..\\..\\decoy\\:*?\"<>|\x01.jpg",
 };
 const char* const DecoyFiles[] = {"precious.jpg", "precious.mp3", "photo_JPEG.jpg", "photo.jpeg",
                                   "thumb.jpg",    "UNDO_1.jpg",   "_PRINT_1.jpg"};
@@ -164,14 +161,16 @@ TEST_F(ConfinementTest, TheFileRoutinesRefuseAPathOutsideTheFolderTheyAreGiven)
         {"renameFile out of", [&] { return platform::renameFile(out, folder + "taken.jpg", folder); }},
         {"renameFile onto", [&] { return platform::renameFile(folder + "own.jpg", folder + "..\\decoy\\new.jpg", folder); }},
         {"copyFile", [&] { return platform::copyFile(folder + "own.jpg", out, false, folder); }},
-        {"writeFileReplacing", [&] { return platform::writeFileReplacing(out, "overwritten", platform::FileAccess::AsBefore, folder); }},
+        {"writeFileReplacing",
+         [&] { return platform::writeFileReplacing(out, "overwritten", platform::FileAccess::AsBefore, folder); }},
         {"ReplacingWriter",
          [&] {
              platform::ReplacingWriter w(out, platform::FileAccess::AsBefore, folder);
              return w.open() && w.device()->write("overwritten") > 0 && w.commit();
          }},
         {"removeDirectory", [&] { return platform::removeDirectory(folder + "..\\decoy", folder); }},
-        {"through a linked folder", [&] {
+        {"through a linked folder",
+         [&] {
              QFile::link(QFileInfo(folderHost).absolutePath() + "/decoy", folderHost + "/link");
              return platform::deleteFile(folder + "link\\precious.jpg", folder);
          }},
@@ -206,8 +205,8 @@ TEST_F(ConfinementTest, ACdRomExportOntoAFullDiskCopiesWholeFilesOrNamesThem)
     writeAll(show + "/Pictures.ini", lines);
     writeAll(hostD("Quorbel/Settings.ini"), "[SETTINGS]\r\nFullscreen=FALSE\r\n");
 
-    const editor::ExportReport report =
-        editor::ExportToCdFolder(platform::toWindowsPath(hostD("Quorbel")), platform::toWindowsPath(media + "/cd"), {"Quorbel_0001"}, "ENGLISH");
+    const editor::ExportReport report = editor::ExportToCdFolder(
+        platform::toWindowsPath(hostD("Quorbel")), platform::toWindowsPath(media + "/cd"), {"Quorbel_0001"}, "ENGLISH");
     EXPECT_FALSE(report.ok());
     // Every file that is there is whole; every other one is named in the report.
     for (const QString& rel : {QString("Settings.ini"), QString("Quorbel_0001/Quorbel.ini"), QString("Quorbel_0001/Pictures.ini"),

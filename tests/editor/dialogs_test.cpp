@@ -26,7 +26,9 @@ protected:
     void writeTips(const QString& folder, int count)
     {
         QDir(hostProgram(folder)).removeRecursively();
-        for (int i = 1; i <= count; ++i) writeAll(hostProgram(folder + QString("/%1.tpp").arg(i, 4, 10, QChar('0'))), "Tip " + QByteArray::number(i) + "\r\nline two");
+        for (int i = 1; i <= count; ++i)
+            writeAll(hostProgram(folder + QString("/%1.tpp").arg(i, 4, 10, QChar('0'))),
+                     "Tip " + QByteArray::number(i) + "\r\nline two");
     }
 };
 
@@ -146,7 +148,8 @@ TEST_F(DialogsTest, TheAboutBoxShowsTheProductAndReportsALinkThatCannotOpen)
     QFile::setPermissions(noBrowser, QFile::permissions(noBrowser) | QFileDevice::ExeOwner);
     const QString mail = "Unable to start mail client. Make sure you have it properly set-up on your system.";
     const QString web = "Unable to start internet browser! Make sure you have it properly set-up on your system!\n"
-                        "The page could not be opened. Its address is " + ProductInfo.WebAddress;
+                        "The page could not be opened. Its address is " +
+                        ProductInfo.WebAddress;
     TMainForm main(outputWindows(), nullptr, texts);
     for (const QString& opener : {QString("/nonexistent/opener"), noBrowser}) {
         SCOPED_TRACE(opener.toStdString());

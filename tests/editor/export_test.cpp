@@ -89,10 +89,11 @@ TEST_F(ExportTest, CdRomTargetBuildsAFolderThatBurnsToAnImage)
     const QString expected = world.root() + "/expected";
     const QString root = hostD("Quorbel");
     int status = -1;
-    testsupport::runHost("set -e; mkdir -p '" + expected + "'; cd '" + root + "'; for f in *; do [ -f \"$f\" ] && cp -p \"$f\" '"
-                             + expected + "/'; done; for s in 'Quorbel_0001' 'Quorbel_0001 - Copy'; do mkdir '" + expected
-                             + "/'\"$s\"; for f in \"$s\"/*; do [ -f \"$f\" ] && cp -p \"$f\" '" + expected + "/'\"$s\"/; done; done",
-                         &status);
+    testsupport::runHost(
+        "set -e; mkdir -p '" + expected + "'; cd '" + root + "'; for f in *; do [ -f \"$f\" ] && cp -p \"$f\" '" + expected +
+            "/'; done; for s in 'Quorbel_0001' 'Quorbel_0001 - Copy'; do mkdir '" + expected +
+            "/'\"$s\"; for f in \"$s\"/*; do [ -f \"$f\" ] && cp -p \"$f\" '" + expected + "/'\"$s\"/; done; done",
+        &status);
     ASSERT_EQ(status, 0);
     const QString cd = hostD("CDROM-Quorbel");
     const QString diff = testsupport::runHost("diff -r '" + expected + "' '" + cd + "' 2>&1", &status);
@@ -106,7 +107,7 @@ TEST_F(ExportTest, CdRomTargetBuildsAFolderThatBurnsToAnImage)
     ASSERT_EQ(status, 0) << made.toStdString();
     const QStringList listing = testsupport::runHost("isoinfo -J -f -i '" + image + "'").split('\n', Qt::SkipEmptyParts);
     for (const QString entry : {"/Autorun.inf", "/Quorbel-Player.exe", "/Quorbel_0001/Pictures.ini",
-                                 "/Quorbel_0001 - Copy/Quorbel.ini", "/Quorbel_0001/Landschaft_01.jpg"})
+                                "/Quorbel_0001 - Copy/Quorbel.ini", "/Quorbel_0001/Landschaft_01.jpg"})
         EXPECT_TRUE(listing.contains(entry, Qt::CaseInsensitive)) << entry.toStdString();
     EXPECT_TRUE(listing.filter("Quorbel_0002").isEmpty());
 }
@@ -180,7 +181,8 @@ TEST_F(ExportTest, APlayerMissingFromTheShowRootIsNamed)
         EXPECT_EQ(dialogs.modalForms, QStringList({"MakeWizzard", "ExportForm"}));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
-        EXPECT_TRUE(dialogs.messages[0].text.contains("D:\\Quorbel\\Quorbel-Player.exe")) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains("D:\\Quorbel\\Quorbel-Player.exe"))
+            << dialogs.messages[0].text.toStdString();
         dialogs.clear();
     }
     // The rest is copied all the same.
@@ -230,11 +232,14 @@ TEST_F(ExportTest, ScreensaverInstallsThePlayerAndPlaysTheShowsFullScreen)
         EXPECT_EQ(crudini(staged, "Fullscreen"), "TRUE");
         EXPECT_EQ(crudini(rootSettings, "StopQuorbelAtEnd"), "TRUE");
         EXPECT_EQ(crudini(staged, "StopQuorbelAtEnd"), "FALSE");
-        const QStringList keys = testsupport::runHost("crudini --get '" + rootSettings + "' SETTINGS").split('\n', Qt::SkipEmptyParts);
+        const QStringList keys =
+            testsupport::runHost("crudini --get '" + rootSettings + "' SETTINGS").split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(keys.size(), 10);
         EXPECT_EQ(testsupport::runHost("crudini --get '" + staged + "' SETTINGS").split('\n', Qt::SkipEmptyParts), keys);
         for (const QString& key : keys)
-            if (key != "Fullscreen" && key != "StopQuorbelAtEnd") { EXPECT_EQ(crudini(staged, key), crudini(rootSettings, key)) << key.toStdString(); }
+            if (key != "Fullscreen" && key != "StopQuorbelAtEnd") {
+                EXPECT_EQ(crudini(staged, key), crudini(rootSettings, key)) << key.toStdString();
+            }
         EXPECT_EQ(crudini(staged, "TextOffset"), "25");
 
         // The desktop's screensaver service lists the installed copy, started with "/s"; so
@@ -245,7 +250,8 @@ TEST_F(ExportTest, ScreensaverInstallsThePlayerAndPlaysTheShowsFullScreen)
             const QString entry = "\"" + word + "\" " + installed + " /s";
             ASSERT_TRUE(settings.contains(entry)) << settings.toStdString();
             int status = -1;
-            const QString plan = testsupport::runHost("QT_QPA_PLATFORM=offscreen QUORBEL_PLAYER_PLAN=- " + installed + " /s", &status);
+            const QString plan =
+                testsupport::runHost("QT_QPA_PLATFORM=offscreen QUORBEL_PLAYER_PLAN=- " + installed + " /s", &status);
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(plan.contains("Arguments=/s\n")) << plan.toStdString();
             EXPECT_TRUE(plan.contains("Fullscreen=TRUE\n")) << plan.toStdString();
@@ -278,7 +284,8 @@ TEST_F(ExportTest, TheDisplaySettingsGoThroughTheProgramTable)
         SCOPED_TRACE(c.name);
         platform::ProgramTable::instance().set("CONTROL.EXE", "");
         const QString started = recordStarts("DisplaySettings");
-        if (c.settingsProgram) platform::ProgramTable::instance().set("CONTROL.EXE desk.cpl,,1", world.root() + "/DisplaySettings.sh");
+        if (c.settingsProgram)
+            platform::ProgramTable::instance().set("CONTROL.EXE desk.cpl,,1", world.root() + "/DisplaySettings.sh");
         QFile::remove(started);
         dialogs.clear();
         makeScreensaver({"Quorbel_0001"});
@@ -327,21 +334,24 @@ TEST_F(ExportTest, TheInstalledScreensaverKeepsPlayingPastTheEndOfItsShows)
     const QString installed = platform::toHostPath(platform::system32Folder()) + "/Quorbel.scr";
     const QString shot = world.root() + "/saver.png";
     // 2 pictures x 1 s x 3 rounds, and a little for the start.
-    const QString script = world.writeHostFile("saver.sh",
-        "QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \"$1\" /s & player=$!\n"
-        "sleep 8\n"
-        "kill -0 $player || exit 3\n"
-        "import -window root \"$2\"\n"
-        "kill $player\n");
+    const QString script =
+        world.writeHostFile("saver.sh", "QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \"$1\" /s & player=$!\n"
+                                        "sleep 8\n"
+                                        "kill -0 $player || exit 3\n"
+                                        "import -window root \"$2\"\n"
+                                        "kill $player\n");
     int status = -1;
-    const QString out = testsupport::runHost("xvfb-run -a -s '-screen 0 640x480x24' sh '" + script + "' '" + installed + "' '" + shot + "' 2>&1", &status);
+    const QString out = testsupport::runHost(
+        "xvfb-run -a -s '-screen 0 640x480x24' sh '" + script + "' '" + installed + "' '" + shot + "' 2>&1", &status);
     ASSERT_EQ(status, 0) << out.toStdString(); // 3: the player had ended
     const QImage screen(shot);
     ASSERT_EQ(screen.size(), QSize(640, 480));
-    if (const QString dir = qEnvironmentVariable("QUORBEL_SHOTS"); !dir.isEmpty()) screen.save(dir + "/screensaver-third-round.png");
+    if (const QString dir = qEnvironmentVariable("QUORBEL_SHOTS"); !dir.isEmpty())
+        screen.save(dir + "/screensaver-third-round.png");
     const QColor centre = screen.pixelColor(320, 240);
     const bool picture = std::any_of(std::begin(colours), std::end(colours), [&](const QColor& c) {
-        return std::abs(centre.red() - c.red()) < 24 && std::abs(centre.green() - c.green()) < 24 && std::abs(centre.blue() - c.blue()) < 24;
+        return std::abs(centre.red() - c.red()) < 24 && std::abs(centre.green() - c.green()) < 24 &&
+               std::abs(centre.blue() - c.blue()) < 24;
     });
     EXPECT_TRUE(picture) << centre.name().toStdString();
 }

@@ -88,26 +88,63 @@ protected:
 TEST_F(MainFormTest, CreationNamesEveryComponentAndFillsEveryCaption)
 {
     create();
-    const char* names[] = {"SelectVariablesPanel", "ProgrammBildImage", "BeispielBitBtn", "NewBitBtn", "Open1BitBtn", "Delete1BitBtn",
-                           "PageControl1", "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "PixImage1", "PixImage2", "PixImage3",
-                           "QuorbelListBox", "FileListBox", "AudioListBox", "TitleEdit", "SecEdit", "TextEdit", "OFFRadioButton",
-                           "ONRadioButton", "RNDRadioButton", "SpinEdit1", "SpinEdit2", "DriveComboBox1", "UndoBitBtn",
-                           "PicProgressBar", "StatusBar1", "Art", "TempImage", "MediaPlayer1", "BKGColorPanel", "TextColorPanel",
-                           "ProgrammBild2Image", "PathButton", "ShowAgainButton", "TipsCheckBox", "SpeedButton10"};
+    const char* names[] = {"SelectVariablesPanel",
+                           "ProgrammBildImage",
+                           "BeispielBitBtn",
+                           "NewBitBtn",
+                           "Open1BitBtn",
+                           "Delete1BitBtn",
+                           "PageControl1",
+                           "TabSheet1",
+                           "TabSheet2",
+                           "TabSheet3",
+                           "TabSheet4",
+                           "PixImage1",
+                           "PixImage2",
+                           "PixImage3",
+                           "QuorbelListBox",
+                           "FileListBox",
+                           "AudioListBox",
+                           "TitleEdit",
+                           "SecEdit",
+                           "TextEdit",
+                           "OFFRadioButton",
+                           "ONRadioButton",
+                           "RNDRadioButton",
+                           "SpinEdit1",
+                           "SpinEdit2",
+                           "DriveComboBox1",
+                           "UndoBitBtn",
+                           "PicProgressBar",
+                           "StatusBar1",
+                           "Art",
+                           "TempImage",
+                           "MediaPlayer1",
+                           "BKGColorPanel",
+                           "TextColorPanel",
+                           "ProgrammBild2Image",
+                           "PathButton",
+                           "ShowAgainButton",
+                           "TipsCheckBox",
+                           "SpeedButton10"};
     for (const char* n : names) EXPECT_NE(form->findChild<QWidget*>(n), nullptr) << n;
-    for (const char* n : {"Quorbel1", "ScannenDigitalkamera1", "Hilfe1", "Language1"}) EXPECT_NE(form->findChild<QMenu*>(n), nullptr) << n;
-    for (const char* n : {"OpenQuorbel1", "NewQuorbel1", "DeleteQuorbel1", "Programmbeenden1", "Treiberauswhlen1", "Einlesenstarten1",
-                          "Hilfedatei1", "Update1", "Info1", "Deutsch1", "Spain1"})
+    for (const char* n : {"Quorbel1", "ScannenDigitalkamera1", "Hilfe1", "Language1"})
+        EXPECT_NE(form->findChild<QMenu*>(n), nullptr) << n;
+    for (const char* n : {"OpenQuorbel1", "NewQuorbel1", "DeleteQuorbel1", "Programmbeenden1", "Treiberauswhlen1",
+                          "Einlesenstarten1", "Hilfedatei1", "Update1", "Info1", "Deutsch1", "Spain1"})
         EXPECT_NE(form->findChild<QAction*>(n), nullptr) << n;
 
     // Every caption of the text table is filled.
     for (auto* b : form->findChildren<QAbstractButton*>()) {
-        if (b->objectName().isEmpty() || b->objectName().startsWith("qt_") || b->objectName().startsWith("Scroll")) continue; // the tab bar's own
+        if (b->objectName().isEmpty() || b->objectName().startsWith("qt_") || b->objectName().startsWith("Scroll"))
+            continue; // the tab bar's own
         EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
     }
     for (auto* g : form->findChildren<QGroupBox*>()) EXPECT_FALSE(g->title().isEmpty()) << g->objectName().toStdString();
     for (auto* a : form->findChildren<QAction*>())
-        if (!a->isSeparator() && !a->objectName().isEmpty()) { EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString(); }
+        if (!a->isSeparator() && !a->objectName().isEmpty()) {
+            EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+        }
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(form->PageControl1->tabText(i).isEmpty());
     EXPECT_EQ(form->BeispielBitBtn->text(), LangText(518));
     EXPECT_EQ(form->PageControl1->tabText(3), LangText(588));
@@ -261,8 +298,8 @@ TEST_F(MainFormTest, ADeleteThatLeavesFilesNamesWhatStayed)
     dialogs.confirmAnswers.push_back(platform::mrYes);
     form->DeleteQuorbel1Click();
     const QString why = " (a name that no Windows path can carry: the program does not delete it)";
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10008), LangText(10009) + "\nThese stayed:\n" + folder + "/b|c.jpg" + why
-                                                                        + "\n" + folder + "/sub/x?y.txt" + why}));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10008), LangText(10009) + "\nThese stayed:\n" + folder + "/b|c.jpg" +
+                                                                        why + "\n" + folder + "/sub/x?y.txt" + why}));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"b|c.jpg", "sub"}));
     EXPECT_EQ(QDir(folder + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"x?y.txt"}));
 }
@@ -404,7 +441,8 @@ TEST_F(MainFormTest, SavingTheShowWritesTheFilesAndStartsThePlayerWithTest)
     EXPECT_EQ(testsupport::runHost("crudini --get '" + settings + "' SETTINGS EffectMode").trimmed(), "ON");
     EXPECT_EQ(testsupport::runHost("crudini --get '" + hostD("Quorbel/Quorbel_0001/Quorbel.ini") + "' QUORBEL Titel").trimmed(),
               "Saved show");
-    const QStringList lines = QString::fromLatin1(readAll(hostD("Quorbel/Quorbel_0001/Pictures.ini"))).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(readAll(hostD("Quorbel/Quorbel_0001/Pictures.ini"))).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith("Landschaft_05.jpg | "));
 
@@ -675,7 +713,7 @@ TEST_F(MainFormTest, MenusAreDrawnFlatByTheMainWindowsPainter)
     EXPECT_EQ(painter->XPControls(), (controls::TXPControls{controls::xcMainMenu, controls::xcPopupMenu}));
     EXPECT_TRUE(painter->XPContainers().isEmpty());
     for (QWidget* menu : std::initializer_list<QWidget*>{form->menuBar(), form->Quorbel1, form->ScannenDigitalkamera1,
-                                                          form->Hilfe1, form->Language1, form->PopupMenu1})
+                                                         form->Hilfe1, form->Language1, form->PopupMenu1})
         EXPECT_EQ(menu->style(), painter->style()) << menu->objectName().toStdString();
     EXPECT_EQ(controls::TXPMenuManager::instance()->activePainter(), painter);
     form.reset();
@@ -700,20 +738,36 @@ TEST_F(MainFormTest, AChangedSettingIsWrittenWithoutAnExitAndSurvivesAKill)
         {"captions box", [&] { form->TextCheckBox->click(); }, "PictureTextVisible", "TRUE"},
         {"effect mode", [&] { form->RNDRadioButton->click(); }, "EffectMode", "RANDOM"},
         {"transition", [&] { form->SpinEdit1->setValue(7); }, "Effect", "7"},
-        {"text offset typed", [&] { form->SpinEdit2->selectAll(); QTest::keyClicks(form->SpinEdit2, "12"); }, "TextOffset", "12"},
-        {"seconds typed", [&] { form->SecEdit->selectAll(); QTest::keyClicks(form->SecEdit, "12"); }, "DefaultTime", "12"},
-        {"background colour", [&] {
+        {"text offset typed",
+         [&] {
+             form->SpinEdit2->selectAll();
+             QTest::keyClicks(form->SpinEdit2, "12");
+         },
+         "TextOffset", "12"},
+        {"seconds typed",
+         [&] {
+             form->SecEdit->selectAll();
+             QTest::keyClicks(form->SecEdit, "12");
+         },
+         "DefaultTime", "12"},
+        {"background colour",
+         [&] {
              dialogs.colorAnswers.push_back(platform::rgbColor(10, 20, 30));
              form->BKGColorButtonClick();
-         }, "BKGColor", QString::number(0x1E140A)},
-        {"drive", [&] {
+         },
+         "BKGColor", QString::number(0x1E140A)},
+        {"drive",
+         [&] {
              form->DriveComboBox1->setCurrentIndex(form->DriveComboBox1->findData("C"));
              form->DriveComboBox1Change();
-         }, "Drive", "C"},
-        {"source folder", [&] {
+         },
+         "Drive", "C"},
+        {"source folder",
+         [&] {
              dialogs.fileAnswers.push_back({true, {"D:\\Bilder\\x.jpg"}});
              form->OpenBitBtnClick();
-         }, "SourcePicturesPath", "D:\\Bilder\\"},
+         },
+         "SourcePicturesPath", "D:\\Bilder\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -759,6 +813,7 @@ TEST_F(MainFormTest, AChangedSettingIsWrittenWithoutAnExitAndSurvivesAKill)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0].kind, MessageKind::Error);
-    EXPECT_TRUE(dialogs.notices[0].text.startsWith("Unable to write " + generatorIni + ": ")) << dialogs.notices[0].text.toStdString();
+    EXPECT_TRUE(dialogs.notices[0].text.startsWith("Unable to write " + generatorIni + ": "))
+        << dialogs.notices[0].text.toStdString();
     EXPECT_GT(dialogs.notices[0].text.size(), ("Unable to write " + generatorIni + ": ").size());
 }

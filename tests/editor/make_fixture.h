@@ -108,9 +108,9 @@ protected:
     QString recordStarts(const QString& windowsProgram)
     {
         const QString record = world.root() + "/" + windowsProgram + ".args";
-        const QString script = world.writeHostFile(windowsProgram + ".sh",
-                                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + ".tmp'\nmv '"
-                                                       + record.toUtf8() + ".tmp' '" + record.toUtf8() + "'\n");
+        const QString script =
+            world.writeHostFile(windowsProgram + ".sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + ".tmp'\nmv '" +
+                                                            record.toUtf8() + ".tmp' '" + record.toUtf8() + "'\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         platform::ProgramTable::instance().set(windowsProgram, script);
         return record;

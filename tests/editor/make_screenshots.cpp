@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     platform::setModulePathOverride(platform::toWindowsPath(programDir) + "\\quorbel_pro");
     DetermineProductInfo();
     ReloadWindowsInfo();
-    for (const char* player : {"Quorbel-Player.exe", "Quorbelix-Player.exe"}) platform::ProgramTable::instance().set(player, "true");
+    for (const char* player : {"Quorbel-Player.exe", "Quorbelix-Player.exe"})
+        platform::ProgramTable::instance().set(player, "true");
     const util::TextTable& texts = util::TextTable::instance(); // the run's table, as the start-up fills it
     print::ReportWindows printWindows{texts};
     AudioInformation audioWindows{texts};
@@ -51,26 +52,31 @@ int main(int argc, char** argv)
     // Each step runs from the event loop of the dialog that is up at that time.
     const std::pair<int, std::function<void()>> steps[] = {
         {800, [&] { form.PageControl1->setCurrentIndex(3); }},
-        {1800, [&] {
+        {1800,
+         [&] {
              shoot(out + "/make_wizard.png");
              wizard.PCRadioButton->setChecked(true);
              wizard.WeiterBitBtn->click();
          }},
-        {3000, [&] {
+        {3000,
+         [&] {
              shoot(out + "/make_pc_instructions.png");
              instructions.NextTipBitBtn->click();
          }},
         {3600, [&] { form.PageControl1->setCurrentIndex(3); }},
-        {4400, [&] {
+        {4400,
+         [&] {
              wizard.CDROMRadioButton->setChecked(true);
              wizard.WeiterBitBtn->click();
          }},
         {5200, [&] { exportForm.CheckListBox->item(0)->setCheckState(Qt::Checked); }},
-        {5800, [&] {
+        {5800,
+         [&] {
              shoot(out + "/make_export.png");
              exportForm.OpenBitBtn->click();
          }},
-        {7000, [&] {
+        {7000,
+         [&] {
              shoot(out + "/make_cd_instructions.png");
              instructions.NextTipBitBtn->click();
          }},

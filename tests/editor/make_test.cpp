@@ -23,11 +23,9 @@ TEST(PageChangeRules, EmptyShowsStayOnTheFirstPageAndOnlyTheMakePageIsPrepared)
         bool prepareMake;
     };
     const Case cases[] = {
-        {0, true, false, false, 0, false},     {0, false, true, false, 0, false},
-        {1, true, true, true, 10010, false},   {2, true, false, true, 10031, false},
-        {3, true, true, true, 10010, false},   {3, true, false, true, 10031, false},
-        {1, false, false, true, 0, false},     {2, false, true, true, 0, false},
-        {3, false, false, true, 0, true},
+        {0, true, false, false, 0, false},    {0, false, true, false, 0, false},   {1, true, true, true, 10010, false},
+        {2, true, false, true, 10031, false}, {3, true, true, true, 10010, false}, {3, true, false, true, 10031, false},
+        {1, false, false, true, 0, false},    {2, false, true, true, 0, false},    {3, false, false, true, 0, true},
     };
     for (const Case& c : cases) {
         const auto s = editor::StartPageChange(c.page, c.showEmpty, c.sourceHasPictures);
@@ -44,12 +42,10 @@ TEST(PageChangeRules, LeavingTheMusicPageRenumbersOnce)
         int loads, renumbers;
     };
     const Case cases[] = {
-        {{1, 2}, 1, 1},          // music, then settings
-        {{2}, 0, 0},             // settings straight from pictures
-        {{2, 3, 0}, 0, 0},
-        {{1, 2, 3, 0}, 1, 1},    // left once, renumbered once
-        {{1, 1, 0}, 2, 1},
-        {{1, 0, 1, 2}, 2, 2},
+        {{1, 2}, 1, 1},                          // music, then settings
+        {{2}, 0, 0},                             // settings straight from pictures
+        {{2, 3, 0}, 0, 0}, {{1, 2, 3, 0}, 1, 1}, // left once, renumbered once
+        {{1, 1, 0}, 2, 1}, {{1, 0, 1, 2}, 2, 2},
     };
     for (const Case& c : cases) {
         bool visited = false;
@@ -152,7 +148,8 @@ TEST_F(MakeTest, CancellingTheWizardWritesNothing)
     // Changes that a save would write into every one of the three files.
     form->FullscreenCheckBox->setChecked(false);
     form->QuorbelListBox->Items().Move(4, 0);
-    const QString files[] = {hostProgram("Generator.ini"), hostD("Quorbel/Settings.ini"), hostD("Quorbel/Quorbel_0001/Pictures.ini")};
+    const QString files[] = {hostProgram("Generator.ini"), hostD("Quorbel/Settings.ini"),
+                             hostD("Quorbel/Quorbel_0001/Pictures.ini")};
     QStringList before;
     for (const QString& f : files) before << sha256(f);
     // The make page cleans up before the wizard comes up: a thumbnail whose picture is gone.
@@ -230,14 +227,16 @@ TEST_F(MakeTest, PcTargetSavesTheShowAndStartsThePlayerWithTest)
     EXPECT_EQ(form->AudioListBox->count(), 1);
     const QString settings = hostD("Quorbel/Settings.ini");
     const std::pair<const char*, const char*> keys[] = {
-        {"StopQuorbelAtEnd", "FALSE"}, {"Fullscreen", "TRUE"}, {"Manuell", "FALSE"}, {"PictureTextVisible", "TRUE"},
-        {"FileNameVisible", "TRUE"}, {"BKGColor", "3368601"}, {"TextColor", "16777215"}, {"EffectMode", "RANDOM"},
-        {"Effect", "9"}, {"TextOffset", "40"},
+        {"StopQuorbelAtEnd", "FALSE"},  {"Fullscreen", "TRUE"},      {"Manuell", "FALSE"},
+        {"PictureTextVisible", "TRUE"}, {"FileNameVisible", "TRUE"}, {"BKGColor", "3368601"},
+        {"TextColor", "16777215"},      {"EffectMode", "RANDOM"},    {"Effect", "9"},
+        {"TextOffset", "40"},
     };
     for (const auto& [key, value] : keys) EXPECT_EQ(crudini(settings, key), value) << key;
     EXPECT_EQ(testsupport::runHost("crudini --get '" + settings + "' SETTINGS | wc -l").trimmed(), "10");
     EXPECT_EQ(crudini(hostProgram("Generator.ini"), "EffectMode"), "RANDOM");
-    EXPECT_EQ(testsupport::runHost("crudini --get '" + hostD("Quorbel/Quorbel_0001/Quorbel.ini") + "' QUORBEL Titel").trimmed(), "Holiday");
+    EXPECT_EQ(testsupport::runHost("crudini --get '" + hostD("Quorbel/Quorbel_0001/Quorbel.ini") + "' QUORBEL Titel").trimmed(),
+              "Holiday");
 
     EXPECT_EQ(instructionsSeen.heading, LangText(4602));
     EXPECT_EQ(instructionsSeen.text, LangText(4611));

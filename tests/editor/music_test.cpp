@@ -63,7 +63,11 @@ protected:
         } else {
             const QString wav = hostPath + ".src.wav";
             runHost(QString("sox -n -r %1 -c %2 -b 16 '%3' synth 1 sine 440 && lame --quiet -m %4 -b %5 '%3' '%6' && rm '%3'")
-                        .arg(rate).arg(channels).arg(wav, lameMode).arg(kbps).arg(hostPath),
+                        .arg(rate)
+                        .arg(channels)
+                        .arg(wav, lameMode)
+                        .arg(kbps)
+                        .arg(hostPath),
                     &status);
         }
         ASSERT_EQ(status, 0) << hostPath.toStdString();
@@ -273,7 +277,8 @@ TEST_F(MusicTest, RenumberingADraggedListFollowsThePlayOrderAndLosesNothing)
     int status = -1;
     writeAll(world.root() + "/mp3", mp3);
     writeAll(world.root() + "/wav", wav);
-    runHost(QString("cmp '%1' '%2' && cmp '%3' '%4'").arg(show("Audio001.mp3"), world.root() + "/mp3", show("Audio002.wav"), world.root() + "/wav"),
+    runHost(QString("cmp '%1' '%2' && cmp '%3' '%4'")
+                .arg(show("Audio001.mp3"), world.root() + "/mp3", show("Audio002.wav"), world.root() + "/wav"),
             &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -353,7 +358,7 @@ TEST_F(MusicTest, PreviewAndInformationNeedASelectedTrack)
         int text;
     };
     const Case cases[] = {
-        {&TMainForm::PlayBitBtnClick, 10023}, {&TMainForm::PauseBitBtnClick, 10023}, {&TMainForm::StopBitBtnClick, 10023},
+        {&TMainForm::PlayBitBtnClick, 10023}, {&TMainForm::PauseBitBtnClick, 10023},  {&TMainForm::StopBitBtnClick, 10023},
         {&TMainForm::InfoBitBtnClick, 10023}, {&TMainForm::AudioListBoxClick, 10020},
     };
     for (const Case& c : cases) {
@@ -407,7 +412,7 @@ TEST(MusicList, TrackNamesCarryThePositionAndKeepTheirOwnExtension)
         const char* name;
     };
     const Case cases[] = {
-        {1, "x.mp3", "Audio001.mp3"},   {12, "Song.WAV", "Audio012.WAV"},     {999, "a.b.mp3", "Audio999.mp3"},
+        {1, "x.mp3", "Audio001.mp3"},     {12, "Song.WAV", "Audio012.WAV"},       {999, "a.b.mp3", "Audio999.mp3"},
         {1000, "t.wav", "Audio1000.wav"}, {2, "_F_Audio001.Mp3", "Audio002.Mp3"},
     };
     for (const Case& c : cases) EXPECT_EQ(editor::TrackFileName(c.position, c.file), c.name) << c.file;

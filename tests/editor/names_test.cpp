@@ -26,7 +26,8 @@ protected:
         controls::LayoutHTMLItem(nullptr, QFont(), Qt::black, Qt::white, item, QRect(0, 0, 4000, 70), {}, result, &layout);
         Shown s{result.PlainText};
         for (const controls::MarkupOp& op : layout.ops)
-            if (op.kind == controls::MarkupOp::Text && (op.font.bold() || op.font.italic() || op.font.underline())) s.styled = true;
+            if (op.kind == controls::MarkupOp::Text && (op.font.bold() || op.font.italic() || op.font.underline()))
+                s.styled = true;
         return s;
     }
     QStringList shownLines() const
@@ -167,9 +168,19 @@ TEST_F(NamesTest, PicturesThatCannotBeDeletedStayInTheListAndAreNamed)
         std::function<void()> remove;
         QStringList listed;
     } cases[] = {
-        {"<", [&] { form->SelectShowItem(0); form->QuorbelListBox->setSelected(1, true); form->SpeedButton3Click(); },
+        {"<",
+         [&] {
+             form->SelectShowItem(0);
+             form->QuorbelListBox->setSelected(1, true);
+             form->SpeedButton3Click();
+         },
          {"p2.jpg", "p3.jpg"}},
-        {"<<", [&] { dialogs.confirmAnswers.push_back(platform::mrYes); form->SpeedButton4Click(); }, {"p2.jpg"}},
+        {"<<",
+         [&] {
+             dialogs.confirmAnswers.push_back(platform::mrYes);
+             form->SpeedButton4Click();
+         },
+         {"p2.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +215,11 @@ TEST_F(NamesTest, AShowFolderRemovedFromOutsideIsReportedByEditAndCaption)
         {"turn", [&] { form->SpeedButton5Click(); }, "Unable to open " + folder + "p1.jpg: the file is missing"},
         {"mirror", [&] { form->SpeedButton10Click(); }, "Unable to open " + folder + "p1.jpg: the file is missing"},
         // Typed: told without a box that would take the next keys.
-        {"caption", [&] { form->TextEdit->setText("Strand"); form->TextEditChange(); },
+        {"caption",
+         [&] {
+             form->TextEdit->setText("Strand");
+             form->TextEditChange();
+         },
          "Unable to write " + folder + "Pictures.ini: No such file or directory"},
     };
     for (const auto& c : cases) {

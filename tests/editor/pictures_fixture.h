@@ -29,7 +29,8 @@ protected:
     static bool haveTools() { return testsupport::haveHostProgram("convert") && testsupport::haveHostProgram("identify"); }
 
     // A JPEG of w x h at a host path, made by convert with extra options (colour space, interlace).
-    static void makeJpeg(const QString& host, int w, int h, const QString& options = {}, const QString& fill = "gradient:red-blue")
+    static void makeJpeg(const QString& host, int w, int h, const QString& options = {},
+                         const QString& fill = "gradient:red-blue")
     {
         QDir().mkpath(QFileInfo(host).absolutePath());
         int status = 0;

@@ -76,8 +76,12 @@ TEST_F(PicturesTest, SourceListTakesRegularFilesWhoseNameHoldsDotJpg)
         EXPECT_EQ(status, 0) << name.toStdString();
         const QString size = testsupport::runHost("identify -format %h '" + host + "'");
         EXPECT_EQ(size, "70") << name.toStdString();
-        if (name == "wide.jpg") { EXPECT_EQ(testsupport::runHost("identify -format %wx%h '" + host + "'"), "105x70"); }
-        if (name == "tall.jpg") { EXPECT_EQ(testsupport::runHost("identify -format %wx%h '" + host + "'"), "23x70"); }
+        if (name == "wide.jpg") {
+            EXPECT_EQ(testsupport::runHost("identify -format %wx%h '" + host + "'"), "105x70");
+        }
+        if (name == "tall.jpg") {
+            EXPECT_EQ(testsupport::runHost("identify -format %wx%h '" + host + "'"), "23x70");
+        }
     }
     ASSERT_EQ(dialogs.messageTexts().size(), 1);
     EXPECT_TRUE(dialogs.messageTexts()[0].startsWith("Too large for a thumbnail")) << dialogs.messageTexts()[0].toStdString();
@@ -114,7 +118,7 @@ TEST_F(PicturesTest, OnlyConvertedCopiesThisRunMadeAreDeleted)
     dialogs.fileAnswers.push_back({true, {"D:\\other\\b.jpg"}});
     form->OpenBitBtnClick(); // another folder: the clean-up of the first one runs
     chooseSource("a.jpg");
-    form->FormClose();       // and at the end, for the last one
+    form->FormClose(); // and at the end, for the last one
     EXPECT_EQ(snapshot(srcHost()), before);
 
     // What the program recorded as its own copies goes, and only in the folder asked for.
@@ -316,7 +320,11 @@ TEST_F(PicturesTest, TheRemoveAllButtonsDeleteOnlyWhatTheShowHolds)
         bool listed; // the show lists a.jpg and b.jpg when the button is pressed
         std::function<void(TMainForm&)> press;
     } cases[] = {
-        {"<<", true, [&](TMainForm& f) { dialogs.confirmAnswers.push_back(platform::mrYes); f.SpeedButton4Click(); }},
+        {"<<", true,
+         [&](TMainForm& f) {
+             dialogs.confirmAnswers.push_back(platform::mrYes);
+             f.SpeedButton4Click();
+         }},
         {"< on an empty list", false, [](TMainForm& f) { f.SpeedButton3Click(); }},
     };
     for (const auto& c : cases) {

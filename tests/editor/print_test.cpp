@@ -84,7 +84,7 @@ TEST_F(PrintTest, TheSizeDialogSetsThePrintWidth)
         const char* text;
         int width;
         bool message;
-    } cases[] = {{"13", 495, false}, {"15", 571, false}, {"18", 685, false}, {"abc", 495, true},
+    } cases[] = {{"13", 495, false}, {"15", 571, false}, {"18", 685, false},   {"abc", 495, true},
                  {"0", 495, true},   {"-5", 495, true},  {"1e999", 495, true}, {"6.5", 248, false}};
     for (const Case& c : cases) {
         wizard.PrintWidth = 1;
@@ -156,7 +156,8 @@ TEST_F(PrintTest, TheSelectionWritesTheTickedItemsInListOrder)
     select.PrintBitBtnClick();
     EXPECT_EQ(select.result(), platform::mrOk);
     const QStringList items = form->QuorbelListBox->Items().toStringList();
-    const QByteArray want = platform::toWindows1252(items[1].trimmed() + "\r\n" + items[2].trimmed() + "\r\n" + items[4].trimmed() + "\r\n");
+    const QByteArray want =
+        platform::toWindows1252(items[1].trimmed() + "\r\n" + items[2].trimmed() + "\r\n" + items[4].trimmed() + "\r\n");
     EXPECT_EQ(readAll(hostProgram("Print.txt")), want);
     EXPECT_TRUE(want.contains("Caf\xE9")); // the "é" of "Café" as one byte
     // The report reads the caption back from the file as it was typed.
@@ -219,11 +220,11 @@ TEST_F(PrintTest, ThePrinterNameIsThatOfTheCurrentIndex)
         int chosen;
         const char* name;
     };
-    for (const Case& c : {Case{"the default's place", {{"Laser", "Tinte", "Foto"}, 2}, -1, "Foto"},
-                          Case{"a printer chosen since", {{"Laser", "Tinte", "Foto"}, 2}, 1, "Tinte"},
-                          Case{"a choice no longer listed", {{"Laser", "Tinte"}, 1}, 5, "Tinte"},
-                          Case{"index 0 gives no name", {{"Laser", "Tinte"}, 0}, -1, ""},
-                          Case{"no printers", {{}, -1}, -1, ""}}) {
+    for (const Case& c :
+         {Case{"the default's place", {{"Laser", "Tinte", "Foto"}, 2}, -1, "Foto"},
+          Case{"a printer chosen since", {{"Laser", "Tinte", "Foto"}, 2}, 1, "Tinte"},
+          Case{"a choice no longer listed", {{"Laser", "Tinte"}, 1}, 5, "Tinte"},
+          Case{"index 0 gives no name", {{"Laser", "Tinte"}, 0}, -1, ""}, Case{"no printers", {{}, -1}, -1, ""}}) {
         printers = c.list;
         print::setPrinterSource([this] { return printers; });
         if (c.chosen >= 0) print::setPrinterIndex(c.chosen);

@@ -89,9 +89,7 @@ TEST_F(ProgramFolderTest, EveryFileTheProgramReadsFromItsFolderIsDeliveredAndRea
                 EXPECT_FALSE(ini.readSection(QString::fromLatin1(section)).isEmpty()) << section;
             break;
         }
-        case Kind::Transitions:
-            EXPECT_GE(show::ReadEffectList(path).size(), 10);
-            break;
+        case Kind::Transitions: EXPECT_GE(show::ReadEffectList(path).size(), 10); break;
         case Kind::Text:
         case Kind::Page:
             EXPECT_FALSE(platform::readTextLines(path).value_or(QStringList()).join(QString()).trimmed().isEmpty());
@@ -110,9 +108,7 @@ TEST_F(ProgramFolderTest, EveryFileTheProgramReadsFromItsFolderIsDeliveredAndRea
             EXPECT_TRUE(library.load(path)) << qPrintable(library.errorString());
             break;
         }
-        case Kind::Program:
-            EXPECT_TRUE(QFileInfo(platform::toHostPath(path)).isExecutable());
-            break;
+        case Kind::Program: EXPECT_TRUE(QFileInfo(platform::toHostPath(path)).isExecutable()); break;
         }
     }
 }

@@ -68,13 +68,21 @@ protected:
     // writes one 44,100 Hz stereo track into the show folder it names.
     void installRipper(double seconds = 0)
     {
-        const QByteArray body = "echo start >> '" + world.root().toUtf8() + "/ripper.log'\n"
-            "root=$(crudini --get Ripper.ini SETTINGS DiskPath)\n"
-            "show=$(crudini --get Ripper.ini SETTINGS QuorbelDir)\n"
-            "printf '%s|%s|%s' \"$root\" \"$show\" \"$(pwd)\" > '" + world.root().toUtf8() + "/handover.txt'\n"
-            "sleep " + QByteArray::number(seconds) + "\n"
-            "sox -n -r 44100 -c 2 -b 16 '" + world.hostD().toUtf8() + "/Quorbel/'\"$show\"/CD-Track01.wav synth 0.3 sine 440\n"
-            "echo end >> '" + world.root().toUtf8() + "/ripper.log'\n";
+        const QByteArray body = "echo start >> '" + world.root().toUtf8() +
+                                "/ripper.log'\n"
+                                "root=$(crudini --get Ripper.ini SETTINGS DiskPath)\n"
+                                "show=$(crudini --get Ripper.ini SETTINGS QuorbelDir)\n"
+                                "printf '%s|%s|%s' \"$root\" \"$show\" \"$(pwd)\" > '" +
+                                world.root().toUtf8() +
+                                "/handover.txt'\n"
+                                "sleep " +
+                                QByteArray::number(seconds) +
+                                "\n"
+                                "sox -n -r 44100 -c 2 -b 16 '" +
+                                world.hostD().toUtf8() +
+                                "/Quorbel/'\"$show\"/CD-Track01.wav synth 0.3 sine 440\n"
+                                "echo end >> '" +
+                                world.root().toUtf8() + "/ripper.log'\n";
         ProgramTable::instance().set("Ripper.exe", script("ripper.sh", body));
     }
     QByteArray ripperLog() const { return readAll(world.root() + "/ripper.log"); }
@@ -151,7 +159,8 @@ TEST_F(RipperHandOverTest, TheRipperGetsTheShowAndItsTracksAppearInTheList)
             EXPECT_EQ(readAll(world.root() + "/handover.txt"),
                       "D:\\Quorbel\\|Quorbel_0003|" + QDir(world.programHost()).canonicalPath().toUtf8());
             int status = -1;
-            EXPECT_EQ(runHost("crudini --get '" + hostProgram("Ripper.ini") + "' SETTINGS QuorbelDir", &status).trimmed(), "Quorbel_0003");
+            EXPECT_EQ(runHost("crudini --get '" + hostProgram("Ripper.ini") + "' SETTINGS QuorbelDir", &status).trimmed(),
+                      "Quorbel_0003");
             EXPECT_EQ(status, 0);
             EXPECT_EQ(form->AudioListBox->count(), 1);
             EXPECT_EQ(form->AudioListBox->item(0)->text(), "D:\\Quorbel\\Quorbel_0003\\CD-Track01.wav");
@@ -281,7 +290,7 @@ TEST_F(RipperHandOverTest, TheMissingDriverDialogOpensTheDownloadPageOrSaysWhyNo
     const QString opened = world.root() + "/opened.txt";
     // The address is written whole before the file appears under its name.
     ProgramTable::instance().set("open", script("opener.sh", "printf '%s' \"$1\" > '" + opened.toUtf8() + ".part' && mv '" +
-                                                               opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n"));
+                                                                 opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n"));
     dialog.setResult(0);
     dialog.DownloadButtonClick();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

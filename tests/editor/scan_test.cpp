@@ -32,7 +32,8 @@ void configureSane(bool withTestBackend, const QByteArray& extra = {})
     };
     write(dir.path() + "/dll.conf", withTestBackend ? "test\n" : "");
     write(dir.path() + "/test.conf", "number_of_devices 2\nmode Gray\ndepth 8\nresolution 50.0\n"
-                                     "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 100.0\n" + extra);
+                                     "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 100.0\n" +
+                                         extra);
 }
 
 // SANE's test backend answers a read with an injected error while its reader thread still runs,
@@ -99,8 +100,10 @@ TEST_F(ScanTest, FailedScanSaysSoAndAddsNothing)
     };
     const Case cases[] = {
         {"no scanner", false, {}, false, "Meldung:\n No Data Source"},
-        {"paper jam", true, "read-status-code \"SANE_STATUS_JAMMED\"\n", false, "Meldung:\n DS or DSM reported error, app shouldn't"},
-        {"cover open", true, "read-status-code \"SANE_STATUS_COVER_OPEN\"\n", false, "Meldung:\n DS or DSM reported error, app shouldn't"},
+        {"paper jam", true, "read-status-code \"SANE_STATUS_JAMMED\"\n", false,
+         "Meldung:\n DS or DSM reported error, app shouldn't"},
+        {"cover open", true, "read-status-code \"SANE_STATUS_COVER_OPEN\"\n", false,
+         "Meldung:\n DS or DSM reported error, app shouldn't"},
         {"page cannot be written", true, {}, true, "Meldung:\n Not able to open file"},
     };
     createWithNewShow();
@@ -142,7 +145,6 @@ TEST_F(ScanTest, SourceMenuChoosesTheScannerOrSaysWhyNot)
     EXPECT_EQ(dialogs.messages[0].text, "Meldung:\n Operation was cancelled");
     EXPECT_EQ(dialogs.messages[0].caption, "Error");
     EXPECT_EQ(form->PixTwain1->SourceProps().SourceName, "test:1");
-
 }
 
 TEST_F(ScanTest, SourceMenuWithoutAScannerSaysSo)

@@ -37,21 +37,23 @@ TEST_F(SettingsTest, EmptyFileGivesTheDefaults)
 
 TEST_F(SettingsTest, StoredValuesAreReadByTheirRules)
 {
-    writeAll(iniHost(), "[settings]\r\nStopQuorbelAtEnd=false\r\nFullscreen=no\r\nManuell=FALSE\r\nPictureTextVisible=true\r\n"
-                        "FileNameVisible=yes\r\nBKGColor=255\r\nTextColor=abc\r\nEffectMode=random\r\nEffect=9\r\nTextOffset=-4\r\n"
-                        "SourcePicturesPath=" + world.programDir().toLower().toUtf8() + "\r\nDrive=d:\\\r\n");
+    writeAll(iniHost(),
+             "[settings]\r\nStopQuorbelAtEnd=false\r\nFullscreen=no\r\nManuell=FALSE\r\nPictureTextVisible=true\r\n"
+             "FileNameVisible=yes\r\nBKGColor=255\r\nTextColor=abc\r\nEffectMode=random\r\nEffect=9\r\nTextOffset=-4\r\n"
+             "SourcePicturesPath=" +
+                 world.programDir().toLower().toUtf8() + "\r\nDrive=d:\\\r\n");
     const EditorSettings s = LoadEditorSettings(ini(), world.programDir());
     EXPECT_TRUE(s.endlessPlay);
-    EXPECT_TRUE(s.fullscreen);           // only "FALSE" switches it off
+    EXPECT_TRUE(s.fullscreen); // only "FALSE" switches it off
     EXPECT_FALSE(s.manuell);
     EXPECT_TRUE(s.pictureText);
-    EXPECT_FALSE(s.fileName);            // only "TRUE" switches it on
+    EXPECT_FALSE(s.fileName); // only "TRUE" switches it on
     EXPECT_EQ(s.bkgColor, 255);
-    EXPECT_EQ(s.textColor, 16777215);    // no number: the default
-    EXPECT_EQ(s.effectMode, "OFF");      // compared exactly
+    EXPECT_EQ(s.textColor, 16777215); // no number: the default
+    EXPECT_EQ(s.effectMode, "OFF");   // compared exactly
     EXPECT_EQ(s.effect, 9);
     EXPECT_EQ(s.textOffset, -4);
-    EXPECT_EQ(s.sourceFolder, "c:\\");   // the program directory is no source folder
+    EXPECT_EQ(s.sourceFolder, "c:\\"); // the program directory is no source folder
     EXPECT_EQ(DriveLetterOf(s.drive), "D");
 }
 
@@ -64,7 +66,8 @@ TEST_F(SettingsTest, CaptionsAreWhiteUnlessTheSettingsSayOtherwise)
     ASSERT_TRUE(SaveEditorSettings(ini(), s));
     EXPECT_EQ(testsupport::runHost("crudini --get '" + iniHost() + "' SETTINGS TextColor").trimmed(), "16777215");
     ASSERT_TRUE(WritePlayerSettings(world.programDir() + "Settings.ini", s));
-    EXPECT_EQ(testsupport::runHost("crudini --get '" + world.programHost() + "/Settings.ini' SETTINGS TextColor").trimmed(), "16777215");
+    EXPECT_EQ(testsupport::runHost("crudini --get '" + world.programHost() + "/Settings.ini' SETTINGS TextColor").trimmed(),
+              "16777215");
     // A stored colour stays, black included.
     for (const char* stored : {"0", "255"}) {
         writeAll(iniHost(), "[SETTINGS]\r\nTextColor=" + QByteArray(stored) + "\r\n");
@@ -98,7 +101,9 @@ TEST_F(SettingsTest, SavedKeysComeInTheirOrderAndManuellNeedsFullScreen)
     EXPECT_EQ(keysOf(iniHost()),
               QStringList({"DefaultTime", "StopQuorbelAtEnd", "Fullscreen", "Manuell", "PictureTextVisible", "FileNameVisible",
                            "BKGColor", "TextColor", "EffectMode", "Effect", "TextOffset", "SourcePicturesPath", "Drive"}));
-    auto get = [&](const char* key) { return testsupport::runHost(QString("crudini --get '%1' SETTINGS %2").arg(iniHost(), key)).trimmed(); };
+    auto get = [&](const char* key) {
+        return testsupport::runHost(QString("crudini --get '%1' SETTINGS %2").arg(iniHost(), key)).trimmed();
+    };
     EXPECT_EQ(get("Manuell"), "FALSE");
     EXPECT_EQ(get("StopQuorbelAtEnd"), "FALSE");
     EXPECT_EQ(get("Fullscreen"), "FALSE");

@@ -41,8 +41,7 @@ protected:
         QFile filler(hostFolder + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray page(4096, 'x');
-        while (filler.write(page) == page.size()) {
-        }
+        while (filler.write(page) == page.size()) {}
         ASSERT_TRUE(filler.write("x", 1) != 1);
     }
 };
@@ -104,8 +103,10 @@ TEST_F(ShowFolderTest, ATurnThatCannotBeWrittenLeavesThePictureAndTheUndoStoreAs
     } cases[] = {
         {"full disk, lossless", 64, 48, false, "Error writing file D:\\Quorbel\\Quorbel_0005\\a.jpg ("},
         {"full disk, decoded", 60, 40, false, "Error writing file"},
-        {"read-only folder, lossless", 64, 48, true, "The show folder D:\\Quorbel\\Quorbel_0005\\ cannot be written (Read-only file system)"},
-        {"read-only folder, decoded", 60, 40, true, "The show folder D:\\Quorbel\\Quorbel_0005\\ cannot be written (Read-only file system)"},
+        {"read-only folder, lossless", 64, 48, true,
+         "The show folder D:\\Quorbel\\Quorbel_0005\\ cannot be written (Read-only file system)"},
+        {"read-only folder, decoded", 60, 40, true,
+         "The show folder D:\\Quorbel\\Quorbel_0005\\ cannot be written (Read-only file system)"},
     };
     const QString dir = hostD("Quorbel/Quorbel_0005");
     for (const auto& c : cases) {
@@ -198,7 +199,8 @@ TEST_F(ShowFolderTest, PicturesAddedAtOnceGetFreeNamesWhateverTheCaseOfThoseTher
     for (const QString& line : showLines()) names << line.section(" | ", 0, 0);
     EXPECT_EQ(names.size(), 4);
     for (int i = 0; i < names.size(); ++i)
-        for (int j = i + 1; j < names.size(); ++j) EXPECT_NE(names[i].toUpper(), names[j].toUpper()) << names.join(' ').toStdString();
+        for (int j = i + 1; j < names.size(); ++j)
+            EXPECT_NE(names[i].toUpper(), names[j].toUpper()) << names.join(' ').toStdString();
     for (const QString& name : names) EXPECT_TRUE(QFile::exists(hostD("Quorbel/Quorbel_0005/" + name))) << name.toStdString();
     for (const QString& name : names)
         EXPECT_TRUE(QFile::exists(hostD("Quorbel/Quorbel_0005/_THUMB_" + name))) << name.toStdString();
@@ -220,17 +222,19 @@ TEST_F(ShowFolderTest, OpeningAShowKeepsEveryPictureItCanAndNamesEveryLineItLeav
     makeJpeg(dir + "/CASE.jpg", 60, 40, "", "gradient:black-black");
     makeJpeg(dir + "/b|c.jpg", 60, 40); // a name that "Pictures.ini" cannot carry
     // Lines in Windows-1252 as this program writes them, and two in UTF-8 as others do.
-    const QByteArray ini = "a.jpg | A\r\n" + QString::fromUtf8("Grüße.jpg | Süß").toUtf8() + "\r\n"
-                           + QString::fromUtf8("日本.jpg | Japan").toUtf8() + "\r\n" + longName.toLatin1() + " | long\r\n"
-                           + tooLong.toLatin1() + " | longer\r\nCase.jpg | one\r\nCASE.jpg | two\r\nmissing.jpg | gone\r\nb|c.jpg | bar\r\n"
-                           + "..\\outside.jpg | out\r\nsub | folder\r\n\r\n";
+    const QByteArray ini = "a.jpg | A\r\n" + QString::fromUtf8("Grüße.jpg | Süß").toUtf8() + "\r\n" +
+                           QString::fromUtf8("日本.jpg | Japan").toUtf8() + "\r\n" + longName.toLatin1() + " | long\r\n" +
+                           tooLong.toLatin1() +
+                           " | longer\r\nCase.jpg | one\r\nCASE.jpg | two\r\nmissing.jpg | gone\r\nb|c.jpg | bar\r\n" +
+                           "..\\outside.jpg | out\r\nsub | folder\r\n\r\n";
     writeAll(dir + "/Pictures.ini", ini);
 
     createWithNewShow();
     dialogs.clear();
     form->OpenShow("Quorbel_0005");
     const QString cut = QString(196, u'x') + ".jpg";
-    const QStringList kept = {"a.jpg | A", QString::fromUtf8("Grüße.jpg | Süß"), "__.jpg | Japan", cut + " | long",
+    const QStringList kept = {"a.jpg | A",      QString::fromUtf8("Grüße.jpg | Süß"),
+                              "__.jpg | Japan", cut + " | long",
                               "Case.jpg | one", "CASE_1.jpg | two"};
     EXPECT_EQ(showLines(), kept);
     EXPECT_EQ(picturesIni(), kept);
@@ -265,21 +269,32 @@ TEST_F(ShowFolderTest, AWriteOfTheShowsFilesOnAFullDiskNamesTheFileAndTheCause)
         QString file;
         bool typed; // told as a notice
     } cases[] = {
-        {"a caption typed", [](TMainForm& f) { f.TextEdit->setFocus(); QTest::keyClicks(f.TextEdit, "Strand"); }, "Pictures.ini", true},
-        {"the title typed and left", [](TMainForm& f) {
+        {"a caption typed",
+         [](TMainForm& f) {
+             f.TextEdit->setFocus();
+             QTest::keyClicks(f.TextEdit, "Strand");
+         },
+         "Pictures.ini", true},
+        {"the title typed and left",
+         [](TMainForm& f) {
              f.TitleEdit->setFocus();
              QTest::keyClicks(f.TitleEdit, " am Meer");
              f.QuorbelListBox->setFocus();
-         }, "Quorbel.ini", true},
-        {"the seconds typed and left", [](TMainForm& f) {
+         },
+         "Quorbel.ini", true},
+        {"the seconds typed and left",
+         [](TMainForm& f) {
              f.SecEdit->setText("7");
              f.SecEditExit();
-         }, "Quorbel.ini", true},
-        {"a picture moved", [](TMainForm& f) {
+         },
+         "Quorbel.ini", true},
+        {"a picture moved",
+         [](TMainForm& f) {
              f.DragIndex = 0;
              const QRect row1 = f.QuorbelListBox->ItemRect(1);
              f.QuorbelListBoxDragDrop(f.QuorbelListBox, row1.center().x(), row1.center().y());
-         }, "Pictures.ini", false},
+         },
+         "Pictures.ini", false},
         {"the show saved for the player", [](TMainForm& f) { f.SaveShow(false); }, "Pictures.ini", false},
     };
     const QString dir = hostD("Quorbel/Quorbel_0005");

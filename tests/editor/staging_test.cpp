@@ -54,9 +54,10 @@ TEST_F(StagingTest, FirstStartFillsTheShowRoot)
 {
     ASSERT_EQ(stage(), "");
     EXPECT_TRUE(firstRun);
-    const QStringList entries = QDir(hostD("Quorbel")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList entries =
+        QDir(hostD("Quorbel")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString e : {"del", "Quorbel_0001", "Quorbel_0002", "Quorbel-Player.exe", "Autorun.inf", "play.ply", "intro.ply",
-                             "Settings.ini", "Effects.ini", "Language.ini"})
+                            "Settings.ini", "Effects.ini", "Language.ini"})
         EXPECT_TRUE(entries.contains(e)) << e.toStdString();
     EXPECT_TRUE(QFileInfo(hostD("Quorbel/Quorbel-Player.exe")).isExecutable());
     EXPECT_EQ(readAll(hostD("Quorbel/Autorun.inf")), readAll(hostProgram("quorbel/Autorun.inf")));
@@ -66,7 +67,8 @@ TEST_F(StagingTest, FirstStartFillsTheShowRoot)
     // The sample shows with their music, the placeholder show.
     EXPECT_TRUE(QFile::exists(hostD("Quorbel/Quorbel_0001/Landschaft_01.jpg")));
     for (const char* sample : {"Quorbel_0001", "Quorbel_0002"})
-        EXPECT_EQ(readAll(hostD(QString("Quorbel/%1/Bumble Bee - TORVELD.mp3").arg(sample))), readAll(hostProgram("Bumble Bee - TORVELD.mp3")))
+        EXPECT_EQ(readAll(hostD(QString("Quorbel/%1/Bumble Bee - TORVELD.mp3").arg(sample))),
+                  readAll(hostProgram("Bumble Bee - TORVELD.mp3")))
             << sample;
     EXPECT_FALSE(readAll(hostProgram("Bumble Bee - TORVELD.mp3")).isEmpty());
     EXPECT_EQ(crudini(hostD("Quorbel/del/Quorbel.ini"), "QUORBEL", "Titel"), "SPECIALDUMMY");

@@ -48,7 +48,8 @@ QByteArray pngBomb(int side, bool interlaced)
     if (!interlaced) {
         raw = qint64(side) * (1 + qint64(side) * 3);
     } else {
-        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : passes) {
             const qint64 cols = side > p[0] ? (side - p[0] + p[2] - 1) / p[2] : 0;
             const qint64 rows = side > p[1] ? (side - p[1] + p[3] - 1) / p[3] : 0;
@@ -109,7 +110,10 @@ QByteArray gifBomb(int side)
 
 class ThumbnailMemoryTest : public PicturesTest {
 protected:
-    static QString identify(const QString& host) { return testsupport::runHost("identify -ping -format %wx%h '" + host + "' 2>/dev/null"); }
+    static QString identify(const QString& host)
+    {
+        return testsupport::runHost("identify -ping -format %wx%h '" + host + "' 2>/dev/null");
+    }
 };
 
 } // namespace
@@ -169,7 +173,8 @@ TEST_F(ThumbnailMemoryTest, BombsBesidePhotosStayWithinTheBudgetAndThoseTooLarge
     for (const QString& name : screens) EXPECT_TRUE(messages[0].contains("D:\\src\\" + name)) << name.toStdString();
     for (const QString& name : photos + QStringList{"bomb1.jpg"}) EXPECT_FALSE(messages[0].contains(name)) << name.toStdString();
     for (const QString& name : screens + QStringList{"interlaced.jpg", "tiny.jpg"})
-        EXPECT_FALSE(QFile::exists(platform::toHostPath(show::CacheThumbnailPath(programDir, srcWin(name))))) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(platform::toHostPath(show::CacheThumbnailPath(programDir, srcWin(name)))))
+            << name.toStdString();
 }
 
 TEST(MemoryBudgetTest, SharesWaitForEachOtherAndOneLargerThanTheWholeIsRefused)

@@ -35,7 +35,10 @@ protected:
         control.reset();
         PicturesTest::TearDown();
     }
-    QString identify(const QString& host) { return testsupport::runHost("identify -ping -format %wx%h '" + host + "' 2>/dev/null"); }
+    QString identify(const QString& host)
+    {
+        return testsupport::runHost("identify -ping -format %wx%h '" + host + "' 2>/dev/null");
+    }
 };
 
 } // namespace
@@ -58,9 +61,9 @@ TEST(ThumbnailFigures, TheRowsInSightComeFirstThenOutwardBelowAndAboveInTurn)
         std::vector<int> order;
     } cases[] = {
         {10, 3, 5, {3, 4, 5, 6, 2, 7, 1, 8, 0, 9}},
-        {6, 0, 2, {0, 1, 2, 3, 4, 5}},          // at the top: the list's own order
-        {6, 4, 5, {4, 5, 3, 2, 1, 0}},          // at the bottom: upward
-        {5, 3, 99, {3, 4, 2, 1, 0}},            // more in sight than there are rows
+        {6, 0, 2, {0, 1, 2, 3, 4, 5}}, // at the top: the list's own order
+        {6, 4, 5, {4, 5, 3, 2, 1, 0}}, // at the bottom: upward
+        {5, 3, 99, {3, 4, 2, 1, 0}},   // more in sight than there are rows
         {4, -2, 0, {0, 1, 2, 3}},
         {1, 0, 0, {0}},
         {0, 0, 5, {}},
@@ -191,9 +194,13 @@ TEST_F(ThumbnailsTest, ARunOnWorkerThreadsMakesWhatOneByOneMakesAndHandsItBackIn
         int w, h;
         const char* options;
     } cases[] = {
-        {"wide.jpg", 3000, 2000, ""},  {"tall.jpg", 1000, 3000, ""},         {"cmyk.jpg", 300, 200, "-colorspace CMYK"},
-        {"grey.jpg", 200, 200, "-colorspace Gray"}, {"progressive.jpg", 400, 300, "-interlace Plane"},
-        {"panorama.jpg", 3000, 750, ""}, {"small.jpg", 40, 30, ""},
+        {"wide.jpg", 3000, 2000, ""},
+        {"tall.jpg", 1000, 3000, ""},
+        {"cmyk.jpg", 300, 200, "-colorspace CMYK"},
+        {"grey.jpg", 200, 200, "-colorspace Gray"},
+        {"progressive.jpg", 400, 300, "-interlace Plane"},
+        {"panorama.jpg", 3000, 750, ""},
+        {"small.jpg", 40, 30, ""},
     };
     QStringList pictures;
     QList<QByteArray> oneByOne;
@@ -269,8 +276,10 @@ TEST_F(ThumbnailsTest, TheRowsInSightAreMadeBeforeRowsFarFromThemAlsoAfterAScrol
         const int picture = scrolled.pictureAt(k);
         ASSERT_EQ(takenAt[std::size_t(picture)], -1) << "picture " << picture << " taken twice";
         takenAt[std::size_t(picture)] = k;
-        if (k < inSight) EXPECT_EQ(picture, order[std::size_t(k)]) << "a picture already taken moved";
-        else ASSERT_TRUE(scrolled.take(picture)) << k;
+        if (k < inSight)
+            EXPECT_EQ(picture, order[std::size_t(k)]) << "a picture already taken moved";
+        else
+            ASSERT_TRUE(scrolled.take(picture)) << k;
     }
     for (int row = bottom; row < count; ++row) {
         EXPECT_LT(takenAt[std::size_t(row)], inSight + editor::ThumbnailRun::Lead() + inSight) << "row " << row;

@@ -58,7 +58,9 @@ TEST_F(TransitionsTest, ALineSetsTheControlsEffectPropertiesAndBadLinesLeaveItAl
         EXPECT_EQ(pix->PaintMaxPasses(), c.passes);
         EXPECT_EQ(pix->WandSize(), c.wand);
         EXPECT_FALSE(pix->BackErase());
-        if (c.line == 1 || c.line == 3) { EXPECT_EQ(pix->WandColor(), 0u); }
+        if (c.line == 1 || c.line == 3) {
+            EXPECT_EQ(pix->WandColor(), 0u);
+        }
     }
 }
 
@@ -153,8 +155,10 @@ TEST_F(TransitionsTest, AShortOrMissingListPlaysNothingAndBreaksNothing)
 {
     for (const QByteArray& list : {QByteArray("2000;0;4\n"), QByteArray()}) {
         SCOPED_TRACE(list.toStdString());
-        if (list.isEmpty()) QFile::remove(hostProgram("Effects.ini"));
-        else writeList(list);
+        if (list.isEmpty())
+            QFile::remove(hostProgram("Effects.ini"));
+        else
+            writeList(list);
         writePreviews();
         create();
         EXPECT_EQ(form->SpinEdit1->maximum(), 1);

@@ -31,7 +31,8 @@ int largestDifference(const sdk::SdkBitmapHandle& a, const sdk::SdkBitmapHandle&
     if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel) return 255;
     int largest = 0;
     for (int y = 0; y < a.Height; ++y)
-        for (int x = 0; x < a.Width * a.BitsPerPixel / 8; ++x) largest = std::max(largest, std::abs(int(a.row(y)[x]) - int(b.row(y)[x])));
+        for (int x = 0; x < a.Width * a.BitsPerPixel / 8; ++x)
+            largest = std::max(largest, std::abs(int(a.row(y)[x]) - int(b.row(y)[x])));
     return largest;
 }
 
@@ -42,7 +43,8 @@ int largestDifference(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return largest;
 }
@@ -63,8 +65,8 @@ TEST_F(PicturesTest, FourRightTurnsOfAPhotoLoseNothingAndUndoGivesTheBytesBack)
     // A 5120 x 2880 photo-like picture (4:2:0, ImageMagick's own Huffman tables).
     QDir().mkpath(srcHost());
     int status = 1;
-    testsupport::runHost("convert -seed 3 -size 640x360 plasma: -resize 5120x2880! -attenuate 0.3 +noise Gaussian -quality 88 "
-                             + quoted(srcHost("photo.jpg")),
+    testsupport::runHost("convert -seed 3 -size 640x360 plasma: -resize 5120x2880! -attenuate 0.3 +noise Gaussian -quality 88 " +
+                             quoted(srcHost("photo.jpg")),
                          &status);
     ASSERT_EQ(status, 0);
     createWithNewShow();
@@ -75,8 +77,8 @@ TEST_F(PicturesTest, FourRightTurnsOfAPhotoLoseNothingAndUndoGivesTheBytesBack)
 
     // One turn is what jpegtran makes of the file: the same pixels.
     QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
-    testsupport::runHost("jpegtran -rotate 90 -copy all -perfect -outfile " + quoted(world.root() + "/jpegtran.jpg") + " "
-                         + quoted(original));
+    testsupport::runHost("jpegtran -rotate 90 -copy all -perfect -outfile " + quoted(world.root() + "/jpegtran.jpg") + " " +
+                         quoted(original));
     EXPECT_EQ(differingPixels(showHost("photo.jpg"), world.root() + "/jpegtran.jpg"), "0");
     EXPECT_EQ(testsupport::runHost("identify -format %wx%h " + quoted(showHost("photo.jpg"))), "2880x5120");
     // Preview and thumbnail follow the file: both come from one decode reduced to what the
@@ -157,8 +159,8 @@ TEST_F(PicturesTest, TurnsAndMirrorsOfEveryKindGoTheWayTheirButtonsSay)
             const QString expected = world.root() + "/expected.png";
             testsupport::runHost("convert " + quoted(source) + " " + b.convert + " " + quoted(expected));
             // Pixels within a re-encode's error of the decoded picture turned by ImageMagick.
-            const QString rmse = testsupport::runHost("compare -metric RMSE " + quoted(showHost("p" + size + ".jpg")) + " "
-                                                      + quoted(expected) + " null: 2>&1");
+            const QString rmse = testsupport::runHost("compare -metric RMSE " + quoted(showHost("p" + size + ".jpg")) + " " +
+                                                      quoted(expected) + " null: 2>&1");
             const double error = rmse.section('(', 1).section(')', 0, 0).toDouble();
             EXPECT_LT(error, 0.03) << rmse.toStdString();
             QTest::mouseClick(form->UndoBitBtn, Qt::LeftButton);
@@ -240,7 +242,8 @@ TEST_F(PicturesTest, ADamagedJpegIsNotTurnedAndTheMessageNamesIt)
         clickShowItem(row);
         dialogs.messages.clear();
         QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
-        EXPECT_EQ(QCryptographicHash::hash(readAll(showHost(d.name)), QCryptographicHash::Md5).toHex().toStdString(), before.toHex().toStdString());
+        EXPECT_EQ(QCryptographicHash::hash(readAll(showHost(d.name)), QCryptographicHash::Md5).toHex().toStdString(),
+                  before.toHex().toStdString());
         const QString told = dialogs.messageTexts().join("|");
         EXPECT_TRUE(told.contains(form->SelectedPicture) && told.contains("damaged")) << told.toStdString();
         EXPECT_EQ(form->UndoDepth, 0);

@@ -59,7 +59,7 @@ TEST(EffectsRandom, TheRuntimeSequenceFromSeedZero)
 TEST(EffectsRandom, SeedStepAndRange)
 {
     SetRandSeed(0);
-    EXPECT_EQ(Random(0), 0u);  // the seed still advances
+    EXPECT_EQ(Random(0), 0u); // the seed still advances
     EXPECT_EQ(RandSeed(), 1u);
     EXPECT_EQ(Random(1), 0u);
     EXPECT_EQ(RandSeed(), 134775814u);
@@ -73,7 +73,7 @@ TEST(EffectsRandom, SeedStepAndRange)
 
 namespace {
 std::uint32_t fixedClock() { return 12345; }
-}
+} // namespace
 
 TEST(EffectsRandom, RandomizeReadsTheClock)
 {
@@ -85,12 +85,35 @@ TEST(EffectsRandom, RandomizeReadsTheClock)
 
 TEST(EffectsRounding, FastRoundEqualsTheProjectHelper)
 {
-    const double cases[] = {0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 62.5, 63.5, 2.4999, 2.5001, -2.6, 254.5, 255.5,
-                            1e9 + 0.5, -1e9 - 0.5, 2147483646.5, 2147483647.5, -2147483648.5, 1e20, -1e20,
-                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 0.49999999999999994, -0.49999999999999994};
+    const double cases[] = {0.0,
+                            0.5,
+                            1.5,
+                            2.5,
+                            -0.5,
+                            -1.5,
+                            -2.5,
+                            62.5,
+                            63.5,
+                            2.4999,
+                            2.5001,
+                            -2.6,
+                            254.5,
+                            255.5,
+                            1e9 + 0.5,
+                            -1e9 - 0.5,
+                            2147483646.5,
+                            2147483647.5,
+                            -2147483648.5,
+                            1e20,
+                            -1e20,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            0.49999999999999994,
+                            -0.49999999999999994};
     for (double c : cases) EXPECT_EQ(detail::fastRound(c), platform::roundHalfEven(c)) << c;
-    for (double c : {2147483646.5, -2147483648.5, 1125899906842624.5, -1125899906842623.5, 0.49999999999999994, -0.49999999999999994})
+    for (double c :
+         {2147483646.5, -2147483648.5, 1125899906842624.5, -1125899906842623.5, 0.49999999999999994, -0.49999999999999994})
         EXPECT_EQ(detail::roundHalfEvenNear(c), platform::roundHalfEven64(c)) << c;
     for (int i = -4000; i <= 4000; ++i) {
         double v = i / 8.0;
@@ -115,12 +138,12 @@ TEST(EffectsRounding, CheckedConversionsNeverOverflow)
 
 namespace {
 ColorRef allRed(ColorRef) { return rgbColor(255, 0, 0); }
-}
+} // namespace
 
 TEST(EffectsColours, ColorToRGB)
 {
     EXPECT_EQ(ColorToRGB(rgbColor(1, 2, 3)), rgbColor(1, 2, 3));
-    EXPECT_EQ(ColorToRGB(ColorRef(0xFF000005u)), 0xFFFFFF);  // window: white by default
+    EXPECT_EQ(ColorToRGB(ColorRef(0xFF000005u)), 0xFFFFFF); // window: white by default
     SetSystemColorResolver(&allRed);
     EXPECT_EQ(ColorToRGB(ColorRef(0xFF00000Fu)), rgbColor(255, 0, 0));
     SetSystemColorResolver(nullptr);

@@ -64,13 +64,9 @@ TEST(SplitBlur, ZeroDistanceAndGaussianPasses)
 
 TEST(Mosaic, BlocksAreCutShortAtTheEdges)
 {
-    Bitmap24 b = grey(3, 3, {1, 2, 3,
-                             4, 5, 6,
-                             7, 8, 9});
+    Bitmap24 b = grey(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     TvelPaintFX::Mosaic(b, 2);
-    EXPECT_EQ(blues(b), (std::vector<int>{1, 1, 3,
-                                          1, 1, 3,
-                                          7, 7, 9}));
+    EXPECT_EQ(blues(b), (std::vector<int>{1, 1, 3, 1, 1, 3, 7, 7, 9}));
     Bitmap24 c = grey(2, 2, {1, 2, 3, 4});
     TvelPaintFX::Mosaic(c, 0);
     TvelPaintFX::Mosaic(c, -4);
@@ -91,12 +87,9 @@ TEST(Seamless, RowsRunFromTheNewTopRow)
     for (int x = 0; x < 6; ++x) v[std::size_t(18 + x)] = row3[x];
     Bitmap24 b = grey(6, 6, v);
     TvelPaintFX::Seamless(b, 3);
-    std::vector<int> want = {101, 101, 101, 101, 101, 101,
-                             50, 50, 50, 50, 50, 50,
-                             0, 0, 0, 0, 0, 0,
-                             10, 0, 0, 0, 20, 10,  // Round(10 + 21 / 2) = Round(20.5) = 20
-                             0, 0, 0, 0, 0, 0,
-                             101, 101, 101, 101, 101, 101};
+    std::vector<int> want = {101, 101, 101, 101, 101, 101, 50,  50,  50,  50,  50,  50,
+                             0,   0,   0,   0,   0,   0,   10,  0,   0,   0,   20,  10, // Round(10 + 21 / 2) = Round(20.5) = 20
+                             0,   0,   0,   0,   0,   0,   101, 101, 101, 101, 101, 101};
     EXPECT_EQ(blues(b), want);
 }
 
@@ -119,7 +112,7 @@ TEST(Triangles, Size5)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 8; ++x) b.setPixel(x, y, Bgr{std::uint8_t(x), std::uint8_t(y), 0});
     const Bitmap24 before = b;
-    TvelPaintFX::Triangles(b, 1);  // raised to 5
+    TvelPaintFX::Triangles(b, 1); // raised to 5
     const int want[8] = {0, 1, 1, 1, 1, 5, 5, 5};
     for (int x = 0; x < 8; ++x) {
         EXPECT_EQ(b.pixel(x, 0).b, want[x]) << x;
@@ -127,27 +120,21 @@ TEST(Triangles, Size5)
         for (int y = 1; y < 4; ++y) EXPECT_EQ(b.pixel(x, y), before.pixel(x, y));
     }
     Bitmap24 c = before;
-    TvelPaintFX::Triangles(c, 4);  // 4 -> 5 -> (5 div 2) x 2 + 1 = 5
+    TvelPaintFX::Triangles(c, 4); // 4 -> 5 -> (5 div 2) x 2 + 1 = 5
     EXPECT_EQ(c, b);
 }
 
 TEST(RippleTooth, HeightFourMovesRowsOneAndZero)
 {
     // b = min(4 div 2, 100) = 2; offsets across columns 0, 1, 2, 0; row 1 first, then row 0.
-    Bitmap24 b = grey(4, 4, {0, 1, 2, 3,
-                             10, 11, 12, 13,
-                             20, 21, 22, 23,
-                             30, 31, 32, 33});
+    Bitmap24 b = grey(4, 4, {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33});
     TvelPaintFX::RippleTooth(b, 100);
-    EXPECT_EQ(blues(b), (std::vector<int>{0, 1, 2, 3,
-                                          10, 1, 12, 13,
-                                          20, 11, 2, 23,
-                                          30, 31, 12, 33}));
+    EXPECT_EQ(blues(b), (std::vector<int>{0, 1, 2, 3, 10, 1, 12, 13, 20, 11, 2, 23, 30, 31, 12, 33}));
 }
 
 namespace {
 std::uint32_t clock7() { return 7; }
-}
+} // namespace
 
 TEST(RippleRandom, ReseedsFromTheClockAndDrawsOnePerColumn)
 {
@@ -176,8 +163,7 @@ TEST(TileTexture, TenByFourUsesATwoByTwoTile)
     TvelPaintFX::TileTexture(b, 100);
     // Tile pixel (tx, ty) is the source pixel under its centre: columns 2 and 7, rows 1 and 3.
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(b.pixel(x, y), before.pixel(x % 2 ? 7 : 2, y % 2 ? 3 : 1)) << x << "," << y;
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(b.pixel(x, y), before.pixel(x % 2 ? 7 : 2, y % 2 ? 3 : 1)) << x << "," << y;
 }
 
 TEST(OverlapTexture, LaterTilesCoverEarlierOnes)
@@ -209,8 +195,8 @@ TEST(MapEffect, HeightOneMovesOnlyMeansAbove127Point5)
 {
     Bitmap24 b(1, 3);
     b.setPixel(0, 0, Bgr{0, 0, 0});
-    b.setPixel(0, 1, Bgr{128, 128, 127});  // mean 127.67: Round(0.5007) = 1
-    b.setPixel(0, 2, Bgr{127, 127, 128});  // mean 127.33: 0
+    b.setPixel(0, 1, Bgr{128, 128, 127}); // mean 127.67: Round(0.5007) = 1
+    b.setPixel(0, 2, Bgr{127, 127, 128}); // mean 127.33: 0
     TvelPaintFX::MapEffect(b, 1);
     EXPECT_EQ(b.pixel(0, 0), (Bgr{128, 128, 127}));
     EXPECT_EQ(b.pixel(0, 1), (Bgr{128, 128, 127}));

@@ -31,19 +31,19 @@ TEST(ColorBrushPixel, EachModeByHand)
         {cbNotBlue, {30, 60, 90}, {0, 60, 90}},
         {cbNotGreen, {30, 60, 90}, {30, 0, 90}},
         {cbNotRed, {30, 60, 90}, {30, 60, 0}},
-        {cbHalfBlue, {255, 19, 9}, {229, 19, 9}},    // 255 x 9 div 10
-        {cbHalfGreen, {255, 19, 9}, {255, 17, 9}},   // 171 div 10
+        {cbHalfBlue, {255, 19, 9}, {229, 19, 9}},  // 255 x 9 div 10
+        {cbHalfGreen, {255, 19, 9}, {255, 17, 9}}, // 171 div 10
         {cbHalfRed, {30, 60, 255}, {30, 60, 229}},
-        {cbDarker, {11, 6, 255}, {10, 5, 232}},      // 10, 5.45, 231.8
-        {cbDarker, {0, 1, 2}, {0, 1, 2}},            // 0.91 and 1.82 round up
-        {cbLighter, {5, 15, 25}, {6, 16, 28}},       // 5.5, 16.5 and 27.5: halves to even
+        {cbDarker, {11, 6, 255}, {10, 5, 232}},        // 10, 5.45, 231.8
+        {cbDarker, {0, 1, 2}, {0, 1, 2}},              // 0.91 and 1.82 round up
+        {cbLighter, {5, 15, 25}, {6, 16, 28}},         // 5.5, 16.5 and 27.5: halves to even
         {cbLighter, {233, 240, 255}, {255, 255, 255}}, // 256.3, 264, 280.5: kept at 255
         {cbLighter, {231, 0, 10}, {254, 0, 11}},
         {cbGray, {30, 60, 90}, {60, 60, 60}},
-        {cbGray, {0, 1, 1}, {1, 1, 1}},              // 0.67
-        {cbGray, {2, 2, 3}, {2, 2, 2}},              // 2.33
-        {cbRollMix, {30, 60, 90}, {60, 90, 30}},     // blue := green, green := red, red := old blue
-        {cbSmooth, {30, 60, 90}, {30, 60, 90}},      // smoothing is not per pixel
+        {cbGray, {0, 1, 1}, {1, 1, 1}},          // 0.67
+        {cbGray, {2, 2, 3}, {2, 2, 2}},          // 2.33
+        {cbRollMix, {30, 60, 90}, {60, 90, 30}}, // blue := green, green := red, red := old blue
+        {cbSmooth, {30, 60, 90}, {30, 60, 90}},  // smoothing is not per pixel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -83,10 +83,11 @@ TEST(ColorBrushDab, SmoothTakesTheMeanOfNeighboursAlreadySmoothed)
     // (1,1) = (10 + 99 + 20 + 99) >> 2 = 57; (2,1) = (57 + 40 + 30 + 99) >> 2 = 56 with the new
     // left value; (1,2) = (50 + 99 + 57 + 90) >> 2 = 74 with the new upper value;
     // (2,2) = (74 + 80 + 56 + 100) >> 2 = 77.
-    Bitmap24 b = grey(4, 4, {0, 20, 30, 0,  //
-                             10, 99, 99, 40, //
-                             50, 99, 99, 80, //
-                             0, 90, 100, 0});
+    Bitmap24 b = grey(4, 4,
+                      {0, 20, 30, 0,   //
+                       10, 99, 99, 40, //
+                       50, 99, 99, 80, //
+                       0, 90, 100, 0});
     ColorBrushDab(b, 2, 2, 2, cbSmooth);
     EXPECT_EQ(blues(b), (std::vector<int>{0, 20, 30, 0, 10, 57, 56, 40, 50, 74, 77, 80, 0, 90, 100, 0}));
 }
@@ -98,12 +99,10 @@ TEST(BrushSquare, ShrinksAndMovesInwardToFitThePicture)
         BrushSquare out;
     };
     const Case cases[] = {
-        {100, 100, 50, 50, 10, {40, 40, 10}},
-        {100, 100, 2, 97, 10, {0, 80, 10}},   // moved inward
-        {30, 8, 15, 4, 10, {11, 0, 4}},       // radius shrinks to half the height
-        {3, 2, 0, 0, 10, {0, 0, 1}},
-        {3, 2, 2, 1, 10, {1, 0, 1}},
-        {1, 1, 0, 0, 10, {0, 0, 0}},          // no room for a square
+        {100, 100, 50, 50, 10, {40, 40, 10}}, {100, 100, 2, 97, 10, {0, 80, 10}}, // moved inward
+        {30, 8, 15, 4, 10, {11, 0, 4}},                                           // radius shrinks to half the height
+        {3, 2, 0, 0, 10, {0, 0, 1}},          {3, 2, 2, 1, 10, {1, 0, 1}},
+        {1, 1, 0, 0, 10, {0, 0, 0}}, // no room for a square
     };
     for (const Case& c : cases) {
         const BrushSquare s = FitBrushSquare(c.w, c.h, c.cx, c.cy, c.r);
@@ -137,9 +136,10 @@ TEST(GradientLine, InterpolatesAndRoundsHalvesToEven)
 
 TEST(GradientLine, SmoothingAveragesThePixelJustBeyondEachEnd)
 {
-    Bitmap24 b = grey(6, 3, {0, 40, 0, 0, 80, 0,  //
-                             20, 99, 7, 7, 99, 60, //
-                             0, 60, 0, 0, 100, 0});
+    Bitmap24 b = grey(6, 3,
+                      {0, 40, 0, 0, 80, 0,   //
+                       20, 99, 7, 7, 99, 60, //
+                       0, 60, 0, 0, 100, 0});
     GradientLine(b, 1, 2, 3, Bgr{7, 7, 7}, Bgr{7, 7, 7}, true);
     // (1,1): (20 + 7 + 40 + 60) >> 2 = 31; (4,1): (7 + 60 + 80 + 100) >> 2 = 61.
     EXPECT_EQ(b.pixel(1, 1).b, 31);
@@ -158,8 +158,8 @@ TEST(RingKernel, AveragesTheSixteenPixelsOnTheSquaresBorder)
     values[12] = 160;
     Bitmap24 b = grey(5, 5, values);
     RingKernel(b);
-    EXPECT_EQ(blues(b), (std::vector<int>{10, 10, 10, 10, 10, 10, 0, 0, 0, 10, 10, 0, 0, 0, 10, 10, 0, 0, 0, 10,
-                                          10, 10, 10, 10, 10}));
+    EXPECT_EQ(blues(b),
+              (std::vector<int>{10, 10, 10, 10, 10, 10, 0, 0, 0, 10, 10, 0, 0, 0, 10, 10, 0, 0, 0, 10, 10, 10, 10, 10, 10}));
     Bitmap24 flat(1, 1, Bgr{77, 78, 79});
     RingKernel(flat);
     EXPECT_EQ(flat.pixel(0, 0), (Bgr{77, 78, 79}));
@@ -190,14 +190,12 @@ TEST(Spheres, AtLeastOneForAnyRectangleAndNothingForAnEmptyOne)
         bool draws;
     };
     const Case cases[] = {
-        {SphereKind::Multi, 5, 5, 45, 13, true},   // n = 20 div 5 = 4
-        {SphereKind::Multi, 5, 5, 10, 9, true},    // n = 2 div 3 = 0: still one
+        {SphereKind::Multi, 5, 5, 45, 13, true},    // n = 20 div 5 = 4
+        {SphereKind::Multi, 5, 5, 10, 9, true},     // n = 2 div 3 = 0: still one
         {SphereKind::Droplet, 10, 3, 14, 40, true}, // higher than wide
-        {SphereKind::Wave, 3, 3, 40, 9, true},
-        {SphereKind::RisingWave, 8, 2, 14, 44, true},
-        {SphereKind::Inter, 30, 30, 5, 5, true},
-        {SphereKind::Multi, 5, 5, 5, 30, false},   // no width
-        {SphereKind::Droplet, 5, 9, 30, 9, false}, // no height
+        {SphereKind::Wave, 3, 3, 40, 9, true},      {SphereKind::RisingWave, 8, 2, 14, 44, true},
+        {SphereKind::Inter, 30, 30, 5, 5, true},    {SphereKind::Multi, 5, 5, 5, 30, false}, // no width
+        {SphereKind::Droplet, 5, 9, 30, 9, false},                                           // no height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
@@ -275,7 +273,8 @@ TEST(TextureCells, TheDraggedSizeUnlessThePictureWouldHoldTooManyCells)
             }
             const int smallerW = cells.width - std::max(1, c.dragW), smallerH = cells.height - std::max(1, c.dragH);
             if (smallerW > 0 && smallerH > 0) {
-                EXPECT_GT(((c.w + smallerW - 1) / smallerW) * (long long)((c.h + smallerH - 1) / smallerH), kMaxTextureCells) << c.name;
+                EXPECT_GT(((c.w + smallerW - 1) / smallerW) * (long long)((c.h + smallerH - 1) / smallerH), kMaxTextureCells)
+                    << c.name;
             }
         }
     }
@@ -286,8 +285,8 @@ TEST(TextureCells, TheDraggedSizeUnlessThePictureWouldHoldTooManyCells)
 TEST(AirBrush, StampShapesByHand)
 {
     TjvAirBrush brush([] { return std::int64_t(0); });
-    EXPECT_TRUE(brush.Stamp().empty());  // until the first change
-    brush.SetSize(9);                     // out of range: ignored, nothing built
+    EXPECT_TRUE(brush.Stamp().empty()); // until the first change
+    brush.SetSize(9);                   // out of range: ignored, nothing built
     brush.SetSize(201);
     EXPECT_EQ(brush.Size(), 40);
     EXPECT_TRUE(brush.Stamp().empty());
@@ -341,11 +340,10 @@ TEST(AirBrush, BlendTable)
         Bgr out;
     };
     const Case cases[] = {
-        {{100, 150, 200}, {0, 0, 255}, 0.5, {50, 75, 228}},      // 227.5 rounds to even
+        {{100, 150, 200}, {0, 0, 255}, 0.5, {50, 75, 228}},       // 227.5 rounds to even
         {{100, 150, 200}, {255, 255, 255}, 0.5, {255, 255, 255}}, // white stamp: stays transparent
         {{255, 255, 255}, {0, 0, 0}, 0.3, {178, 178, 178}},       // 178.5 -> 178
-        {{10, 20, 30}, {40, 50, 60}, 1.0, {40, 50, 60}},
-        {{10, 20, 30}, {40, 50, 60}, 0.1, {13, 23, 33}},
+        {{10, 20, 30}, {40, 50, 60}, 1.0, {40, 50, 60}},          {{10, 20, 30}, {40, 50, 60}, 0.1, {13, 23, 33}},
     };
     for (const Case& c : cases) {
         Bitmap24 result;
@@ -359,7 +357,7 @@ TEST(AirBrush, SpraysBlendedWhereTheStampIsAndKeepsTheCanvasWhereTheBlendIsWhite
     TjvAirBrush brush([] { return std::int64_t(0); });
     brush.SetSize(10);
     brush.SetShape(absSquare);
-    brush.SetColor(rgbColor(253, 255, 255));  // nearly white: with 10 % over white it blends to white
+    brush.SetColor(rgbColor(253, 255, 255)); // nearly white: with 10 % over white it blends to white
     Bitmap24 canvas(30, 30, Bgr{255, 255, 255});
     canvas.setPixel(7, 7, Bgr{0, 0, 0});
     brush.DrawAirBrush(canvas, 10, 10);
@@ -389,8 +387,8 @@ TEST(AirBrush, TimeToDrawOncePerIntervalOnTheInjectedClock)
         bool draws;
     };
     // Interval 100: more than 100 ms must pass since the last spray.
-    const Step steps[] = {{1050, false}, {1100, false}, {1101, true}, {1150, false}, {1201, false}, {1202, true},
-                          {1202, false}, {5000, true}};
+    const Step steps[] = {{1050, false}, {1100, false}, {1101, true},  {1150, false},
+                          {1201, false}, {1202, true},  {1202, false}, {5000, true}};
     for (const Step& s : steps) {
         now = s.at;
         EXPECT_EQ(brush.TimeToDraw(), s.draws) << s.at;
@@ -410,7 +408,7 @@ TEST(ToolGeometry, RotateAndPointBetweenInPolarForm)
     const double pi = std::numbers::pi;
     const Case cases[] = {
         {{0, 0}, {10, 0}, pi / 2, 0.5, {0, 10}, {5, 0}},
-        {{5, 5}, {5, 15}, pi, 0.25, {5, -5}, {5, 7}},    // dx 0 counts as 0.001: y 7.49999
+        {{5, 5}, {5, 15}, pi, 0.25, {5, -5}, {5, 7}}, // dx 0 counts as 0.001: y 7.49999
         {{5, 5}, {5, -5}, -pi / 2, 0.5, {-5, 5}, {5, 0}},
         {{0, 0}, {-6, -8}, 2 * pi, 0.5, {-6, -8}, {-3, -4}},
     };
@@ -451,7 +449,7 @@ TEST(ToolGeometry, SpirographChecksItsRadiiAndClosesAfterFullTurns)
     };
     const Case cases[] = {
         {300, 200, {150, 100}, {160, 100}, "image must be square for spirographs"},
-        {201, 200, {150, 100}, {160, 100}, ""},  // 100 = 100
+        {201, 200, {150, 100}, {160, 100}, ""}, // 100 = 100
         {200, 200, {160, 100}, {210, 100}, "sum of radi to large"},
         {200, 200, {103, 100}, {150, 100}, "both radi must be >5"},
         {200, 200, {160, 100}, {163, 100}, "both radi must be >5"},
@@ -471,8 +469,8 @@ TEST(ToolGeometry, SpirographChecksItsRadiiAndClosesAfterFullTurns)
 
 TEST(ToolGeometry, CubeRecedesTowardTheDepthPoint)
 {
-    EXPECT_EQ(CubeLines(0, 0, 10, 10, {10, 10}).size(), 4u);  // no depth yet: the front face
-    const std::vector<Segment> up = CubeLines(0, 10, 10, 20, {15, 15});  // up and to the right
+    EXPECT_EQ(CubeLines(0, 0, 10, 10, {10, 10}).size(), 4u);            // no depth yet: the front face
+    const std::vector<Segment> up = CubeLines(0, 10, 10, 20, {15, 15}); // up and to the right
     ASSERT_EQ(up.size(), 9u);
     // The hidden corner is the lower left; the others recede by (5, -5).
     EXPECT_EQ(up[4].a, (Point{0, 10}));

@@ -34,8 +34,9 @@ TEST(ArcTan2, AngleFunctionsAreTheExtendedValuesRoundedToSingles)
     auto atanOf = [](float t) { return float(std::atan(static_cast<long double>(t))); };
     auto sinOf = [](float w) { return float(std::sin(static_cast<long double>(w))); };
     auto cosOf = [](float w) { return float(std::cos(static_cast<long double>(w))); };
-    std::vector<float> args = {0.0f, -0.0f, 1.0f, -1.0f, 0.41421356f, 0.41421357f, 2.4142134f, 2.4142137f, 1e-30f, 3e38f,
-                               0.78539819f, 1.5707964f, 3.1415927f, 1048575.9f, 1048576.0f, 1048577.0f, 1e7f, -3e38f};
+    std::vector<float> args = {0.0f,       -0.0f,      1.0f,       -1.0f,      0.41421356f, 0.41421357f,
+                               2.4142134f, 2.4142137f, 1e-30f,     3e38f,      0.78539819f, 1.5707964f,
+                               3.1415927f, 1048575.9f, 1048576.0f, 1048577.0f, 1e7f,        -3e38f};
     // Spread over the magnitudes (2^-20 .. 2^24), both signs.
     std::uint32_t seed = 7;
     for (int k = 0; k < 200000; ++k) {
@@ -71,14 +72,10 @@ TEST(FishEye, InPlaceSamplesPixelsAlreadyWritten)
     // pixels (1, 1), (2, 1), (1, 2), (2, 2) with weights 1/4. In place the later pixels see the
     // ones already written: (1, 1) := 50, (2, 1) := Round((50 + 0 + 0 + 200) / 4) = Round(62.5) = 62,
     // (0, 2) := Round((50 + 62 + 0 + 200) / 4) = 78, (1, 2) := 78, (2, 2) := Round(97.5) = 98.
-    const Bitmap24 start = grey(3, 3, {9, 9, 9,
-                                       9, 0, 0,
-                                       9, 0, 200});
+    const Bitmap24 start = grey(3, 3, {9, 9, 9, 9, 0, 0, 9, 0, 200});
     Bitmap24 b = start;
     TvelPaintFX::FishEye(b, b, 0.0);
-    EXPECT_EQ(blues(b), (std::vector<int>{50, 50, 50,
-                                          50, 50, 62,
-                                          78, 78, 98}));
+    EXPECT_EQ(blues(b), (std::vector<int>{50, 50, 50, 50, 50, 62, 78, 78, 98}));
     // A separate destination (copy-then-write) gives 50 everywhere.
     Bitmap24 dest(3, 3);
     TvelPaintFX::FishEye(start, dest, 0.0);
@@ -90,7 +87,7 @@ TEST(FishEye, CentrePixelSamplesItself)
     Bitmap24 b = grey(2, 2, {1, 2, 3, 4});
     Bitmap24 d(2, 2);
     TvelPaintFX::FishEye(b, d, 0.7);
-    EXPECT_EQ(d.pixel(1, 1).b, 4);  // r = 0 at (1, 1): the point (cx, cy) = (1, 1)
+    EXPECT_EQ(d.pixel(1, 1).b, 4); // r = 0 at (1, 1): the point (cx, cy) = (1, 1)
 }
 
 TEST(Twist, OnePixelSamplesItself)
@@ -101,9 +98,9 @@ TEST(Twist, OnePixelSamplesItself)
     Bitmap24 c = noise(3, 3, 8);
     Bitmap24 d(3, 3);
     TvelPaintFX::Twist(c, d, 1);
-    EXPECT_EQ(d.pixel(1, 1), c.pixel(1, 1));  // the centre (1, 1): r = 0
+    EXPECT_EQ(d.pixel(1, 1), c.pixel(1, 1)); // the centre (1, 1): r = 0
     Bitmap24 e = c;
-    TvelPaintFX::Twist(e, e, 0);  // no-op
+    TvelPaintFX::Twist(e, e, 0); // no-op
     EXPECT_EQ(e, c);
 }
 
@@ -132,20 +129,14 @@ TEST(Rotate, QuarterTurnSeparateAndInPlace)
 {
     // Centre (1, 1), 90 degrees: X = i, Y = 1 - j, so destination (j, i) := source (i, 1 - j);
     // column 2 (Y = -1) is skipped and keeps its colour.
-    const Bitmap24 src = grey(3, 3, {1, 2, 3,
-                                     11, 12, 13,
-                                     21, 22, 23});
+    const Bitmap24 src = grey(3, 3, {1, 2, 3, 11, 12, 13, 21, 22, 23});
     Bitmap24 dest(3, 3);
     TvelPaintFX::Rotate(src, dest, 1, 1, 90.0);
-    EXPECT_EQ(blues(dest), (std::vector<int>{11, 1, 0,
-                                             12, 2, 0,
-                                             13, 3, 0}));
+    EXPECT_EQ(blues(dest), (std::vector<int>{11, 1, 0, 12, 2, 0, 13, 3, 0}));
     // In place, (1, 0) reads (0, 0) after it became 11, (1, 1) reads (1, 0), and so on.
     Bitmap24 b = src;
     TvelPaintFX::Rotate(b, b, 1, 1, 90.0);
-    EXPECT_EQ(blues(b), (std::vector<int>{11, 11, 3,
-                                          12, 11, 13,
-                                          13, 3, 23}));
+    EXPECT_EQ(blues(b), (std::vector<int>{11, 11, 3, 12, 11, 13, 13, 3, 23}));
 }
 
 namespace {
@@ -168,7 +159,8 @@ TEST(Wave, OffsetsOfTheColumnBefore)
     TvelPaintFX::Wave(b, 2, 0, 0);
     const int rows[5] = {4, 4, 5, 6, 5};
     for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 7; ++y) EXPECT_EQ(b.pixel(x, y), y == rows[x] ? before.pixel(x, 2) : before.pixel(x, y)) << x << "," << y;
+        for (int y = 0; y < 7; ++y)
+            EXPECT_EQ(b.pixel(x, y), y == rows[x] ? before.pixel(x, 2) : before.pixel(x, y)) << x << "," << y;
 
     // Mode 1, sin x cos: 0, 0, Round(2 x 0.5) = 1, 0, -1.
     Bitmap24 m1 = before;
@@ -185,7 +177,7 @@ TEST(Wave, LargeHeightChangesNothing)
 {
     Bitmap24 b = noise(6, 7, 1);
     const Bitmap24 before = b;
-    TvelPaintFX::Wave(b, 3, 0, 0);  // 7 - 6 - 1 < 3
+    TvelPaintFX::Wave(b, 3, 0, 0); // 7 - 6 - 1 < 3
     TvelPaintFX::Wave(b, 0, 0, 0);
     TvelPaintFX::Wave(b, -5, 0, 0);
     EXPECT_EQ(b, before);
@@ -216,7 +208,7 @@ TEST(Wings, DeepMovesDownRightSeparateAndSmearsInPlace)
     TvelPaintFX::WingsTouche(t, t, 1.0, 1);
     EXPECT_EQ(t, dest);
     Bitmap24 flyer = src;
-    TvelPaintFX::WingsFlyer(flyer, flyer, 1.0, 1);  // b = 1, e = -tan 0 = 0: as Deep
+    TvelPaintFX::WingsFlyer(flyer, flyer, 1.0, 1); // b = 1, e = -tan 0 = 0: as Deep
     EXPECT_EQ(flyer, b);
 }
 
@@ -229,15 +221,15 @@ TEST(Wings, DownUpFoldAndTheIdentities)
     TvelPaintFX::WingsDown(src, down, 1.0, 1);
     for (int y = 1; y < 3; ++y) {
         EXPECT_EQ(down.pixel(0, y), src.pixel(1, y - 1));
-        EXPECT_EQ(down.pixel(1, y), src.pixel(2, y - 1));  // d = 0 then d = 2: the later wins
+        EXPECT_EQ(down.pixel(1, y), src.pixel(2, y - 1)); // d = 0 then d = 2: the later wins
         EXPECT_EQ(down.pixel(2, y), src.pixel(3, y - 1));
-        EXPECT_EQ(down.pixel(3, y), src.pixel(3, y));      // nothing lands there: the copy
+        EXPECT_EQ(down.pixel(3, y), src.pixel(3, y)); // nothing lands there: the copy
     }
     // Up: row abs(i - 1), column d + 1.
     Bitmap24 up(4, 3);
     TvelPaintFX::WingsUp(src, up, 1.0, 1);
     for (int x = 1; x < 4; ++x) {
-        EXPECT_EQ(up.pixel(x, 0), src.pixel(x - 1, 1));  // i = 1 comes after i = 0
+        EXPECT_EQ(up.pixel(x, 0), src.pixel(x - 1, 1)); // i = 1 comes after i = 0
         EXPECT_EQ(up.pixel(x, 1), src.pixel(x - 1, 2));
         EXPECT_EQ(up.pixel(x, 2), src.pixel(x, 2));
     }
@@ -287,9 +279,7 @@ TEST(Squeeze, RoundAndOneRow)
     const Bitmap24 src = columnIds(6, 3);
     Bitmap24 dest(6, 3);
     TvelPaintFX::Squeeze(src, dest, 2, 12);
-    EXPECT_EQ(blues(dest), (std::vector<int>{0, 0, 0, 0, 0, 0,
-                                             0, 11, 13, 14, 16, 0,
-                                             0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(blues(dest), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 11, 13, 14, 16, 0, 0, 0, 0, 0, 0, 0}));
     Bitmap24 row = noise(7, 1, 1);
     const Bitmap24 before = row;
     for (int mode = 7; mode <= 13; ++mode) TvelPaintFX::Squeeze(row, row, 3, mode);
@@ -303,20 +293,14 @@ TEST(SplitRound, RoundModeSeparateAndInPlace)
     const Bitmap24 src = columnIds(4, 3);
     Bitmap24 dest(4, 3);
     TvelPaintFX::SplitRound(src, dest, 2, 14);
-    EXPECT_EQ(blues(dest), (std::vector<int>{0, 0, 0, 0,
-                                             11, 13, 14, 0,
-                                             0, 0, 0, 0}));
+    EXPECT_EQ(blues(dest), (std::vector<int>{0, 0, 0, 0, 11, 13, 14, 0, 0, 0, 0, 0}));
     Bitmap24 b = src;
     TvelPaintFX::SplitRound(b, b, 2, 14);
-    EXPECT_EQ(blues(b), (std::vector<int>{1, 2, 3, 4,
-                                          11, 13, 14, 14,
-                                          21, 22, 23, 24}));
+    EXPECT_EQ(blues(b), (std::vector<int>{1, 2, 3, 4, 11, 13, 14, 14, 21, 22, 23, 24}));
     // Mode 15 (cos): rows 0 and 2 have w = 2, row 1 none.
     Bitmap24 c = src;
     TvelPaintFX::SplitRound(c, c, 2, 15);
-    EXPECT_EQ(blues(c), (std::vector<int>{1, 3, 4, 4,
-                                          11, 12, 13, 14,
-                                          21, 23, 24, 24}));
+    EXPECT_EQ(blues(c), (std::vector<int>{1, 3, 4, 4, 11, 12, 13, 14, 21, 23, 24, 24}));
 }
 
 TEST(SplitRound, AmountZeroAndOneRow)

@@ -31,8 +31,9 @@ Bitmap24 pattern(int w, int h)
     Bitmap24 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.setPixel(x, y, Bgr{std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)),
-                                 std::uint8_t((x * 7 + y * 13) % 256)});
+            b.setPixel(x, y,
+                       Bgr{std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)),
+                           std::uint8_t((x * 7 + y * 13) % 256)});
     return b;
 }
 
@@ -149,7 +150,8 @@ TEST_F(ControlTest, EachNodeRunsItsRoutineWithItsBars)
         {"Fisheye", 20, 1, [](Bitmap24& b) { TvelPaintFX::FishEye(b, b, 0.2); }},
         {"Wave/Extra", 5, 1, [](Bitmap24& b) { TvelPaintFX::Wave(b, 5, 0, 1); }},
         {"Wave/Inference", 3, 7, [](Bitmap24& b) { TvelPaintFX::Wave(b, 7, 3, 2); }},
-        {"Split Light", 2, 1, [](Bitmap24& b) {
+        {"Split Light", 2, 1,
+         [](Bitmap24& b) {
              TvelDrawImage probe(nullptr, util::TextTable::instance());
              probe.SetPicture(b);
              probe.CopyPictureToRange();
@@ -162,7 +164,8 @@ TEST_F(ControlTest, EachNodeRunsItsRoutineWithItsBars)
         {"Squeeze/Diamond", 30, 1, [](Bitmap24& b) { TvelPaintFX::Squeeze(b, b, 30, 10); }},
         {"Split/Waste", 30, 1, [](Bitmap24& b) { TvelPaintFX::SplitRound(b, b, 30, 15); }},
         {"Shear", 60, 1, [](Bitmap24& b) { TvelDrawImage::Shear(b, 60); }},
-        {"Julia", 40, 20, [](Bitmap24& b) { TvelPaintFX::DrawMandelJulia(b, 16, 40 * 0.028 - 2.25, 20 * 0.009 - 1.5, 0.75, 1.5, false); }},
+        {"Julia", 40, 20,
+         [](Bitmap24& b) { TvelPaintFX::DrawMandelJulia(b, 16, 40 * 0.028 - 2.25, 20 * 0.009 - 1.5, 0.75, 1.5, false); }},
         {"Ripple/Tooth", 5, 1, [](Bitmap24& b) { TvelPaintFX::RippleTooth(b, 5); }},
         {"Ripple/Triangle", 5, 1, [](Bitmap24& b) { TvelPaintFX::RippleTooth(b, 5); }},
         {"Texturize/Overlap", 9, 1, [](Bitmap24& b) { TvelPaintFX::OverlapTexture(b, 9); }},
@@ -202,7 +205,7 @@ TEST_F(ControlTest, ChoosingANodeSetsItsAmountRange)
         const char* node;
         int min, max, position;
     };
-    const Case cases[] = {{"Seamless", 3, 15, 5},   {"Mosaic", 2, 30, 15},   {"Triangles", 5, 127, 19},
+    const Case cases[] = {{"Seamless", 3, 15, 5},      {"Mosaic", 2, 30, 15},     {"Triangles", 5, 127, 19},
                           {"Colors/Red", 0, 255, 128}, {"Wings/Wavy", 1, 400, 1}, {"Posterize", 1, 255, 1},
                           {"Rotate", 0, 360, 0}};
     for (const Case& c : cases) {
@@ -264,7 +267,7 @@ TEST_F(ControlTest, BlendNeedsAClipboardPictureOfTheRangesSize)
     clipboard->clear();
     dialog().ShowPreview(QImage());
     run("Blend", 50);
-    EXPECT_EQ(art.RangeBitmap, picture); // a plain copy
+    EXPECT_EQ(art.RangeBitmap, picture);           // a plain copy
     EXPECT_TRUE(dialog().PreviewImage().isNull()); // the preview is not updated
 
     const Bitmap24 other(16, 12, Bgr{200, 100, 0});
@@ -350,19 +353,19 @@ TEST_F(ControlTest, TheTreeHoldsEveryEffectUnderItsNodeInOrder)
         const QTreeWidgetItem* top = dialog().ETree->topLevelItem(i);
         nodes << top->text(0) + QStringLiteral("=") + QString::number(top->data(0, Qt::UserRole).toInt());
         for (int c = 0; c < top->childCount(); ++c)
-            nodes << top->text(0) + QStringLiteral("/") + top->child(c)->text(0) + QStringLiteral("=")
-                         + QString::number(top->child(c)->data(0, Qt::UserRole).toInt());
+            nodes << top->text(0) + QStringLiteral("/") + top->child(c)->text(0) + QStringLiteral("=") +
+                         QString::number(top->child(c)->data(0, Qt::UserRole).toInt());
     }
-    const QStringList expected = QString(
-        "Posterize=54|Gaussian Blur=3|Split Blur=4|Noise=-1|Noise/Color=5|Noise/Mono=6|Smooth=7|Seamless=8|Mosaic=9|"
-        "Twist=10|Fisheye=11|Wave=-1|Wave/Normal=12|Wave/Extra=13|Wave/Inference=14|Rotate=15|Split Light=16|Wings=-1|"
-        "Wings/Deep=17|Wings/Down=18|Wings/Up=19|Wings/Fold=20|Wings/Touche=21|Wings/Flyer=22|Wings/Flipover=23|"
-        "Wings/Wavy=24|Emboss=25|Colors=-1|Colors/Red=26|Colors/Green=27|Colors/Blue=28|Colors/XRed=29|Colors/XGreen=30|"
-        "Colors/XBlue=31|Squeeze=-1|Squeeze/Horizontal=32|Squeeze/Top=33|Squeeze/Bottom=34|Squeeze/Diamond=35|"
-        "Squeeze/Waste=36|Squeeze/Round=37|Squeeze/Double Round=38|Split=-1|Split/Round=39|Split/Waste=40|Shear=41|"
-        "Plasma=42|MandelBrot=43|Julia=44|Triangles=45|Ripple=0|Ripple/Tooth=46|Ripple/Triangle=47|Ripple/Random=48|"
-        "Texturize=0|Texturize/Tile=49|Texturize/Overlap=50|Map=51|Blend=52|Solarize=53")
-                                   .split(u'|');
+    const QStringList expected =
+        QString("Posterize=54|Gaussian Blur=3|Split Blur=4|Noise=-1|Noise/Color=5|Noise/Mono=6|Smooth=7|Seamless=8|Mosaic=9|"
+                "Twist=10|Fisheye=11|Wave=-1|Wave/Normal=12|Wave/Extra=13|Wave/Inference=14|Rotate=15|Split Light=16|Wings=-1|"
+                "Wings/Deep=17|Wings/Down=18|Wings/Up=19|Wings/Fold=20|Wings/Touche=21|Wings/Flyer=22|Wings/Flipover=23|"
+                "Wings/Wavy=24|Emboss=25|Colors=-1|Colors/Red=26|Colors/Green=27|Colors/Blue=28|Colors/XRed=29|Colors/XGreen=30|"
+                "Colors/XBlue=31|Squeeze=-1|Squeeze/Horizontal=32|Squeeze/Top=33|Squeeze/Bottom=34|Squeeze/Diamond=35|"
+                "Squeeze/Waste=36|Squeeze/Round=37|Squeeze/Double Round=38|Split=-1|Split/Round=39|Split/Waste=40|Shear=41|"
+                "Plasma=42|MandelBrot=43|Julia=44|Triangles=45|Ripple=0|Ripple/Tooth=46|Ripple/Triangle=47|Ripple/Random=48|"
+                "Texturize=0|Texturize/Tile=49|Texturize/Overlap=50|Map=51|Blend=52|Solarize=53")
+            .split(u'|');
     EXPECT_EQ(nodes, expected);
     EXPECT_EQ(dialog().ETree->topLevelItemCount(), 27);
     // Every effect number has its routine; numbers outside 0..54 have none and change nothing.

@@ -35,8 +35,9 @@ Bitmap24 pattern(int w = kSize, int h = kSize)
     Bitmap24 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.setPixel(x, y, Bgr{std::uint8_t(60 + (x * 5) % 120), std::uint8_t(70 + (y * 7) % 110),
-                                 std::uint8_t(90 + ((x + y) * 3) % 100)});
+            b.setPixel(
+                x, y,
+                Bgr{std::uint8_t(60 + (x * 5) % 120), std::uint8_t(70 + (y * 7) % 110), std::uint8_t(90 + ((x + y) * 3) % 100)});
     return b;
 }
 
@@ -77,12 +78,18 @@ Region box(int l, int t, int r, int b)
 {
     return [=](int x, int y) { return x >= std::min(l, r) && x <= std::max(l, r) && y >= std::min(t, b) && y <= std::max(t, b); };
 }
-Region grow(Point a, Point b, int by) { return box(std::min(a.x, b.x) - by, std::min(a.y, b.y) - by, std::max(a.x, b.x) + by, std::max(a.y, b.y) + by); }
+Region grow(Point a, Point b, int by)
+{
+    return box(std::min(a.x, b.x) - by, std::min(a.y, b.y) - by, std::max(a.x, b.x) + by, std::max(a.y, b.y) + by);
+}
 Region disc(Point c, double r)
 {
     return [=](int x, int y) { return std::hypot(x - c.x, y - c.y) <= r; };
 }
-Region either(Region a, Region b) { return [=](int x, int y) { return a(x, y) || b(x, y); }; }
+Region either(Region a, Region b)
+{
+    return [=](int x, int y) { return a(x, y) || b(x, y); };
+}
 
 // Pixels within `tolerance` of the polyline.
 Region nearPath(std::vector<Point> path, double tolerance = 1.5)
@@ -148,7 +155,8 @@ testing::AssertionResult colourDab(const Outcome& o, int mode, Point c, int r)
     for (int y = 0; y < o.after.height(); ++y)
         for (int x = 0; x < o.after.width(); ++x) {
             const double dx = x + 0.5 - c.x, dy = y + 0.5 - c.y;
-            const Bgr want = dx * dx + dy * dy <= double(r) * r ? effects::ColorBrushPixel(mode, o.before.pixel(x, y)) : o.before.pixel(x, y);
+            const Bgr want =
+                dx * dx + dy * dy <= double(r) * r ? effects::ColorBrushPixel(mode, o.before.pixel(x, y)) : o.before.pixel(x, y);
             if (!(o.after.pixel(x, y) == want)) return testing::AssertionFailure() << "pixel " << x << "," << y;
         }
     return testing::AssertionSuccess();
@@ -196,8 +204,9 @@ std::vector<ToolCase> toolCases()
     };
     auto inBox = [](Region r) { return [r](const Outcome& o) { return changesOnlyIn(o, r); }; };
     auto colour = [](int mode) {
-        return ToolCase{nullptr, nothing, {dab({20, 20}, {24, 22})},
-                        [mode](const Outcome& o) { return colourDab(o, mode, {24, 22}, 5); }};
+        return ToolCase{nullptr, nothing, {dab({20, 20}, {24, 22})}, [mode](const Outcome& o) {
+                            return colourDab(o, mode, {24, 22}, 5);
+                        }};
     };
     // The distortion, light and magnifier brushes: one dab of radius 10 about the press point.
     auto centred = [](const Outcome& o) { return changesOnlyIn(o, box(14, 14, 33, 33)); };
@@ -211,7 +220,8 @@ std::vector<ToolCase> toolCases()
             for (int left = 0; left < kSize; left += cw) {
                 bool changed = false;
                 for (int y = top; y < std::min(kSize, top + ch); ++y)
-                    for (int x = left; x < std::min(kSize, left + cw); ++x) changed |= !(o.before.pixel(x, y) == o.after.pixel(x, y));
+                    for (int x = left; x < std::min(kSize, left + cw); ++x)
+                        changed |= !(o.before.pixel(x, y) == o.after.pixel(x, y));
                 if (!changed) return testing::AssertionFailure() << "the cell at " << left << "," << top << " is unchanged";
             }
         return testing::AssertionSuccess();
@@ -393,10 +403,10 @@ std::vector<ToolCase> toolCases()
         // ---- colour brushes: one dab of radius 5 where the mouse moved ----
     };
     const std::pair<const char*, int> colourTools[] = {
-        {"bluebrush", effects::cbBlue},         {"greenbrush", effects::cbGreen},       {"redbrush", effects::cbRed},
-        {"notbluebrush", effects::cbNotBlue},   {"notgreenbrush", effects::cbNotGreen}, {"notredbrush", effects::cbNotRed},
+        {"bluebrush", effects::cbBlue},         {"greenbrush", effects::cbGreen},         {"redbrush", effects::cbRed},
+        {"notbluebrush", effects::cbNotBlue},   {"notgreenbrush", effects::cbNotGreen},   {"notredbrush", effects::cbNotRed},
         {"halfbluebrush", effects::cbHalfBlue}, {"halfgreenbrush", effects::cbHalfGreen}, {"halfredbrush", effects::cbHalfRed},
-        {"darkerbrush", effects::cbDarker},     {"lighterbrush", effects::cbLighter},   {"graybrush", effects::cbGray},
+        {"darkerbrush", effects::cbDarker},     {"lighterbrush", effects::cbLighter},     {"graybrush", effects::cbGray},
         {"rollmixbrush", effects::cbRollMix},
     };
     for (auto [tool, mode] : colourTools) {
@@ -407,11 +417,11 @@ std::vector<ToolCase> toolCases()
     cases.push_back({"smoothbrush", nothing, {dab({20, 20}, {24, 22})}, inBox(disc({24, 22}, 5.5))});
     // The squeezes take the angle in degrees and squeeze a 20-pixel square by at most 10: a steep
     // drag of 6 degrees.
-    for (const char* tool : {"mbHor", "mbTop", "mbBottom", "mbDiamond", "mbWaste", "mbRound", "mbRound2",
-                             "mbSplitRound", "mbSplitWaste"})
+    for (const char* tool :
+         {"mbHor", "mbTop", "mbBottom", "mbDiamond", "mbWaste", "mbRound", "mbRound2", "mbSplitRound", "mbSplitWaste"})
         cases.push_back({tool, nothing, {dab({24, 24}, {25, 34})}, centred});
-    for (const char* tool : {"fisheyefixbrush", "rotatebrush", "twistbrush", "rimplebrush", "brightnessbrush", "contrastbrush", "saturationbrush", "mbVerBox", "mbHorBox", "mbVerOval",
-                             "mbHorOval"})
+    for (const char* tool : {"fisheyefixbrush", "rotatebrush", "twistbrush", "rimplebrush", "brightnessbrush", "contrastbrush",
+                             "saturationbrush", "mbVerBox", "mbHorBox", "mbVerOval", "mbHorOval"})
         cases.push_back({tool, nothing, {drag10}, centred});
     cases.push_back({"fisheyebrush", penWidth(6), {dab({10, 10}, {30, 28})}, inBox(box(24, 22, 35, 33))});
     // The view was magnified over the whole picture (the square about the mouse, clipped) and
@@ -424,13 +434,14 @@ std::vector<ToolCase> toolCases()
     cases.push_back({"zoomkeepbrush", penWidth(8), {stroke(kPath)}, [](const Outcome& o) {
                          if (o.art.Shape() != "freehand" || o.art.Canvas().Pen.Width != 2)
                              return testing::AssertionFailure() << "tool " << o.art.Shape().toStdString();
-                         return changesOnlyIn(o, [](int, int) { return true; }, kSize * kSize / 2);
+                         return changesOnlyIn(
+                             o, [](int, int) { return true; }, kSize * kSize / 2);
                      }});
     for (const char* tool : {"multisphere", "dropletsphere", "wavesphere", "risingwavesphere"})
         cases.push_back({tool, nothing, {stroke(kPath)}, inRect(8)});
     cases.push_back({"intersphere", nothing, {stroke(kPath)}, inRect(1)});
-    for (const char* tool : {"texlines", "texrects", "texovals", "texpoly", "texcurves", "blurlines", "blurrects",
-                             "blurovals", "blurpoly", "blurcurves"})
+    for (const char* tool : {"texlines", "texrects", "texovals", "texpoly", "texcurves", "blurlines", "blurrects", "blurovals",
+                             "blurpoly", "blurcurves"})
         cases.push_back({tool, nothing, {stroke(kPath)}, everyCell});
     cases.push_back({"interprect", nothing, {stroke(kPath)}, [](const Outcome& o) {
                          Bitmap24 expected = o.before;
@@ -438,7 +449,9 @@ std::vector<ToolCase> toolCases()
                          if (!(o.after == expected)) return testing::AssertionFailure() << "not the bilinear fill";
                          return changesOnlyIn(o, box(A.x, A.y, B.x, B.y), 200);
                      }});
-    cases.push_back({"intercolumn", nothing, {stroke(kPath)}, [](const Outcome& o) { return changesOnlyIn(o, box(A.x, A.y, B.x, B.y), 200); }});
+    cases.push_back({"intercolumn", nothing, {stroke(kPath)}, [](const Outcome& o) {
+                         return changesOnlyIn(o, box(A.x, A.y, B.x, B.y), 200);
+                     }});
     return cases;
 }
 
@@ -520,7 +533,7 @@ TEST_F(DrawToolsTest, MultiClickToolsAdvanceTheirStageNames)
     struct Case {
         const char* tool;
         std::vector<Gesture> gestures;
-        std::vector<const char*> stages;  // Shape after each gesture
+        std::vector<const char*> stages; // Shape after each gesture
     };
     const Case cases[] = {
         {"chord", {stroke(kPath), click({40, 20}), click({20, 40}), stroke(kPath)}, {"chord1", "chord2", "chord3", "chord1"}},
@@ -549,13 +562,20 @@ TEST_F(DrawToolsTest, EveryToolNameAndStageNameSelectsItsTool)
     // The tool list's names and the line styles, each a tool of its own; a stage name selects its
     // tool in that stage. Names without such a tool or stage draw nothing (UnknownToolDoesNothing).
     QStringList names = art.ToolList;
-    names << "rotatetext" << "spray" << "waveline" << "fastwaveline" << "colorwaveline" << "borderwaveline" << "decoline";
+    names << "rotatetext"
+          << "spray"
+          << "waveline"
+          << "fastwaveline"
+          << "colorwaveline"
+          << "borderwaveline"
+          << "decoline";
     for (const QString& name : names) {
         EXPECT_TRUE(effectsui::FindTool(name)) << name.toStdString();
         art.SetShape(name);
         EXPECT_EQ(art.Shape(), name);
     }
-    for (const char* stage : {"chord1", "chord2", "chord3", "pie3", "arc2", "bezier1", "bezier2", "skewrect2", "triangle1", "cube2"}) {
+    for (const char* stage :
+         {"chord1", "chord2", "chord3", "pie3", "arc2", "bezier1", "bezier2", "skewrect2", "triangle1", "cube2"}) {
         art.SetShape(stage);
         EXPECT_EQ(art.Shape(), stage);
     }
@@ -785,7 +805,7 @@ TEST_F(DrawToolsTest, AirBrushSpraysOncePerIntervalOfTheInjectedClock)
     art.SetShape("airbrush");
     auto sprayedAt = [&](int x) { return art.Picture().pixel(x, 24) == (Bgr{0, 0, 0}); };
     send(art, QEvent::MouseButtonPress, {5, 24}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    now = 50;  // within the interval: nothing
+    now = 50; // within the interval: nothing
     send(art, QEvent::MouseMove, {10, 24}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     now = 101;
     send(art, QEvent::MouseMove, {20, 24}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -827,7 +847,7 @@ TEST_F(DrawToolsTest, RangeMoveLeavesNoTrailAndRangeSmearDoes)
         return std::pair{before, control.Picture()};
     };
     auto [before, moved] = run("rangemove");
-    EXPECT_EQ(moved.pixel(20, 20), before.pixel(20, 20));  // the first place is clean again
+    EXPECT_EQ(moved.pixel(20, 20), before.pixel(20, 20)); // the first place is clean again
     EXPECT_NE(moved.pixel(32, 20), before.pixel(32, 20));
     auto [before2, smeared] = run("rangesmear");
     EXPECT_NE(smeared.pixel(26, 21), before2.pixel(26, 21));
@@ -923,7 +943,13 @@ TEST_F(DrawToolsTest, EveryToolWorksAtEveryCornerOfTinyPictures)
 {
     // Run under the sanitizers: nothing reads or writes outside the bitmap.
     QStringList tools = art.ToolList;
-    tools << "rotatetext" << "spray" << "waveline" << "fastwaveline" << "colorwaveline" << "borderwaveline" << "decoline";
+    tools << "rotatetext"
+          << "spray"
+          << "waveline"
+          << "fastwaveline"
+          << "colorwaveline"
+          << "borderwaveline"
+          << "decoline";
     struct Size {
         int w, h;
     };

@@ -108,4 +108,3 @@ inline void drag(QSlider* bar, int value)
     bar->setValue(value);
     bar->setSliderDown(false);
 }
-

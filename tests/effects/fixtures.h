@@ -70,7 +70,8 @@ inline Bitmap24 photo(int w, int h, std::uint32_t seed)
         for (int x = 0; x < w; ++x) {
             int n = int(gen() % 17) - 8;
             auto c = [&](int v) { return std::uint8_t(std::clamp(v + n, 0, 255)); };
-            b.setPixel(x, y, Bgr{c(x * 255 / std::max(1, w - 1)), c(y * 255 / std::max(1, h - 1)), c(((x / 5 + y / 7) % 2) * 200 + 20)});
+            b.setPixel(
+                x, y, Bgr{c(x * 255 / std::max(1, w - 1)), c(y * 255 / std::max(1, h - 1)), c(((x / 5 + y / 7) % 2) * 200 + 20)});
         }
     return b;
 }

@@ -148,8 +148,8 @@ TEST_F(ViewerTest, EditPictureOpensTheViewerWithThePictureFittedAndEveryButtonLe
         v.HelpBitBtn->click();
         platform::ProgramTable::instance().loadFromEnvironment();
         ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-            "Unable to start internet browser! Make sure you have it properly set-up on your system!\nThe help could not be opened"));
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith("Unable to start internet browser! Make sure you have it properly set-up "
+                                                        "on your system!\nThe help could not be opened"));
     });
     EXPECT_FALSE(form->fullsizeForm().isVisible());
 
@@ -250,7 +250,8 @@ TEST_F(ViewerTest, CutAndUndoKeepTheChosenSizeAndCentreThePicture)
         if (mode == imaging::smNormal) {
             EXPECT_EQ(p->DstWidth(), p->BitmapWidth());
         } else {
-            const double scale = std::min(double(p->ClientWidth()) / p->BitmapWidth(), double(p->ClientHeight()) / p->BitmapHeight());
+            const double scale =
+                std::min(double(p->ClientWidth()) / p->BitmapWidth(), double(p->ClientHeight()) / p->BitmapHeight());
             EXPECT_NEAR(p->DstWidth(), p->BitmapWidth() * scale, 1.0);
         }
     };
@@ -393,7 +394,8 @@ TEST_F(ViewerTest, TurnButtonsTurnTheWayTheirHintsSay)
         {"main window, rotate right", [this](TFullsizeForm&) { return form->SpeedButton5; }, 604, {40, 60}, TopRight},
     };
     auto redCorner = [](const QImage& image) {
-        const QPoint corners[] = {{4, 4}, {image.width() - 5, 4}, {4, image.height() - 5}, {image.width() - 5, image.height() - 5}};
+        const QPoint corners[] = {
+            {4, 4}, {image.width() - 5, 4}, {4, image.height() - 5}, {image.width() - 5, image.height() - 5}};
         int found = -1;
         for (int i = 0; i < 4; ++i) {
             const QRgb p = image.pixel(corners[i]);
@@ -479,8 +481,10 @@ TEST_F(ViewerTest, SharpenAndSoftenChangeTheEdgesTheWayTheBarSays)
             });
             v.SharpenBitBtn->click();
             const double after = edgeEnergy(fileImage());
-            if (c.sharper) EXPECT_GT(after, before * 1.2);
-            else EXPECT_LT(after, before * 0.8);
+            if (c.sharper)
+                EXPECT_GT(after, before * 1.2);
+            else
+                EXPECT_LT(after, before * 0.8);
             EXPECT_EQ(imageOf(v.PixImage1), imageOf(form->PixImage2));
             EXPECT_TRUE(v.UndoBitBtn->isEnabled());
             v.UndoBitBtn->click();
@@ -497,12 +501,14 @@ TEST_F(ViewerTest, AWriteThatFailsLeavesThePictureAndTheUndoStackAsTheyWere)
         std::function<void(TFullsizeForm&)> edit;
     };
     const Case cases[] = {
-        {"cut", [](TFullsizeForm& v) {
+        {"cut",
+         [](TFullsizeForm& v) {
              mark(v, clientOf(v, 10, 10), clientOf(v, 390, 290));
              v.CutBitBtn->click();
          }},
         {"turn", [](TFullsizeForm& v) { v.SpeedButton5->click(); }},
-        {"sharpen", [this](TFullsizeForm& v) {
+        {"sharpen",
+         [this](TFullsizeForm& v) {
              dialogs.modalScript.push_back([](QDialog& d) {
                  auto& f = static_cast<TPixEffectsForm&>(d);
                  f.FormActivate();
@@ -512,7 +518,8 @@ TEST_F(ViewerTest, AWriteThatFailsLeavesThePictureAndTheUndoStackAsTheyWere)
              });
              v.SharpenBitBtn->click();
          }},
-        {"effect", [this](TFullsizeForm& v) {
+        {"effect",
+         [this](TFullsizeForm& v) {
              v.EffekteBitBtn->click();
              dialog().SelectEffect("Noise/Color");
              dialog().EListClick();

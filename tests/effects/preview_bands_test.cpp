@@ -66,11 +66,10 @@ TEST(EffectBands, EveryBandedEffectGivesTheBytesOfOneThread)
     // Heights that split into bands of uneven length; Mosaic's blocks smaller than a band,
     // larger than one, and larger than the picture; Plasma displacing across band edges.
     const Case cases[] = {
-        {54, 40, 0},  {7, 5, 0},     {9, 2, 0},     {9, 7, 0},    {9, 30, 0},    {9, 500, 0},   {16, 3, 0},
-        {25, 0, 0},   {26, 200, 60}, {27, 200, 60}, {28, 90, 10}, {29, 200, 60}, {30, 150, 20}, {31, 255, 0},
-        {42, 40, 10}, {42, 100, 37}, {42, 5, 300},  {53, 100, 0}, {0, 80, 0},    {0, -90, 0},   {1, 400, 0},
-        {2, 60, 0},   {2, -120, 0},  {43, 50, 40},  {43, 0, 100}, {44, 70, 20}, {41, 0, 0},   {41, 37, 0},
-        {41, 100, 0},
+        {54, 40, 0},   {7, 5, 0},     {9, 2, 0},    {9, 7, 0},     {9, 30, 0},    {9, 500, 0},  {16, 3, 0},   {25, 0, 0},
+        {26, 200, 60}, {27, 200, 60}, {28, 90, 10}, {29, 200, 60}, {30, 150, 20}, {31, 255, 0}, {42, 40, 10}, {42, 100, 37},
+        {42, 5, 300},  {53, 100, 0},  {0, 80, 0},   {0, -90, 0},   {1, 400, 0},   {2, 60, 0},   {2, -120, 0}, {43, 50, 40},
+        {43, 0, 100},  {44, 70, 20},  {41, 0, 0},   {41, 37, 0},   {41, 100, 0},
     };
     std::set<int> covered;
     for (const Bitmap24& picture : {photo(67, 201), photo(130, 97), photo(9, 1)}) {
@@ -113,8 +112,8 @@ TEST(EffectBands, AWholeEffectStartsFromTheWholePictureInAKeptWorkingCopy)
             Bitmap24 one = picture;
             effect.run(one, args);
             for (int threads : {1, 3, 8}) {
-                SCOPED_TRACE(testing::Message() << "effect " << fxId << ", " << picture.width() << "x" << picture.height()
-                                                << ", " << threads << " threads");
+                SCOPED_TRACE(testing::Message() << "effect " << fxId << ", " << picture.width() << "x" << picture.height() << ", "
+                                                << threads << " threads");
                 Bitmap24 kept(picture.width(), picture.height(), Bgr{1, 2, 3}), other(5, 5, Bgr{4, 5, 6});
                 kept.transparent = other.transparent = true;
                 for (Bitmap24* dest : {&kept, &other}) {
@@ -225,7 +224,7 @@ TEST(SmallCopyPreview, TheBandedShrinkGivesTheBytesOfOneThread)
     struct Case {
         int w, h, toW, toH;
     };
-    const Case cases[] = {{1600, 900, 199, 112}, {517, 291, 199, 113}, {300, 7, 1, 1}, {45, 33, 45, 5},
+    const Case cases[] = {{1600, 900, 199, 112}, {517, 291, 199, 113}, {300, 7, 1, 1},  {45, 33, 45, 5},
                           {640, 20, 9, 2},       {1, 1, 1, 1},         {13, 9, 40, 29}, {150, 101, 160, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.toW << "x" << c.toH);
@@ -236,7 +235,8 @@ TEST(SmallCopyPreview, TheBandedShrinkGivesTheBytesOfOneThread)
         ASSERT_EQ(sdk::PX_SizeBitmap(&handle, c.toW, c.toH, sdk::sizeFiltered), sdk::PX_SUCCESS);
         Bitmap24 expected(c.toW, c.toH);
         for (int y = 0; y < c.toH; ++y) std::memcpy(expected.row(y), handle.row(y), expected.stride());
-        for (int threads : {1, 3, 8}) EXPECT_EQ(effectsui::ScaledDown(full, c.toW, c.toH, threads), expected) << threads << " threads";
+        for (int threads : {1, 3, 8})
+            EXPECT_EQ(effectsui::ScaledDown(full, c.toW, c.toH, threads), expected) << threads << " threads";
     }
 }
 

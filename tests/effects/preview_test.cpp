@@ -114,17 +114,59 @@ TEST_F(PreviewTest, EveryEffectOfTheTreePreviewsWhatSaveWrites)
         int amount;
     };
     const Case cases[] = {
-        {"Posterize", 60}, {"Gaussian Blur", 6}, {"Split Blur", 12}, {"Noise/Color", 120}, {"Noise/Mono", 120},
-        {"Smooth", 10}, {"Seamless", 5}, {"Mosaic", 20}, {"Twist", 20}, {"Fisheye", 60}, {"Wave/Normal", 60},
-        {"Wave/Extra", 60}, {"Wave/Inference", 5}, {"Rotate", 30}, {"Split Light", 3}, {"Wings/Deep", 150},
-        {"Wings/Down", 150}, {"Wings/Up", 150}, {"Wings/Fold", 150}, {"Wings/Touche", 150}, {"Wings/Flyer", 150},
-        {"Wings/Flipover", 150}, {"Wings/Wavy", 150}, {"Emboss", 50}, {"Colors/Red", 150}, {"Colors/Green", 150},
-        {"Colors/Blue", 150}, {"Colors/XRed", 150}, {"Colors/XGreen", 150}, {"Colors/XBlue", 150},
-        {"Squeeze/Horizontal", 120}, {"Squeeze/Top", 120}, {"Squeeze/Bottom", 120}, {"Squeeze/Diamond", 120},
-        {"Squeeze/Waste", 120}, {"Squeeze/Round", 120}, {"Squeeze/Double Round", 120}, {"Split/Round", 120},
-        {"Split/Waste", 120}, {"Shear", 40}, {"Plasma", 40}, {"MandelBrot", 50}, {"Julia", 50}, {"Triangles", 40},
-        {"Ripple", 30}, {"Ripple/Tooth", 40}, {"Ripple/Triangle", 40}, {"Ripple/Random", 40}, {"Texturize/Tile", 40},
-        {"Texturize/Overlap", 40}, {"Map", 40}, {"Blend", 60}, {"Solarize", 128},
+        {"Posterize", 60},
+        {"Gaussian Blur", 6},
+        {"Split Blur", 12},
+        {"Noise/Color", 120},
+        {"Noise/Mono", 120},
+        {"Smooth", 10},
+        {"Seamless", 5},
+        {"Mosaic", 20},
+        {"Twist", 20},
+        {"Fisheye", 60},
+        {"Wave/Normal", 60},
+        {"Wave/Extra", 60},
+        {"Wave/Inference", 5},
+        {"Rotate", 30},
+        {"Split Light", 3},
+        {"Wings/Deep", 150},
+        {"Wings/Down", 150},
+        {"Wings/Up", 150},
+        {"Wings/Fold", 150},
+        {"Wings/Touche", 150},
+        {"Wings/Flyer", 150},
+        {"Wings/Flipover", 150},
+        {"Wings/Wavy", 150},
+        {"Emboss", 50},
+        {"Colors/Red", 150},
+        {"Colors/Green", 150},
+        {"Colors/Blue", 150},
+        {"Colors/XRed", 150},
+        {"Colors/XGreen", 150},
+        {"Colors/XBlue", 150},
+        {"Squeeze/Horizontal", 120},
+        {"Squeeze/Top", 120},
+        {"Squeeze/Bottom", 120},
+        {"Squeeze/Diamond", 120},
+        {"Squeeze/Waste", 120},
+        {"Squeeze/Round", 120},
+        {"Squeeze/Double Round", 120},
+        {"Split/Round", 120},
+        {"Split/Waste", 120},
+        {"Shear", 40},
+        {"Plasma", 40},
+        {"MandelBrot", 50},
+        {"Julia", 50},
+        {"Triangles", 40},
+        {"Ripple", 30},
+        {"Ripple/Tooth", 40},
+        {"Ripple/Triangle", 40},
+        {"Ripple/Random", 40},
+        {"Texturize/Tile", 40},
+        {"Texturize/Overlap", 40},
+        {"Map", 40},
+        {"Blend", 60},
+        {"Solarize", 128},
     };
     std::vector<QImage> previews;
     QStringList saved, names;
@@ -138,7 +180,8 @@ TEST_F(PreviewTest, EveryEffectOfTheTreePreviewsWhatSaveWrites)
         saveAndKeep(saved.back());
     }
     const std::vector<QImage> scaled = scaledByMagick(saved, QSize(199, 112));
-    for (qsizetype i = 0; i < names.size(); ++i) EXPECT_GE(psnr(previews[std::size_t(i)], scaled[std::size_t(i)]), 30.0) << names[i].toStdString();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_GE(psnr(previews[std::size_t(i)], scaled[std::size_t(i)]), 30.0) << names[i].toStdString();
     clipboard->clear();
 }
 

@@ -34,13 +34,17 @@ void compare(Mine mine, Ref ref, const char* what)
 TEST(AgainstReference, ToneEffects)
 {
     for (int amount : {-255, -100, -1, 0, 1, 77, 255, 1000, -100000}) {
-        compare([&](Bitmap24& b) { TvelPaintFX::Lightness(b, amount); }, [&](Bitmap24& b) { fx_ref::Lightness(b, amount); }, "lightness");
-        compare([&](Bitmap24& b) { TvelPaintFX::Contrast(b, amount); }, [&](Bitmap24& b) { fx_ref::Contrast(b, amount); }, "contrast");
+        compare([&](Bitmap24& b) { TvelPaintFX::Lightness(b, amount); }, [&](Bitmap24& b) { fx_ref::Lightness(b, amount); },
+                "lightness");
+        compare([&](Bitmap24& b) { TvelPaintFX::Contrast(b, amount); }, [&](Bitmap24& b) { fx_ref::Contrast(b, amount); },
+                "contrast");
     }
     for (int amount : {0, 1, 100, 250, 255, 256, 500, 100000, -300})
-        compare([&](Bitmap24& b) { TvelPaintFX::Saturation(b, amount); }, [&](Bitmap24& b) { fx_ref::Saturation(b, amount); }, "saturation");
+        compare([&](Bitmap24& b) { TvelPaintFX::Saturation(b, amount); }, [&](Bitmap24& b) { fx_ref::Saturation(b, amount); },
+                "saturation");
     for (int step : {1, 2, 3, 7, 100, 255, 1000, -3})
-        compare([&](Bitmap24& b) { TvelPaintFX::Posterize(b, b, step); }, [&](Bitmap24& b) { fx_ref::Posterize(b, step); }, "posterize");
+        compare([&](Bitmap24& b) { TvelPaintFX::Posterize(b, b, step); }, [&](Bitmap24& b) { fx_ref::Posterize(b, step); },
+                "posterize");
     compare([](Bitmap24& b) { TvelPaintFX::Emboss(b); }, [](Bitmap24& b) { fx_ref::Emboss(b); }, "emboss");
 }
 
@@ -49,12 +53,30 @@ TEST(AgainstReference, NoiseDrawsTheSameNumbersInTheSameOrder)
     for (std::uint32_t amount : {0u, 1u, 2u, 3u, 50u, 255u, 511u, 70000u, 0xFFFFFFFFu}) {
         for (std::uint32_t seed : {0u, 12345u, 0xDEADBEEFu}) {
             std::uint32_t after = 0;
-            compare([&](Bitmap24& b) { SetRandSeed(seed); TvelPaintFX::AddColorNoise(b, amount); after = RandSeed(); },
-                    [&](Bitmap24& b) { SetRandSeed(seed); fx_ref::AddColorNoise(b, amount); EXPECT_EQ(RandSeed(), after); },
-                    "colour noise");
-            compare([&](Bitmap24& b) { SetRandSeed(seed); TvelPaintFX::AddMonoNoise(b, amount); after = RandSeed(); },
-                    [&](Bitmap24& b) { SetRandSeed(seed); fx_ref::AddMonoNoise(b, amount); EXPECT_EQ(RandSeed(), after); },
-                    "mono noise");
+            compare(
+                [&](Bitmap24& b) {
+                    SetRandSeed(seed);
+                    TvelPaintFX::AddColorNoise(b, amount);
+                    after = RandSeed();
+                },
+                [&](Bitmap24& b) {
+                    SetRandSeed(seed);
+                    fx_ref::AddColorNoise(b, amount);
+                    EXPECT_EQ(RandSeed(), after);
+                },
+                "colour noise");
+            compare(
+                [&](Bitmap24& b) {
+                    SetRandSeed(seed);
+                    TvelPaintFX::AddMonoNoise(b, amount);
+                    after = RandSeed();
+                },
+                [&](Bitmap24& b) {
+                    SetRandSeed(seed);
+                    fx_ref::AddMonoNoise(b, amount);
+                    EXPECT_EQ(RandSeed(), after);
+                },
+                "mono noise");
         }
     }
 }
@@ -84,14 +106,36 @@ TEST(AgainstReference, SplitBlurMosaicMap)
 TEST(AgainstReference, FishEyeAndTwistInPlaceAndSeparate)
 {
     for (double k : {0.0, 0.3, 0.5, 1.0, 2.0, -0.4}) {
-        compare([&](Bitmap24& b) { TvelPaintFX::FishEye(b, b, k); }, [&](Bitmap24& b) { fx_ref::FishEye(b, b, k); }, "fisheye in place");
-        compare([&](Bitmap24& b) { Bitmap24 d(b.width(), b.height()); TvelPaintFX::FishEye(b, d, k); b = d; },
-                [&](Bitmap24& b) { Bitmap24 d(b.width(), b.height()); fx_ref::FishEye(b, d, k); b = d; }, "fisheye");
+        compare([&](Bitmap24& b) { TvelPaintFX::FishEye(b, b, k); }, [&](Bitmap24& b) { fx_ref::FishEye(b, b, k); },
+                "fisheye in place");
+        compare(
+            [&](Bitmap24& b) {
+                Bitmap24 d(b.width(), b.height());
+                TvelPaintFX::FishEye(b, d, k);
+                b = d;
+            },
+            [&](Bitmap24& b) {
+                Bitmap24 d(b.width(), b.height());
+                fx_ref::FishEye(b, d, k);
+                b = d;
+            },
+            "fisheye");
     }
     for (int a : {1, 2, 7, 50, -9}) {
-        compare([&](Bitmap24& b) { TvelPaintFX::Twist(b, b, a); }, [&](Bitmap24& b) { fx_ref::Twist(b, b, a); }, "twist in place");
-        compare([&](Bitmap24& b) { Bitmap24 d(b.width(), b.height()); TvelPaintFX::Twist(b, d, a); b = d; },
-                [&](Bitmap24& b) { Bitmap24 d(b.width(), b.height()); fx_ref::Twist(b, d, a); b = d; }, "twist");
+        compare([&](Bitmap24& b) { TvelPaintFX::Twist(b, b, a); }, [&](Bitmap24& b) { fx_ref::Twist(b, b, a); },
+                "twist in place");
+        compare(
+            [&](Bitmap24& b) {
+                Bitmap24 d(b.width(), b.height());
+                TvelPaintFX::Twist(b, d, a);
+                b = d;
+            },
+            [&](Bitmap24& b) {
+                Bitmap24 d(b.width(), b.height());
+                fx_ref::Twist(b, d, a);
+                b = d;
+            },
+            "twist");
     }
 }
 
@@ -100,8 +144,16 @@ TEST(AgainstReference, InPlaceDiffersFromCopyThenWrite)
     // On a real picture the dialog's in-place run and a copy-then-write run give different
     // pictures for the routines that read what they wrote.
     const Bitmap24 pic = photo(40, 30, 7);
-    auto inPlace = [&](auto f) { Bitmap24 b = pic; f(b, b); return b; };
-    auto copied = [&](auto f) { Bitmap24 d(pic.width(), pic.height()); f(pic, d); return d; };
+    auto inPlace = [&](auto f) {
+        Bitmap24 b = pic;
+        f(b, b);
+        return b;
+    };
+    auto copied = [&](auto f) {
+        Bitmap24 d(pic.width(), pic.height());
+        f(pic, d);
+        return d;
+    };
     auto twist = [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::Twist(s, d, 20); };
     auto fish = [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::FishEye(s, d, 0.5); };
     auto rotate = [](const Bitmap24& s, Bitmap24& d) { TvelPaintFX::Rotate(s, d, 20, 15, 30.0); };

@@ -55,7 +55,7 @@ TEST(Resample, KernelValues)
     EXPECT_EQ(Lanczos3Filter(0.0f), 1.0f);
     EXPECT_NEAR(Lanczos3Filter(1.0f), 0.0f, 1e-7);
     EXPECT_NEAR(MitchellFilter(0.0f), 8.0f / 9.0f, 1e-7);
-    EXPECT_NEAR(MitchellFilter(1.0f), 1.0f / 18.0f, 1e-6);  // single precision cancels here
+    EXPECT_NEAR(MitchellFilter(1.0f), 1.0f / 18.0f, 1e-6); // single precision cancels here
     EXPECT_EQ(MitchellFilter(2.0f), 0.0f);
 }
 
@@ -65,7 +65,7 @@ TEST(Resample, EnlargeTwoToThreeWithTriangle)
     Bitmap24 src = grey(2, 1, {0, 100});
     EXPECT_EQ(blues(stretch(src, 3, 1, "Triangle")), (std::vector<int>{0, 50, 100}));
     Bitmap24 odd = grey(2, 1, {0, 101});
-    EXPECT_EQ(blues(stretch(odd, 3, 1, "Triangle")), (std::vector<int>{0, 50, 101}));  // Round(50.5) = 50
+    EXPECT_EQ(blues(stretch(odd, 3, 1, "Triangle")), (std::vector<int>{0, 50, 101})); // Round(50.5) = 50
     Bitmap24 col = grey(1, 2, {40, 0});
     EXPECT_EQ(blues(stretch(col, 1, 3, "Triangle")), (std::vector<int>{40, 20, 0}));
     Bitmap24 oddCol = grey(1, 2, {0, 101});
@@ -138,8 +138,8 @@ TEST(Resample, KernelWeightsAgreeWithImageMagick)
 {
     if (!testsupport::haveHostProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::pair<const char*, const char*> pairs[] = {
-        {"Box", "Box"},       {"Triangle", "Triangle"}, {"Hermite", "Hermite"}, {"Bell", "Quadratic"},
-        {"B-Spline", "Spline"}, {"Lanczos3", "Lanczos"}, {"Mitchell", "Mitchell"},
+        {"Box", "Box"},         {"Triangle", "Triangle"}, {"Hermite", "Hermite"},   {"Bell", "Quadratic"},
+        {"B-Spline", "Spline"}, {"Lanczos3", "Lanczos"},  {"Mitchell", "Mitchell"},
     };
     for (const auto& [ours, theirs] : pairs) {
         const ResampleFilterRecord rec = filterNamed(ours);
@@ -156,7 +156,7 @@ TEST(Resample, KernelWeightsAgreeWithImageMagick)
         }
         ASSERT_NEAR(support, rec.support, 1e-6) << theirs;
         ASSERT_GT(rows.size(), 10) << theirs;
-        rows.removeLast();  // the closing "support 0" line for graphing, not a weight
+        rows.removeLast(); // the closing "support 0" line for graphing, not a weight
         // ImageMagick steps x from 0 by 0.01f in double precision; step the same way.
         double x = 0.0;
         double worst = 0;

@@ -19,12 +19,34 @@ using namespace fx_test;
 namespace {
 
 const std::pair<int, int> tiny[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {1, 2}, {2, 1}, {3, 3}, {4, 7}, {0, 0}, {0, 3}};
-const int ints[] = {INT_MIN, INT_MIN + 1, -1000, -255, -31, -3, -2, -1, 0, 1, 2, 3, 4, 5, 7, 15, 19, 30, 50, 100,
-                    127, 128, 254, 255, 256, 300, 360, 400, 500, 1000, 100000, INT_MAX - 1, INT_MAX};
-const double reals[] = {0.0, -0.0, 1e-300, -1e-300, 0.01, 0.5, 0.6366197723675814, 1.0, 1.5707963267948966, 2.0, 3.0,
-                        -1.0, -2.5, 90.0, 180.0, 360.0, 400.0, 1e6, -1e6, 1e300, -1e300,
-                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+const int ints[] = {INT_MIN, INT_MIN + 1, -1000, -255, -31, -3,  -2,  -1,   0,      1,           2,
+                    3,       4,           5,     7,    15,  19,  30,  50,   100,    127,         128,
+                    254,     255,         256,   300,  360, 400, 500, 1000, 100000, INT_MAX - 1, INT_MAX};
+const double reals[] = {0.0,
+                        -0.0,
+                        1e-300,
+                        -1e-300,
+                        0.01,
+                        0.5,
+                        0.6366197723675814,
+                        1.0,
+                        1.5707963267948966,
+                        2.0,
+                        3.0,
+                        -1.0,
+                        -2.5,
+                        90.0,
+                        180.0,
+                        360.0,
+                        400.0,
+                        1e6,
+                        -1e6,
+                        1e300,
+                        -1e300,
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::denorm_min()};
 
 template <typename F>
 void onEachTiny(F f)

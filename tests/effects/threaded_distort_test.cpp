@@ -41,7 +41,8 @@ std::vector<Case> cases(int w, int h)
 {
     std::vector<Case> out;
     for (int a : {1, 2, 10, 50, -9, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
-        out.push_back({"Twist " + std::to_string(a), [a](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Twist(s, d, a, t); },
+        out.push_back({"Twist " + std::to_string(a),
+                       [a](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Twist(s, d, a, t); },
                        [a](const Bitmap24& s, Bitmap24& d) { fx_ref::Twist(s, d, a); },
                        [a](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Twist(s, d, a, t, Reads::AsInPlace); }});
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -58,17 +59,16 @@ std::vector<Case> cases(int w, int h)
     };
     for (Turn r : {Turn{w / 2, h / 2, 30.0}, Turn{0, 0, 90.0}, Turn{-50, h / 3, 45.0}, Turn{3 * w, -h, 200.0},
                    Turn{w / 2, h / 2, 0.0}, Turn{1, 1, -720.5}, Turn{w - 1, h - 1, 1e9}, Turn{2, 2, nan}})
-        out.push_back({"Rotate " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.angle),
-                       [r](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t); },
-                       [r](const Bitmap24& s, Bitmap24& d) { fx_ref::Rotate(s, d, r.x, r.y, r.angle); },
-                       [r](const Bitmap24& s, Bitmap24& d, int t) {
-                           TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t, Reads::AsInPlace);
-                       }});
+        out.push_back(
+            {"Rotate " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.angle),
+             [r](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t); },
+             [r](const Bitmap24& s, Bitmap24& d) { fx_ref::Rotate(s, d, r.x, r.y, r.angle); },
+             [r](const Bitmap24& s, Bitmap24& d, int t) { TvelPaintFX::Rotate(s, d, r.x, r.y, r.angle, t, Reads::AsInPlace); }});
     // The wings, in the reference's order of kinds: the bar's period 1..400 and the extra bar's
     // scale 1..300, with a fraction and a negative scale beside them.
     using WingsFn = void (*)(const Bitmap24&, Bitmap24&, double, int, int);
-    const WingsFn wings[] = {&TvelPaintFX::WingsDeep,   &TvelPaintFX::WingsDown,  &TvelPaintFX::WingsUp,
-                             &TvelPaintFX::WingsFold,   &TvelPaintFX::WingsTouche, &TvelPaintFX::WingsFlyer,
+    const WingsFn wings[] = {&TvelPaintFX::WingsDeep,     &TvelPaintFX::WingsDown,   &TvelPaintFX::WingsUp,
+                             &TvelPaintFX::WingsFold,     &TvelPaintFX::WingsTouche, &TvelPaintFX::WingsFlyer,
                              &TvelPaintFX::WingsFlipover, &TvelPaintFX::WingsWavy};
     for (int kind = 0; kind < 8; ++kind)
         for (int a : {1, 3, 40, 150, 400})
@@ -97,8 +97,8 @@ TEST(ThreadedDistortions, SameBytesAsThePlainVersionsInPlaceAndSeparate)
             const bool rotate = c.name.rfind("Rotate", 0) == 0;
             if (rotate) c.ref(picture, refWider);
             for (int threads : threadCounts) {
-                const std::string at = c.name + " " + std::to_string(w) + "x" + std::to_string(h) + ", " +
-                                       std::to_string(threads) + " threads";
+                const std::string at =
+                    c.name + " " + std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(threads) + " threads";
                 Bitmap24 inPlace = picture, separate = other;
                 c.mine(inPlace, inPlace, threads);
                 c.mine(picture, separate, threads);

@@ -32,31 +32,31 @@ Bgr saturation(Bgr p, int amount)
 
 TEST(Lightness, Table)
 {
-    struct Case { int v, amount, out; };
+    struct Case {
+        int v, amount, out;
+    };
     const Case cases[] = {
-        {0, -255, 0},     // 0 + 255 x -255 div 255 = -255, clamped
-        {128, -255, 1},   // 128 - 127
-        {100, 100, 160},  // 155 x 100 = 15500, div 255 = 60
-        {200, 255, 255},
-        {10, -10, 1},     // 245 x -10 = -2450, div 255 = -9 (toward zero, not -10)
-        {77, 0, 77},
-        {255, -255, 255}, // (255 - 255) x amount = 0
+        {0, -255, 0},                      // 0 + 255 x -255 div 255 = -255, clamped
+        {128, -255, 1},                    // 128 - 127
+        {100, 100, 160},                   // 155 x 100 = 15500, div 255 = 60
+        {200, 255, 255}, {10, -10, 1},     // 245 x -10 = -2450, div 255 = -9 (toward zero, not -10)
+        {77, 0, 77},     {255, -255, 255}, // (255 - 255) x amount = 0
     };
     for (const auto& c : cases) EXPECT_EQ(lightness(c.v, c.amount), c.out) << c.v << " " << c.amount;
 }
 
 TEST(Contrast, Table)
 {
-    struct Case { int v, amount, out; };
+    struct Case {
+        int v, amount, out;
+    };
     const Case cases[] = {
-        {200, 255, 255},  // 200 + 73 = 273, clamped
-        {100, 255, 73},   // 100 - 27
-        {127, 255, 127},  // d = 0
-        {128, 255, 129},
-        {200, -255, 127}, // at -255 every channel becomes 127
-        {0, -255, 127},
-        {150, 100, 159},  // d = 23 x 100 div 255 = 9
-        {50, -100, 80},   // d = 77 x -100 div 255 = -30; 50 - (-30)
+        {200, 255, 255},                   // 200 + 73 = 273, clamped
+        {100, 255, 73},                    // 100 - 27
+        {127, 255, 127},                   // d = 0
+        {128, 255, 129}, {200, -255, 127}, // at -255 every channel becomes 127
+        {0, -255, 127},  {150, 100, 159},  // d = 23 x 100 div 255 = 9
+        {50, -100, 80},                    // d = 77 x -100 div 255 = -30; 50 - (-30)
         {90, 0, 90},
     };
     for (const auto& c : cases) EXPECT_EQ(contrast(c.v, c.amount), c.out) << c.v << " " << c.amount;
@@ -82,7 +82,7 @@ TEST(Noise, ColourNoiseDrawsBlueGreenRedInOrder)
     // Random(100) from seed 0: 0, 3, 86, 20, 27, 67; minus 50.
     EXPECT_EQ(b.pixel(0, 0), (Bgr{50, 53, 136}));
     EXPECT_EQ(b.pixel(1, 0), (Bgr{70, 77, 117}));
-    EXPECT_EQ(RandSeed(), 2884733762u);  // six numbers drawn
+    EXPECT_EQ(RandSeed(), 2884733762u); // six numbers drawn
 }
 
 TEST(Noise, MonoNoiseDrawsOnePerPixel)
@@ -90,9 +90,9 @@ TEST(Noise, MonoNoiseDrawsOnePerPixel)
     Bitmap24 b(3, 1, Bgr{10, 100, 250});
     SetRandSeed(0);
     TvelPaintFX::AddMonoNoise(b, 100);
-    EXPECT_EQ(b.pixel(0, 0), (Bgr{0, 50, 200}));    // 0 - 50
-    EXPECT_EQ(b.pixel(1, 0), (Bgr{0, 53, 203}));    // 3 - 50
-    EXPECT_EQ(b.pixel(2, 0), (Bgr{46, 136, 255}));  // 86 - 50
+    EXPECT_EQ(b.pixel(0, 0), (Bgr{0, 50, 200}));   // 0 - 50
+    EXPECT_EQ(b.pixel(1, 0), (Bgr{0, 53, 203}));   // 3 - 50
+    EXPECT_EQ(b.pixel(2, 0), (Bgr{46, 136, 255})); // 86 - 50
     EXPECT_EQ(RandSeed(), 3698175007u);
 }
 
@@ -104,7 +104,7 @@ TEST(Noise, SmallAmounts)
     TvelPaintFX::AddColorNoise(b, 1);
     TvelPaintFX::AddMonoNoise(b, 1);
     EXPECT_EQ(b, before);
-    TvelPaintFX::AddColorNoise(b, 2);  // -1 or 0
+    TvelPaintFX::AddColorNoise(b, 2); // -1 or 0
     for (std::size_t i = 0; i < b.stride() * 4; ++i) {
         int d = int(b.bits()[i]) - int(before.bits()[i]);
         EXPECT_TRUE(d == 0 || (d == -1 && before.bits()[i] > 0) || (d == 0 && before.bits()[i] == 0)) << i;
@@ -161,7 +161,7 @@ TEST(Filters, StrictOnBothSidesAndTheXVariantsKeepTheOthers)
 
 TEST(Solarize, ThresholdOnTheTruncatedMean)
 {
-    Bitmap24 b(1, 1, Bgr{100, 100, 101});  // mean 100
+    Bitmap24 b(1, 1, Bgr{100, 100, 101}); // mean 100
     Bitmap24 c = b;
     TvelPaintFX::Solarize(b, b, 99);
     EXPECT_EQ(b.pixel(0, 0), (Bgr{155, 155, 154}));
@@ -186,7 +186,7 @@ TEST(Posterize, Table)
     Bitmap24 same = n;
     TvelPaintFX::Posterize(same, same, 1);
     EXPECT_EQ(same, n);
-    TvelPaintFX::Posterize(same, same, 0);  // no-op, not a division by zero
+    TvelPaintFX::Posterize(same, same, 0); // no-op, not a division by zero
     EXPECT_EQ(same, n);
 }
 
@@ -196,7 +196,7 @@ TEST(Blend, Table)
     Bitmap24 second = grey(4, 1, {21, 11, 2, 6});
     Bitmap24 half = first;
     TvelPaintFX::BlendEffect(half, second, half, 0.5);
-    EXPECT_EQ(blues(half), (std::vector<int>{16, 10, 1, 3}));  // 15.5 -> 16, 10.5 -> 10
+    EXPECT_EQ(blues(half), (std::vector<int>{16, 10, 1, 3})); // 15.5 -> 16, 10.5 -> 10
     Bitmap24 quarter;
     TvelPaintFX::BlendEffect(first, second, quarter, 0.25);
     EXPECT_EQ(quarter.width(), 4);
@@ -223,9 +223,7 @@ TEST(Emboss, UniformGreyBecomes127ExceptTheLastRowAndColumns)
 TEST(Emboss, ReadsTheRowBelowBeforeItChanges)
 {
     // 4 x 3: only column 0 of rows 0 and 1 changes.
-    Bitmap24 b = grey(4, 3, {10, 0, 0, 0,
-                             20, 0, 0, 40,
-                             0, 0, 0, 60});
+    Bitmap24 b = grey(4, 3, {10, 0, 0, 0, 20, 0, 0, 40, 0, 0, 0, 60});
     TvelPaintFX::Emboss(b);
     // (10 + 255 - 40) shr 1 = 112; (20 + 255 - 60) shr 1 = 107
     EXPECT_EQ(blues(b), (std::vector<int>{112, 0, 0, 0, 107, 0, 0, 40, 0, 0, 0, 60}));

@@ -53,11 +53,22 @@ protected:
         QByteArray data(frames * 4, '\0');
         for (int i = 0; i < frames * 2; ++i) reinterpret_cast<qint16*>(data.data())[i] = qint16((i % 200) * 10);
         QByteArray header;
-        auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) header.append(char(v >> (8 * i))); };
+        auto u32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i) header.append(char(v >> (8 * i)));
+        };
         auto u16 = [&](quint16 v) { header.append(char(v)).append(char(v >> 8)); };
-        header.append("RIFF"); u32(36 + data.size()); header.append("WAVEfmt "); u32(16);
-        u16(1); u16(2); u32(rate); u32(rate * 4); u16(4); u16(16);
-        header.append("data"); u32(data.size());
+        header.append("RIFF");
+        u32(36 + data.size());
+        header.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(rate);
+        u32(rate * 4);
+        u16(4);
+        u16(16);
+        header.append("data");
+        u32(data.size());
         text("Input.wav", header + data);
     }
     int run(const QString& output)
@@ -70,8 +81,8 @@ protected:
     }
     static QJsonObject probe(const QString& file)
     {
-        const QString out = testsupport::runHost(
-            QString("ffprobe -v error -count_frames -show_streams -show_format -of json '%1'").arg(file));
+        const QString out =
+            testsupport::runHost(QString("ffprobe -v error -count_frames -show_streams -show_format -of json '%1'").arg(file));
         return QJsonDocument::fromJson(out.toUtf8()).object();
     }
 };
@@ -81,8 +92,8 @@ protected:
 QString frameColours(const QString& file)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-fps_mode", "passthrough", "-vf",
-                            "scale=4:4", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", file, "-map", "0:v", "-fps_mode", "passthrough", "-vf", "scale=4:4",
+                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     ffmpeg.waitForFinished(120000);
     const QByteArray raw = ffmpeg.readAllStandardOutput();
     QString colours;
@@ -132,7 +143,7 @@ TEST_F(EncoderTest, EachNormAndModeGivesAStreamTheDiscToolAccepts)
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         frame("Test_0000.jpg", c.w, c.h, Qt::red);
-        frame("Test_0001.jpg", c.w, c.h, Qt::green);   // a transition frame: no line, one 25th
+        frame("Test_0001.jpg", c.w, c.h, Qt::green); // a transition frame: no line, one 25th
         frame("Test_0002.jpg", c.w, c.h, Qt::blue);
         frame("Test_0003.jpg", c.w, c.h, Qt::white);
         text("Test_quantity.nno", "Test_0000.jpg*30\r\nTest_0002.jpg*19\r\nTest_0003.jpg*100\r\n");
@@ -140,7 +151,10 @@ TEST_F(EncoderTest, EachNormAndModeGivesAStreamTheDiscToolAccepts)
         const QString output = world.root() + "/out.mpg";
         ASSERT_EQ(run(output), 0) << lastError();
 
-        EXPECT_EQ(testsupport::discToolComplaints(output, c.discType, world.root() + "/disc-" + QString(c.name).replace(u' ', u'-')).toStdString(), "");
+        EXPECT_EQ(
+            testsupport::discToolComplaints(output, c.discType, world.root() + "/disc-" + QString(c.name).replace(u' ', u'-'))
+                .toStdString(),
+            "");
         const QJsonObject probed = probe(output);
         QJsonObject video, audio;
         for (const QJsonValue& s : probed["streams"].toArray())
@@ -152,7 +166,8 @@ TEST_F(EncoderTest, EachNormAndModeGivesAStreamTheDiscToolAccepts)
         // 4:3 on the screen; MPEG-1 tells the pixel aspect only from a table, near enough.
         const QStringList dar = video["display_aspect_ratio"].toString().split(':');
         ASSERT_EQ(dar.size(), 2) << video["display_aspect_ratio"].toString().toStdString();
-        EXPECT_NEAR(dar[0].toDouble() / dar[1].toDouble(), 4.0 / 3.0, 0.01) << video["display_aspect_ratio"].toString().toStdString();
+        EXPECT_NEAR(dar[0].toDouble() / dar[1].toDouble(), 4.0 / 3.0, 0.01)
+            << video["display_aspect_ratio"].toString().toStdString();
         EXPECT_EQ(audio["codec_name"].toString(), "mp2");
         EXPECT_EQ(audio["sample_rate"].toString(), "44100");
         EXPECT_EQ(audio["channels"].toInt(), 2);
@@ -172,8 +187,8 @@ TEST_F(EncoderTest, FailuresSayWhyAndKeepTheOldVideo)
     struct Case {
         const char* name;
         QByteArray frameList;
-        int rate;          // 0: no soundtrack
-        QSize frames;      // empty: no frames
+        int rate;                   // 0: no soundtrack
+        QSize frames;               // empty: no frames
         QByteArray laterFrame = {}; // when given: the bytes of a second frame, "Test_0001.jpg"
     };
     const Case cases[] = {

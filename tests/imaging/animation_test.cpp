@@ -205,10 +205,10 @@ TEST_F(Animation, AnAnimationPlaysWhileItLoads)
     pix->SetAutoAnimate(true);
     struct Case {
         const char* what;
-        std::uint32_t perFrame;      // time the load takes per frame
+        std::uint32_t perFrame; // time the load takes per frame
         bool progressEvents;
-        std::vector<std::uint32_t> seen;  // frames shown while loading, in order
-        std::uint32_t after;         // the frame on show once loaded
+        std::vector<std::uint32_t> seen; // frames shown while loading, in order
+        std::uint32_t after;             // the frame on show once loaded
     };
     const Case cases[] = {
         {"a quick load: the first frame waits out its delay", 0, false, {red}, red},

@@ -40,8 +40,7 @@ protected:
     {
         int shown = 0;
         *ended = false;
-        for (int i = 0; i < limit && !*ended; ++i)
-            *ended = animator.Step(loopForever, [&] { ++shown; }) == PixAnimator::Ended;
+        for (int i = 0; i < limit && !*ended; ++i) *ended = animator.Step(loopForever, [&] { ++shown; }) == PixAnimator::Ended;
         return shown;
     }
 

@@ -57,12 +57,12 @@ TEST_F(Canvas, APersistentCanvasDrawsIntoTheBitmapWhereTheClientShowsIt)
     // The client rectangle (45, 35)-(105, 85) covers bitmap (20, 15)-(50, 40).
     c->Rectangle(45, 35, 105, 85);
     // While the canvas is out the picture is not edited otherwise.
-    EXPECT_EQ(raisedBy([&] { pix->Fill(0); }), "PixImage1 \nError code: 0\nProcessing not allowed: " +
-                                                   sdk::ErrorCodeMessage(0) + " ");
+    EXPECT_EQ(raisedBy([&] { pix->Fill(0); }),
+              "PixImage1 \nError code: 0\nProcessing not allowed: " + sdk::ErrorCodeMessage(0) + " ");
     EXPECT_EQ(pix->ReleaseDrawCanvas(c), 1);
 
     const sdk::SdkBitmapHandle& b = bitmap();
-    EXPECT_EQ(pixel(b, 20, 15), red);  // the outline's corner
+    EXPECT_EQ(pixel(b, 20, 15), red); // the outline's corner
     EXPECT_EQ(pixel(b, 35, 15), red);
     EXPECT_EQ(pixel(b, 35, 27), blue); // inside
     EXPECT_EQ(pixel(b, 19, 27), white);
@@ -96,7 +96,7 @@ TEST_F(Canvas, AWindowCanvasDrawsInsideTheFrameUntilTheNextPaint)
     c->Rectangle(0, 0, 220, 170);
     EXPECT_EQ(pix->ReleaseDrawCanvas(c), 1);
     const QImage drawn = pix->ComposedFrame();
-    EXPECT_EQ(rgbAt(drawn, 2, 2), 0x00FF00u);   // the frame stays
+    EXPECT_EQ(rgbAt(drawn, 2, 2), 0x00FF00u); // the frame stays
     EXPECT_EQ(rgbAt(drawn, 217, 167), 0x00FF00u);
     EXPECT_EQ(rgbAt(drawn, 5, 5), red);
     EXPECT_EQ(rgbAt(drawn, 214, 164), red);
@@ -147,8 +147,7 @@ TEST_P(PenModes, CombineTheColourWithWhatIsThere)
         TPixCanvas* k = canvas(persistent);
         k->Rectangle(at, at, at + 20, at + 20);
         pix->ReleaseDrawCanvas(k);
-        const std::uint32_t got =
-            persistent ? pixel(bitmap(), at + 10, at + 10) : rgbAt(pix->ComposedFrame(), at + 10, at + 10);
+        const std::uint32_t got = persistent ? pixel(bitmap(), at + 10, at + 10) : rgbAt(pix->ComposedFrame(), at + 10, at + 10);
         EXPECT_EQ(got, c.expected) << std::hex << got;
         EXPECT_EQ(persistent ? pixel(bitmap(), 5, 5) : rgbAt(pix->ComposedFrame(), 5, 5), 0x336699u);
     }
@@ -158,13 +157,11 @@ constexpr std::uint32_t D = 0x336699, P = 0x0F55F0, M = 0xFFFFFF;
 INSTANTIATE_TEST_SUITE_P(
     Canvas, PenModes,
     ::testing::Values(ModeCase{"copy", pmCopy, P}, ModeCase{"black", pmBlack, 0}, ModeCase{"white", pmWhite, M},
-                      ModeCase{"nop", pmNop, D}, ModeCase{"not", pmNot, ~D & M}, ModeCase{"notCopy", pmNotCopy, ~P & M},
-                      ModeCase{"mergePenNot", pmMergePenNot, (P | ~D) & M},
-                      ModeCase{"maskPenNot", pmMaskPenNot, P & ~D & M},
-                      ModeCase{"mergeNotPen", pmMergeNotPen, (~P | D) & M},
-                      ModeCase{"maskNotPen", pmMaskNotPen, ~P & D & M}, ModeCase{"merge", pmMerge, P | D},
-                      ModeCase{"notMerge", pmNotMerge, ~(P | D) & M}, ModeCase{"mask", pmMask, P & D},
-                      ModeCase{"notMask", pmNotMask, ~(P & D) & M}, ModeCase{"xor", pmXor, P ^ D},
+                      ModeCase{"nop", pmNop, D}, ModeCase{"not", pmNot, ~D& M}, ModeCase{"notCopy", pmNotCopy, ~P& M},
+                      ModeCase{"mergePenNot", pmMergePenNot, (P | ~D) & M}, ModeCase{"maskPenNot", pmMaskPenNot, P & ~D& M},
+                      ModeCase{"mergeNotPen", pmMergeNotPen, (~P | D) & M}, ModeCase{"maskNotPen", pmMaskNotPen, ~P& D& M},
+                      ModeCase{"merge", pmMerge, P | D}, ModeCase{"notMerge", pmNotMerge, ~(P | D) & M},
+                      ModeCase{"mask", pmMask, P& D}, ModeCase{"notMask", pmNotMask, ~(P& D) & M}, ModeCase{"xor", pmXor, P ^ D},
                       ModeCase{"notXor", pmNotXor, ~(P ^ D) & M}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -215,7 +212,7 @@ TEST_F(Canvas, PenAndBrushStylesLeaveTheGapsAsTheyWere)
     EXPECT_EQ(pixel(bitmap(), 70, 30), white); // inside the ellipse
     int outline = 0;
     for (int y = 13; y <= 17; ++y) outline += pixel(bitmap(), 70, y) == red;
-    EXPECT_EQ(outline, 1);                     // its top, in the dashes' colour
+    EXPECT_EQ(outline, 1); // its top, in the dashes' colour
 
     pix->SetDrawPenStyle(psSolid);
     pix->SetDrawPenWidth(5);

@@ -151,7 +151,11 @@ TEST_F(ControlTest, AControlIsDraggedOntoAnotherThatTakesIt)
     };
     bool accept = true;
     target.OnDragOver = [&](TPixImage* sender, TPixImage* source, int x, int y, TDragState state, bool& accepted) {
-        seen.push_back(QString("over %1 from %2 state %3 at %4,%5").arg(sender->objectName(), source->objectName()).arg(state).arg(x).arg(y));
+        seen.push_back(QString("over %1 from %2 state %3 at %4,%5")
+                           .arg(sender->objectName(), source->objectName())
+                           .arg(state)
+                           .arg(x)
+                           .arg(y));
         accepted = accept;
     };
     target.OnDragDrop = [&](TPixImage* sender, TPixImage* source, int x, int y) {
@@ -181,7 +185,9 @@ TEST_F(ControlTest, AControlIsDraggedOntoAnotherThatTakesIt)
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ(seen.front(), "start");
     EXPECT_EQ(seen[seen.size() - 2], "over PixImage2 from PixImage1 state 1 at 400,500");
-    EXPECT_EQ(seen.back(), QString("end on nothing at %1,%2").arg(pix->mapFromGlobal(QPoint(700, 500)).x()).arg(pix->mapFromGlobal(QPoint(700, 500)).y()));
+    EXPECT_EQ(seen.back(), QString("end on nothing at %1,%2")
+                               .arg(pix->mapFromGlobal(QPoint(700, 500)).x())
+                               .arg(pix->mapFromGlobal(QPoint(700, 500)).y()));
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const QString& s) { return s.startsWith("drop"); }), 0);
 }
 

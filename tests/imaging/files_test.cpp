@@ -144,7 +144,8 @@ TEST_F(Files, InLayerModeSaveWritesTheBaseWithItsLayersAndKeepsTheList)
     pix->SetLayerInfo({{5, 6}, {30, 20}});
     ASSERT_EQ(pix->Save(win("layered.tif"), sdk::fmtTIFF, 0, 0, 0), 1);
     EXPECT_EQ(pagesOf("layered.tif"), "0 60 40 +0 +0\n1 20 10 +5 +6\n2 8 8 +30 +20\n");
-    EXPECT_EQ(sdktest::mustRun("convert " + quoted(host("layered.tif") + "[2]") + " -format '%[fx:int(255*p{3,3}.r)],%[fx:int(255*p{3,3}.g)],%[fx:int(255*p{3,3}.b)]' info:"),
+    EXPECT_EQ(sdktest::mustRun("convert " + quoted(host("layered.tif") + "[2]") +
+                               " -format '%[fx:int(255*p{3,3}.r)],%[fx:int(255*p{3,3}.g)],%[fx:int(255*p{3,3}.b)]' info:"),
               "0,0,255");
 
     // A format without layers is refused and writes nothing; the list stays as it was.

@@ -44,8 +44,10 @@ TEST_P(Layout, GrabShowsThePictureWhereTheLayoutPutsIt)
     pix->SetFrameThickness(static_cast<std::uint32_t>(c.frame));
     pix->SetCenterImage(c.centre);
     pix->SetBitmap(&b);
-    if (c.mode == smZoom) pix->SetPaintZoomFactor(c.zoom);
-    else pix->SetPaintSizeMode(c.mode);
+    if (c.mode == smZoom)
+        pix->SetPaintZoomFactor(c.zoom);
+    else
+        pix->SetPaintSizeMode(c.mode);
     pix->ForceRepaint();
 
     const QImage shot = pix->grab().toImage();
@@ -55,8 +57,8 @@ TEST_P(Layout, GrabShowsThePictureWhereTheLayoutPutsIt)
     EXPECT_EQ(rgbAt(shot, r.left(), r.top()), red);
     const QPoint last = (r & inner).bottomRight();
     EXPECT_EQ(rgbAt(shot, last.x(), last.y()), red);
-    for (const QPoint& outside : {QPoint(r.left() - 1, r.top()), QPoint(r.left(), r.top() - 1),
-                                  QPoint(r.right() + 1, r.bottom()), QPoint(r.right(), r.bottom() + 1)})
+    for (const QPoint& outside : {QPoint(r.left() - 1, r.top()), QPoint(r.left(), r.top() - 1), QPoint(r.right() + 1, r.bottom()),
+                                  QPoint(r.right(), r.bottom() + 1)})
         if (inner.contains(outside)) {
             EXPECT_EQ(rgbAt(shot, outside.x(), outside.y()), green) << outside.x() << "," << outside.y();
         }
@@ -71,22 +73,21 @@ TEST_P(Layout, GrabShowsThePictureWhereTheLayoutPutsIt)
 }
 
 // A 400 x 300 picture in a 200 x 200 control.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Layout,
-    ::testing::Values(LayoutCase{"Fit", smFit, 0, false, 0, QRect(0, 0, 200, 150)},
-                      LayoutCase{"FitCentred", smFit, 0, true, 0, QRect(0, 25, 200, 150)},
-                      LayoutCase{"FitFramed", smFit, 0, false, 3, QRect(3, 3, 194, 146)},
-                      LayoutCase{"FitCentredFramed", smFit, 0, true, 3, QRect(3, 27, 194, 146)},
-                      LayoutCase{"FitSides", smFitSides, 0, false, 0, QRect(0, 0, 200, 150)},
-                      LayoutCase{"FitSidesCentred", smFitSides, 0, true, 0, QRect(0, 25, 200, 150)},
-                      LayoutCase{"Stretch", smStretch, 0, false, 0, QRect(0, 0, 200, 200)},
-                      LayoutCase{"StretchFramed", smStretch, 0, true, 3, QRect(3, 3, 194, 194)},
-                      LayoutCase{"Zoom", smZoom, 25, false, 0, QRect(0, 0, 100, 75)},
-                      LayoutCase{"ZoomCentred", smZoom, 25, true, 0, QRect(50, 62, 100, 75)},
-                      LayoutCase{"ZoomCentredFramed", smZoom, 25, true, 2, QRect(50, 62, 100, 75)},
-                      LayoutCase{"Normal", smNormal, 0, false, 0, QRect(0, 0, 400, 300)},
-                      LayoutCase{"NormalFramed", smNormal, 0, true, 4, QRect(4, 4, 400, 300)}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, Layout,
+                         ::testing::Values(LayoutCase{"Fit", smFit, 0, false, 0, QRect(0, 0, 200, 150)},
+                                           LayoutCase{"FitCentred", smFit, 0, true, 0, QRect(0, 25, 200, 150)},
+                                           LayoutCase{"FitFramed", smFit, 0, false, 3, QRect(3, 3, 194, 146)},
+                                           LayoutCase{"FitCentredFramed", smFit, 0, true, 3, QRect(3, 27, 194, 146)},
+                                           LayoutCase{"FitSides", smFitSides, 0, false, 0, QRect(0, 0, 200, 150)},
+                                           LayoutCase{"FitSidesCentred", smFitSides, 0, true, 0, QRect(0, 25, 200, 150)},
+                                           LayoutCase{"Stretch", smStretch, 0, false, 0, QRect(0, 0, 200, 200)},
+                                           LayoutCase{"StretchFramed", smStretch, 0, true, 3, QRect(3, 3, 194, 194)},
+                                           LayoutCase{"Zoom", smZoom, 25, false, 0, QRect(0, 0, 100, 75)},
+                                           LayoutCase{"ZoomCentred", smZoom, 25, true, 0, QRect(50, 62, 100, 75)},
+                                           LayoutCase{"ZoomCentredFramed", smZoom, 25, true, 2, QRect(50, 62, 100, 75)},
+                                           LayoutCase{"Normal", smNormal, 0, false, 0, QRect(0, 0, 400, 300)},
+                                           LayoutCase{"NormalFramed", smNormal, 0, true, 4, QRect(4, 4, 400, 300)}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ControlTest, SizeModeArithmetic)
 {
@@ -179,10 +180,17 @@ TEST_F(ControlTest, DisplayAdjustmentsChangeOnlyWhatIsShown)
         std::uint32_t shown;
     };
     const Case cases[] = {
-        {0, 0, 100, colour},       {0, 20, 100, 0x9773B3},   {0, -100, 100, 0x000000}, {0, 0, 200, 0xA080B5},
-        {-100, 0, 100, 0x808080},  {50, 0, 100, 0x490280},   {100, 0, 100, 0x0000B2},  {50, 20, 200, 0xB274D6},
+        {0, 0, 100, colour},
+        {0, 20, 100, 0x9773B3},
+        {0, -100, 100, 0x000000},
+        {0, 0, 200, 0xA080B5},
+        {-100, 0, 100, 0x808080},
+        {50, 0, 100, 0x490280},
+        {100, 0, 100, 0x0000B2},
+        {50, 20, 200, 0xB274D6},
         // beyond the ends: the nearest end
-        {500, 0, 100, 0x0000B2},   {0, 250, 100, 0xFFFFFF},
+        {500, 0, 100, 0x0000B2},
+        {0, 250, 100, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.contrast << " " << c.intensity << " " << c.gamma);
@@ -272,8 +280,8 @@ protected:
     }
     void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta), buttons, modifiers,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta), buttons, modifiers, Qt::NoScrollPhase,
+                          false);
         QCoreApplication::sendEvent(pix.get(), &event);
     }
     sdk::SdkBitmapHandle picture;

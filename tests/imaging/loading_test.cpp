@@ -91,8 +91,8 @@ TEST_F(Loading, FeedMistakesAndBadBytes)
     ASSERT_EQ(pix->StartFeedLoad(0, 1, -1), 1);
     EXPECT_FALSE(pix->HasImage());
     // While a feed is open the control takes no other picture.
-    EXPECT_EQ(raisedBy([&] { pix->Load(win("a.jpg")); }), "PixImage1 \nError code: 0\nProcessing not allowed: " +
-                                                            sdk::ErrorCodeMessage(0) + " ");
+    EXPECT_EQ(raisedBy([&] { pix->Load(win("a.jpg")); }),
+              "PixImage1 \nError code: 0\nProcessing not allowed: " + sdk::ErrorCodeMessage(0) + " ");
     const QByteArray text = "<html><body>Not found</body></html>";
     pix->SetEnableMethodErrors(false);
     EXPECT_EQ(pix->FeedLoad(text.constData(), 10), 1);
@@ -214,7 +214,8 @@ TEST_F(UrlLoading, FailedDownloadsLeaveTheControlEmptyAndSayWhy)
         {"redirect loop", server->url("loop"), -284, "more than 5 redirects"},
         // A redirect away from the web is refused, and the message says so (not "Error code: 0").
         {"redirect to a file", server->url("to/file://" + world.hostC() + "/a.jpg"), -286,
-         "the server redirected to file://" + world.hostC() + "/a.jpg, which is not an http or https address: the redirect was refused"},
+         "the server redirected to file://" + world.hostC() +
+             "/a.jpg, which is not an http or https address: the redirect was refused"},
         {"one byte a second", server->url("slow/a.jpg"), -286, "the transfer stalled: less than 1024 bytes a second for 2 s"},
         {"no answer", server->url("silent"), -286, "no answer within 2 s"},
         {"no end", server->url("endless"), sdk::PXERR_NOMEMORY, "larger than 1048576 bytes"},
@@ -281,7 +282,8 @@ TEST_F(UrlLoading, APictureShowsWhileItArrives)
     pix->SetEnableProgressEvent(true);
     QImage partly;
     pix->OnStatus = [&](TPixImage* sender, int percent) {
-        if (partly.isNull() && percent >= 30 && percent <= 70 && sender->ReadyState() == rsLoading) partly = sender->ComposedFrame();
+        if (partly.isNull() && percent >= 30 && percent <= 70 && sender->ReadyState() == rsLoading)
+            partly = sender->ComposedFrame();
     };
     download(server->url("trickle/tall.jpg"));
     pix->OnStatus = nullptr;
@@ -322,15 +324,16 @@ TEST_F(UrlLoading, AnEndlessBodyStopsAtWhatItsPictureCanTake)
     EXPECT_EQ(pix->LastResult(), sdk::PXERR_NOMEMORY);
     EXPECT_FALSE(pix->HasImage());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, sdk::formatMethodError("PixImage1", sdk::PXERR_NOMEMORY, url) +
-                                            QString("\nlarger than %1 bytes, more than a picture of 100 x 100 pixels can take").arg(bound));
+    EXPECT_EQ(dialogs.messages[0].text,
+              sdk::formatMethodError("PixImage1", sdk::PXERR_NOMEMORY, url) +
+                  QString("\nlarger than %1 bytes, more than a picture of 100 x 100 pixels can take").arg(bound));
 }
 
 TEST_F(UrlLoading, OnlyWebAddressesAreFetched)
 {
     ASSERT_EQ(pix->Load(win("a.jpg")), 1);
-    for (const QString& url : {QString("file://" + world.hostC() + "/a.jpg"), QString("ftp://127.0.0.1/a.jpg"),
-                               QString("C:\\a.jpg"), QString()}) {
+    for (const QString& url :
+         {QString("file://" + world.hostC() + "/a.jpg"), QString("ftp://127.0.0.1/a.jpg"), QString("C:\\a.jpg"), QString()}) {
         EXPECT_EQ(raisedBy([&] { pix->SetBitmapDataPath(url); }),
                   "PixImage1 \nError code: 0\nBitmapDataPath: " + sdk::ErrorCodeMessage(0) + " ")
             << url.toStdString();
@@ -348,8 +351,8 @@ TEST_F(UrlLoading, APictureCutShortIsReportedUnderItsAddress)
     EXPECT_FALSE(pix->HasImage());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("PixImage1 \nError code: " + QString::number(pix->LastResult()) +
-                                                    "\n" + server->url("half.gif") + ": "))
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("PixImage1 \nError code: " + QString::number(pix->LastResult()) + "\n" +
+                                                    server->url("half.gif") + ": "))
         << dialogs.messages[0].text.toStdString();
     // A new address stops a download under way.
     pix->SetBitmapDataPath(server->url("a.jpg"));

@@ -36,8 +36,8 @@ TEST_F(Operations, RotateFlipAndSaveThreeTimesMatchImageMagick)
     EXPECT_EQ(pix->BitmapWidth(), 120);
     EXPECT_EQ(pix->BitmapHeight(), 160);
     int status = 0;
-    const QString psnr = testsupport::runHost(
-        "cd " + quoted(world.hostC()) + " && compare -metric PSNR ours.jpg magick.jpg null: 2>&1", &status);
+    const QString psnr =
+        testsupport::runHost("cd " + quoted(world.hostC()) + " && compare -metric PSNR ours.jpg magick.jpg null: 2>&1", &status);
     const double db = psnr.section(' ', 0, 0).toDouble();
     EXPECT_TRUE(psnr.startsWith("inf") || db >= 40.0) << psnr.toStdString();
 }
@@ -113,7 +113,8 @@ TEST_F(Operations, PreconditionsRaiseWhateverTheErrorSwitchSays)
         {"Save", [&] { pix->Save(win("x.jpg"), 23, 24, 4, 0); }},
         {"SetRgnRect", [&] { pix->SetRgnRect(0, 0, 2, 2, 1); }},
         {"FreeRgn", [&] { pix->FreeRgn(); }},
-        {"GetBitmapDC", [&] {
+        {"GetBitmapDC",
+         [&] {
              sdk::PxPixDC* dc = nullptr;
              pix->GetBitmapDC(&dc);
          }},

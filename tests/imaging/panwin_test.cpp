@@ -129,8 +129,8 @@ TEST_F(Periphery, TheGlassMagnifiesWhatLiesUnderTheMouse)
     EXPECT_EQ(glass->geometry(), QRect(50, 0, 60, 60));
     EXPECT_GE(cursorEvents, 1);
     QImage seen = glass->grab().toImage();
-    EXPECT_EQ(imagingtest::rgbAt(seen, 5, 30), 0xFF0000u);   // left: red, three times as wide
-    EXPECT_EQ(imagingtest::rgbAt(seen, 55, 30), 0x00FF00u);  // right: green
+    EXPECT_EQ(imagingtest::rgbAt(seen, 5, 30), 0xFF0000u);  // left: red, three times as wide
+    EXPECT_EQ(imagingtest::rgbAt(seen, 55, 30), 0x00FF00u); // right: green
     // It follows, down and right where the picture is white.
     QTest::mouseMove(pix.get(), QPoint(100, 70));
     EXPECT_EQ(glass->geometry(), QRect(70, 40, 60, 60));

@@ -126,8 +126,9 @@ Pnm scanimage(const QString& device, const QString& options)
     QTemporaryDir dir;
     const QString out = dir.path() + "/scan.pnm";
     int status = -1;
-    testsupport::runHost(QString("LD_PRELOAD='%4' scanimage -d %1 %2 --format=pnm > '%3'").arg(device, options, out, QUORBEL_DEFER_CANCEL),
-                         &status);
+    testsupport::runHost(
+        QString("LD_PRELOAD='%4' scanimage -d %1 %2 --format=pnm > '%3'").arg(device, options, out, QUORBEL_DEFER_CANCEL),
+        &status);
     EXPECT_EQ(status, 0);
     return readPnm(out);
 }
@@ -225,8 +226,10 @@ TEST_F(PixTwainTest, AcquiredPageHasTheBackendsSizeAndPixels)
 {
     if (!testsupport::haveHostProgram("scanimage")) GTEST_SKIP() << "scanimage missing";
     const AcquireCase cases[] = {
-        {"colour pattern, 24 bits", 2, 8, -1, "Color pattern", 3, 24, "--mode Color --depth 8 --resolution 50 --test-picture 'Color pattern'"},
-        {"colour at 16 bits per sample", 2, 16, -1, "Color pattern", 3, 24, "--mode Color --depth 16 --resolution 50 --test-picture 'Color pattern'"},
+        {"colour pattern, 24 bits", 2, 8, -1, "Color pattern", 3, 24,
+         "--mode Color --depth 8 --resolution 50 --test-picture 'Color pattern'"},
+        {"colour at 16 bits per sample", 2, 16, -1, "Color pattern", 3, 24,
+         "--mode Color --depth 16 --resolution 50 --test-picture 'Color pattern'"},
         {"grey grid made 24 bits", 1, 8, 75, "Grid", 3, 24, "--mode Gray --depth 8 --resolution 75 --test-picture Grid"},
         {"grey grid kept 8 bits", 1, 8, -1, "Grid", 1, 8, "--mode Gray --depth 8 --resolution 50 --test-picture Grid"},
         {"black and white grid", 1, 1, -1, "Grid", 3, 24, "--mode Gray --depth 1 --resolution 50 --test-picture Grid"},
@@ -337,7 +340,7 @@ namespace {
 // library's allocator lock and the process hangs for good. These rows run only on request
 // (QUORBEL_SANE_FAULT_TESTS=1), so a hang of the backend never stalls the whole suite.
 inline bool saneFaultRowsWanted() { return qEnvironmentVariableIsSet("QUORBEL_SANE_FAULT_TESTS"); }
-}
+} // namespace
 
 TEST_F(PixTwainTest, FailuresGiveTheirResultsAndMessages)
 {

@@ -23,21 +23,21 @@ struct PropertyCase {
 void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.name; }
 
 // Default, then an accepted value read back.
-#define STORED(Name, Default, Accepted)                                                                               \
-    PropertyCase                                                                                                     \
-    {                                                                                                                \
-        #Name, [](TPixImage& p) {                                                                                    \
+#define STORED(Name, Default, Accepted)                                                                                          \
+    PropertyCase                                                                                                                 \
+    {                                                                                                                            \
+#Name, [](TPixImage& p) {                                                                                    \
             EXPECT_EQ(p.Name(), Default);                                                                            \
             p.Set##Name(Accepted);                                                                                   \
             EXPECT_EQ(p.Name(), Accepted);                                                                           \
-        }                                                                                                            \
+        }                   \
     }
 
 // Default, an accepted value, a refused one with its message and last result; the accepted value stays.
-#define CHECKED(Name, Default, Accepted, Refused, Message, Result)                                                    \
-    PropertyCase                                                                                                     \
-    {                                                                                                                \
-        #Name, [](TPixImage& p) {                                                                                    \
+#define CHECKED(Name, Default, Accepted, Refused, Message, Result)                                                               \
+    PropertyCase                                                                                                                 \
+    {                                                                                                                            \
+#Name, [](TPixImage& p) {                                                                                    \
             EXPECT_EQ(p.Name(), Default);                                                                            \
             p.Set##Name(Accepted);                                                                                   \
             EXPECT_EQ(p.Name(), Accepted);                                                                           \
@@ -45,7 +45,7 @@ void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.name; }
             EXPECT_EQ(ControlTest::raisedBy([&] { p.Set##Name(Refused); }), QString(Message));                       \
             EXPECT_EQ(p.Name(), Accepted);                                                                           \
             EXPECT_EQ(p.LastResult(), (Result) == 99 ? before : (Result));                                           \
-        }                                                                                                            \
+        }                   \
     }
 
 constexpr int kept = 99; // the refusal leaves the last result as it was
@@ -210,10 +210,7 @@ const std::vector<PropertyCase>& cases()
 
 class Properties : public ControlTest, public ::testing::WithParamInterface<PropertyCase> {};
 
-TEST_P(Properties, DefaultAcceptedAndRefused)
-{
-    GetParam().check(*pix);
-}
+TEST_P(Properties, DefaultAcceptedAndRefused) { GetParam().check(*pix); }
 
 INSTANTIATE_TEST_SUITE_P(Every, Properties, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<PropertyCase>& info) { return std::string(info.param.name); });
@@ -348,9 +345,9 @@ TEST_F(ControlTest, AnAlignedControlFollowsItsParentsSize)
         QRect at300x200, at400x250;
     };
     const Case cases[] = {
-        {alNone, {10, 10, 80, 60}, {10, 10, 80, 60}},      {alTop, {0, 0, 300, 60}, {0, 0, 400, 60}},
-        {alBottom, {0, 140, 300, 60}, {0, 190, 400, 60}},  {alLeft, {0, 0, 80, 200}, {0, 0, 80, 250}},
-        {alRight, {220, 0, 80, 200}, {320, 0, 80, 250}},   {alClient, {0, 0, 300, 200}, {0, 0, 400, 250}},
+        {alNone, {10, 10, 80, 60}, {10, 10, 80, 60}},     {alTop, {0, 0, 300, 60}, {0, 0, 400, 60}},
+        {alBottom, {0, 140, 300, 60}, {0, 190, 400, 60}}, {alLeft, {0, 0, 80, 200}, {0, 0, 80, 250}},
+        {alRight, {220, 0, 80, 200}, {320, 0, 80, 250}},  {alClient, {0, 0, 300, 200}, {0, 0, 400, 250}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);

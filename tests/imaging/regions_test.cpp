@@ -25,8 +25,10 @@ protected:
     void show(sdk::SdkBitmapHandle& b, TPaintSizeMode mode = smNormal, int frame = 0)
     {
         // Fitted, a 400 x 300 picture shows at half size.
-        if (mode == smFit) pix->resize(200, 150);
-        else pix->resize(250, 200);
+        if (mode == smFit)
+            pix->resize(200, 150);
+        else
+            pix->resize(250, 200);
         pix->SetBackColor(platform::rgbColor(0, 0, 255));
         pix->SetFrameThickness(static_cast<std::uint32_t>(frame));
         pix->SetBitmap(&b);
@@ -63,8 +65,8 @@ class DrawnRegion : public Regions, public ::testing::WithParamInterface<ShapeCa
 TEST_P(DrawnRegion, HasTheBoundsAndPointsOfTheDraggedShape)
 {
     const ShapeCase& c = GetParam();
-    sdk::SdkBitmapHandle b = sdktest::makeBitmap(c.mode == smFit ? 400 : 200, c.mode == smFit ? 300 : 150,
-                                                 [](int, int) { return grey; });
+    sdk::SdkBitmapHandle b =
+        sdktest::makeBitmap(c.mode == smFit ? 400 : 200, c.mode == smFit ? 300 : 150, [](int, int) { return grey; });
     show(b, c.mode, c.frame);
     int changes = 0;
     pix->OnRgnChange = [&](TPixImage*) { ++changes; };
@@ -89,25 +91,87 @@ TEST_P(DrawnRegion, HasTheBoundsAndPointsOfTheDraggedShape)
     EXPECT_EQ(rgbAt(pix->grab().toImage(), corner.x(), corner.y()), grey);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, DrawnRegion,
-    ::testing::Values(
-        ShapeCase{"rectangle", rsRectangle, smNormal, 0, {20, 30}, {{40, 50}}, {60, 70}, {20, 30, 40, 40},
-                  {{20, 30}, {59, 69}}, {{60, 70}, {19, 30}, {20, 29}}},
-        ShapeCase{"rectangle_up_left", rsRectangle, smNormal, 0, {60, 70}, {}, {20, 30}, {20, 30, 40, 40},
-                  {{20, 30}, {59, 69}}, {{60, 70}}},
-        ShapeCase{"rectangle_past_the_edge", rsRectangle, smNormal, 0, {150, 100}, {}, {240, 190}, {150, 100, 50, 50},
-                  {{199, 149}}, {{149, 100}}},
-        ShapeCase{"rectangle_framed", rsRectangle, smNormal, 5, {25, 35}, {}, {65, 75}, {20, 30, 40, 40},
-                  {{25, 35}, {64, 74}}, {{65, 75}, {24, 35}}},
-        ShapeCase{"rectangle_half_size", rsRectangle, smFit, 0, {10, 10}, {}, {60, 40}, {20, 20, 100, 60},
-                  {{10, 10}, {59, 39}}, {{60, 40}, {9, 10}}},
-        ShapeCase{"ellipse", rsEllipse, smNormal, 0, {20, 20}, {}, {120, 80}, {20, 21, 100, 59},
-                  {{70, 50}, {70, 22}, {22, 50}}, {{22, 22}, {118, 78}}},
-        ShapeCase{"round_rectangle", rsRoundRect, smNormal, 0, {20, 20}, {}, {120, 100}, {20, 20, 100, 80},
-                  {{45, 20}, {20, 45}, {70, 60}, {119, 60}}, {{20, 20}, {119, 99}}},
-        ShapeCase{"polygon", rsPolygon, smNormal, 0, {20, 20}, {{120, 20}}, {20, 120}, {20, 20, 100, 100},
-                  {{25, 25}, {60, 30}, {30, 60}}, {{100, 100}, {80, 80}}}));
+INSTANTIATE_TEST_SUITE_P(Shapes, DrawnRegion,
+                         ::testing::Values(ShapeCase{"rectangle",
+                                                     rsRectangle,
+                                                     smNormal,
+                                                     0,
+                                                     {20, 30},
+                                                     {{40, 50}},
+                                                     {60, 70},
+                                                     {20, 30, 40, 40},
+                                                     {{20, 30}, {59, 69}},
+                                                     {{60, 70}, {19, 30}, {20, 29}}},
+                                           ShapeCase{"rectangle_up_left",
+                                                     rsRectangle,
+                                                     smNormal,
+                                                     0,
+                                                     {60, 70},
+                                                     {},
+                                                     {20, 30},
+                                                     {20, 30, 40, 40},
+                                                     {{20, 30}, {59, 69}},
+                                                     {{60, 70}}},
+                                           ShapeCase{"rectangle_past_the_edge",
+                                                     rsRectangle,
+                                                     smNormal,
+                                                     0,
+                                                     {150, 100},
+                                                     {},
+                                                     {240, 190},
+                                                     {150, 100, 50, 50},
+                                                     {{199, 149}},
+                                                     {{149, 100}}},
+                                           ShapeCase{"rectangle_framed",
+                                                     rsRectangle,
+                                                     smNormal,
+                                                     5,
+                                                     {25, 35},
+                                                     {},
+                                                     {65, 75},
+                                                     {20, 30, 40, 40},
+                                                     {{25, 35}, {64, 74}},
+                                                     {{65, 75}, {24, 35}}},
+                                           ShapeCase{"rectangle_half_size",
+                                                     rsRectangle,
+                                                     smFit,
+                                                     0,
+                                                     {10, 10},
+                                                     {},
+                                                     {60, 40},
+                                                     {20, 20, 100, 60},
+                                                     {{10, 10}, {59, 39}},
+                                                     {{60, 40}, {9, 10}}},
+                                           ShapeCase{"ellipse",
+                                                     rsEllipse,
+                                                     smNormal,
+                                                     0,
+                                                     {20, 20},
+                                                     {},
+                                                     {120, 80},
+                                                     {20, 21, 100, 59},
+                                                     {{70, 50}, {70, 22}, {22, 50}},
+                                                     {{22, 22}, {118, 78}}},
+                                           ShapeCase{"round_rectangle",
+                                                     rsRoundRect,
+                                                     smNormal,
+                                                     0,
+                                                     {20, 20},
+                                                     {},
+                                                     {120, 100},
+                                                     {20, 20, 100, 80},
+                                                     {{45, 20}, {20, 45}, {70, 60}, {119, 60}},
+                                                     {{20, 20}, {119, 99}}},
+                                           ShapeCase{"polygon",
+                                                     rsPolygon,
+                                                     smNormal,
+                                                     0,
+                                                     {20, 20},
+                                                     {{120, 20}},
+                                                     {20, 120},
+                                                     {20, 20, 100, 100},
+                                                     {{25, 25}, {60, 30}, {30, 60}},
+                                                     {{100, 100}, {80, 80}}}));
 
 TEST_F(Regions, AClickWithoutADragLeavesNoRegionAndAPolygonNeedsThreePoints)
 {
@@ -144,8 +208,12 @@ TEST_F(Regions, MouseEventsFireForEveryButton)
     sdk::SdkBitmapHandle b = sdktest::makeBitmap(200, 150, [](int, int) { return grey; });
     show(b);
     QStringList seen;
-    pix->OnMouseDown = [&](TPixImage*, int button, TShiftState, int x, int y) { seen << QString("down %1 %2,%3").arg(button).arg(x).arg(y); };
-    pix->OnMouseUp = [&](TPixImage*, int button, TShiftState, int x, int y) { seen << QString("up %1 %2,%3").arg(button).arg(x).arg(y); };
+    pix->OnMouseDown = [&](TPixImage*, int button, TShiftState, int x, int y) {
+        seen << QString("down %1 %2,%3").arg(button).arg(x).arg(y);
+    };
+    pix->OnMouseUp = [&](TPixImage*, int button, TShiftState, int x, int y) {
+        seen << QString("up %1 %2,%3").arg(button).arg(x).arg(y);
+    };
     pix->SetRgnShape(rsRectangle);
     // The right button draws nothing but its events fire.
     QTest::mousePress(pix.get(), Qt::RightButton, {}, QPoint(10, 10));
@@ -158,8 +226,8 @@ TEST_F(Regions, MouseEventsFireForEveryButton)
     int moves = 0;
     pix->OnMouseMove = [&](TPixImage*, TShiftState, int, int) { ++moves; };
     // Sent to the control itself: QTest drops a move to where an earlier test left the cursor.
-    QMouseEvent move(QEvent::MouseMove, QPointF(70, 70), QPointF(pix->mapToGlobal(QPoint(70, 70))), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 70), QPointF(pix->mapToGlobal(QPoint(70, 70))), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(pix.get(), &move);
     EXPECT_EQ(moves, 1);
     EXPECT_EQ(pix->PolygonPointCount(), 0);
@@ -256,8 +324,7 @@ protected:
     {
         for (int j = 0; j < h; j += 3)
             for (int i = 0; i < w; i += 3)
-                ASSERT_EQ(pixel(*pix->Bitmap(), x + i, y + j), pixel(original, ox + i, oy + j))
-                    << x + i << "," << y + j;
+                ASSERT_EQ(pixel(*pix->Bitmap(), x + i, y + j), pixel(original, ox + i, oy + j)) << x + i << "," << y + j;
     }
     sdk::SdkBitmapHandle original;
 };

@@ -186,14 +186,21 @@ TEST(UrlSource, FailuresMapOntoTheEngineResults)
         D::Result result;
         int status, want;
     } const cases[] = {
-        {D::BadAddress, 0, 0},           {D::HostNotFound, 0, -273},  {D::ConnectFailed, 0, -276},
-        {D::ConnectTimedOut, 0, -279},   {D::Stalled, 0, -286},       {D::TooLarge, 0, PXERR_NOMEMORY},
-        {D::CutShort, 0, PXERR_READ},    {D::HttpError, 404, PXERR_FILENOTFOUND},
-        {D::HttpError, 410, PXERR_FILENOTFOUND},                      {D::HttpError, 503, -218},
-        {D::HttpError, 403, -284},       {D::Failed, 0, -284},        {D::TooManyRedirects, 0, -284},
+        {D::BadAddress, 0, 0},
+        {D::HostNotFound, 0, -273},
+        {D::ConnectFailed, 0, -276},
+        {D::ConnectTimedOut, 0, -279},
+        {D::Stalled, 0, -286},
+        {D::TooLarge, 0, PXERR_NOMEMORY},
+        {D::CutShort, 0, PXERR_READ},
+        {D::HttpError, 404, PXERR_FILENOTFOUND},
+        {D::HttpError, 410, PXERR_FILENOTFOUND},
+        {D::HttpError, 503, -218},
+        {D::HttpError, 403, -284},
+        {D::Failed, 0, -284},
+        {D::TooManyRedirects, 0, -284},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PixUrlSource::FailureResult(c.result, c.status), c.want) << c.result << " " << c.status;
+    for (const Case& c : cases) EXPECT_EQ(PixUrlSource::FailureResult(c.result, c.status), c.want) << c.result << " " << c.status;
 }
 
 TEST(UrlSource, AnAddressThatIsNotHttpStartsNothing)

@@ -133,10 +133,10 @@ struct DeltaCase {
 TEST(Viewport, ScrollDeltaOfEveryCodeStaysWithinTheLimits)
 {
     const DeltaCase cases[] = {
-        {scLineDown, false, 0, 0, 1},     {scLineDown, true, 0, 0, 2},      {scLineUp, true, 0, 0, 0},
-        {scLineUp, true, 10, 0, -2},      {scPageDown, false, 0, 0, 40},    {scPageDown, true, 190, 0, 10},
-        {scPageUp, false, 100, 0, -40},   {scPageUp, false, 10, 0, -10},    {scTrack, false, 10, 250, 240},
-        {scPosition, true, 10, 999, 190}, {scTop, false, 120, 0, -120},     {scBottom, true, 20, 0, 180},
+        {scLineDown, false, 0, 0, 1},     {scLineDown, true, 0, 0, 2},   {scLineUp, true, 0, 0, 0},
+        {scLineUp, true, 10, 0, -2},      {scPageDown, false, 0, 0, 40}, {scPageDown, true, 190, 0, 10},
+        {scPageUp, false, 100, 0, -40},   {scPageUp, false, 10, 0, -10}, {scTrack, false, 10, 250, 240},
+        {scPosition, true, 10, 999, 190}, {scTop, false, 120, 0, -120},  {scBottom, true, 20, 0, 180},
         {scEndScroll, true, 20, 0, 0},
     };
     for (const DeltaCase& c : cases) {

@@ -54,7 +54,9 @@ TEST_F(ProgramWindowsTest, EveryWindowOfTheStartUpListIsItsOwnClass)
         className = className.mid(className.lastIndexOf(':') + 1); // print::TQRListForm
         EXPECT_EQ(className, "T" + names[i]);
         EXPECT_EQ(windows[i]->objectName(), names[i]);
-        if (i > 0) { EXPECT_FALSE(windows[i]->isVisible()); }
+        if (i > 0) {
+            EXPECT_FALSE(windows[i]->isVisible());
+        }
     }
     while (windows.size() > 1) windows.pop_back(); // dialogs first, as the run ends
 }
@@ -77,16 +79,11 @@ TEST_F(ProgramWindowsTest, TheMainWindowOpensTheWindowsTheStartUpMade)
         const char* name;
         QWidget* window;
     } opened[] = {
-        {"FullsizeForm", &main->fullsizeForm()},
-        {"OpenForm", &main->openForm()},
-        {"NoDriverForm", &main->noDriverForm()},
-        {"PrintSizeWizard", &main->printSizeWizard()},
-        {"MakeWizzard", handed.makeWizard.data()},
-        {"ExportForm", handed.exportForm.data()},
-        {"AnweisungForm", handed.instructions.data()},
-        {"PrintSelectForm", handed.printSelectForm.data()},
-        {"PixEffectsForm", handed.colourDialog.data()},
-        {"HTMLForm", handed.gallery.data()},
+        {"FullsizeForm", &main->fullsizeForm()},        {"OpenForm", &main->openForm()},
+        {"NoDriverForm", &main->noDriverForm()},        {"PrintSizeWizard", &main->printSizeWizard()},
+        {"MakeWizzard", handed.makeWizard.data()},      {"ExportForm", handed.exportForm.data()},
+        {"AnweisungForm", handed.instructions.data()},  {"PrintSelectForm", handed.printSelectForm.data()},
+        {"PixEffectsForm", handed.colourDialog.data()}, {"HTMLForm", handed.gallery.data()},
         {"DVDWizardForm", handed.videoWizard.data()},
     };
     for (const auto& o : opened) {
@@ -118,8 +115,8 @@ TEST_F(ProgramWindowsTest, EveryWindowShowsTheTableItIsMadeWith)
         int number;
     };
     const Caption captions[] = {
-        {"OpenForm", 4202},    {"NewForm", 1803},       {"NoDriverForm", 3705},  {"MakeWizzard", 6206}, {"DVDWizardForm", 5207},
-        {"TipForm", 4803},     {"ExportForm", 2600},    {"AnweisungForm", 4626}, {"PrintSizeWizard", 6600},
+        {"OpenForm", 4202}, {"NewForm", 1803},    {"NoDriverForm", 3705},  {"MakeWizzard", 6206},     {"DVDWizardForm", 5207},
+        {"TipForm", 4803},  {"ExportForm", 2600}, {"AnweisungForm", 4626}, {"PrintSizeWizard", 6600},
     };
     for (const Caption& c : captions) {
         SCOPED_TRACE(c.window);

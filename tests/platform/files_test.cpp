@@ -82,12 +82,24 @@ TEST_F(WorldTest, RenameNeverReplaces)
 
 TEST(Files, MaskMatchingFollowsWindows)
 {
-    struct Case { const char* name; const char* mask; bool match; };
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool match;
+    };
     const Case cases[] = {
-        {"a.jpg", "*.jpg", true}, {"A.JPG", "*.jpg", true}, {"a.jpeg", "*.jpg", false},
-        {"photo.jpg.bak", "*.jpg", false}, {"noext", "*.*", true}, {"noext", "*", true},
-        {"noext", "noext.*", true}, {"a.b.c", "*.c", true}, {"ab", "a?", true}, {"abc", "a?", false},
-        {"Audio001.mp3", "Audio*.*", true}, {"_THUMB_x.jpg", "_thumb_*", true},
+        {"a.jpg", "*.jpg", true},
+        {"A.JPG", "*.jpg", true},
+        {"a.jpeg", "*.jpg", false},
+        {"photo.jpg.bak", "*.jpg", false},
+        {"noext", "*.*", true},
+        {"noext", "*", true},
+        {"noext", "noext.*", true},
+        {"a.b.c", "*.c", true},
+        {"ab", "a?", true},
+        {"abc", "a?", false},
+        {"Audio001.mp3", "Audio*.*", true},
+        {"_THUMB_x.jpg", "_thumb_*", true},
     };
     for (const auto& c : cases) EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
@@ -138,8 +150,7 @@ TEST_F(WorldTest, ReplacingWritesKeepTheOldFileUntilCommit)
 
 TEST_F(WorldTest, OwnerOnlyWritesAreClosedToOthersFromTheFirstByte)
 {
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ReadOther;
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const auto mask = everyone | QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ExeOwner;
     const QString host = world.hostC() + "/secret.ini";
     for (const bool existed : {false, true}) {
@@ -221,7 +232,9 @@ void expectFullDiskKeepsOldFiles(const QString& folderHost, const QString& folde
             {"copyFile", [&](const QString& t) { return copyFile(source, t); }},
             {"writeFileReplacing", [&](const QString& t) { return writeFileReplacing(t, text); }},
             {"writeFileReplacing, not waiting for the disk",
-             [&](const QString& t) { return writeFileReplacing(t, text, FileAccess::AsBefore, QString(), WriteSync::Rebuildable); }},
+             [&](const QString& t) {
+                 return writeFileReplacing(t, text, FileAccess::AsBefore, QString(), WriteSync::Rebuildable);
+             }},
             {"ReplacingWriter, writes unchecked",
              [&](const QString& t) {
                  ReplacingWriter w(t);
@@ -230,7 +243,8 @@ void expectFullDiskKeepsOldFiles(const QString& folderHost, const QString& folde
                  return w.commit();
              }},
             {"writeTextLines", [&](const QString& t) { return writeTextLines(t, QString::fromLatin1(text).split('\n')); }},
-            {"IniFile", [&](const QString& t) { return IniFile(t).writeString("S", "Key", QString::fromLatin1(text.left(60000))); }},
+            {"IniFile",
+             [&](const QString& t) { return IniFile(t).writeString("S", "Key", QString::fromLatin1(text.left(60000))); }},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.routine) + ", " + std::to_string(size) + " bytes");
@@ -315,13 +329,15 @@ TEST_F(WorldTest, ReadingTrustsTheBytesNotTheSizeTheHostClaims)
 
 TEST_F(WorldTest, LeftoverTemporariesOfReplacingWritesAreRemovedAndNothingElse)
 {
-    for (const char* name : {".~write1a2b3c4d", ".~write0", "keep/.~writeab"}) world.writeHostFile(QString("c/show/") + name, "x");
+    for (const char* name : {".~write1a2b3c4d", ".~write0", "keep/.~writeab"})
+        world.writeHostFile(QString("c/show/") + name, "x");
     // Names like it that no writer of ours makes, and a link: they stay.
     for (const char* name : {".~write", ".~writeXYZ", ".~write123456789", ".~write12.jpg", "a.~write12"})
         world.writeHostFile(QString("c/show/") + name, "y");
     world.writeHostFile("c/elsewhere.jpg", "z");
     ASSERT_EQ(::symlink(QFile::encodeName(world.hostC() + "/elsewhere.jpg").constData(),
-                        QFile::encodeName(world.hostC() + "/show/.~writeee").constData()), 0);
+                        QFile::encodeName(world.hostC() + "/show/.~writeee").constData()),
+              0);
     // One being written right now stays too.
     ReplacingWriter writer("C:\\show\\picture.jpg");
     ASSERT_TRUE(writer.open());
@@ -334,7 +350,7 @@ TEST_F(WorldTest, LeftoverTemporariesOfReplacingWritesAreRemovedAndNothingElse)
     EXPECT_FALSE(after.contains(".~write0"));
     for (const char* name : {".~write", ".~writeXYZ", ".~write123456789", ".~write12.jpg", ".~writeee"})
         EXPECT_TRUE(after.contains(name)) << name;
-    EXPECT_EQ(after.size(), 6) << after.join(' ').toStdString(); // those four, the link and the writer's
+    EXPECT_EQ(after.size(), 6) << after.join(' ').toStdString();        // those four, the link and the writer's
     EXPECT_TRUE(QFile::exists(world.hostC() + "/show/keep/.~writeab")); // only the folder itself
     EXPECT_TRUE(QFile::exists(world.hostC() + "/elsewhere.jpg"));
     ASSERT_TRUE(writer.commit());

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ini.writeString(section, QStringLiteral("Fuzz"), QStringLiteral("written"))) return 0;
     if (ini.readString(section, QStringLiteral("Fuzz")) != QStringLiteral("written")) __builtin_trap();
     // A write into one section changes no value of another (unless it is the same section).
-    if (section.compare(QStringLiteral("Other"), Qt::CaseInsensitive) != 0
-        && ini.readString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("none")) != before)
+    if (section.compare(QStringLiteral("Other"), Qt::CaseInsensitive) != 0 &&
+        ini.readString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("none")) != before)
         __builtin_trap();
     return 0;
 }

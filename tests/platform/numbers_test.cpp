@@ -9,9 +9,12 @@ using namespace platform;
 
 TEST(Rounding, HalvesGoToEven)
 {
-    struct Case { double in; int out; };
-    const Case cases[] = {{62.5, 62}, {63.5, 64}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-                          {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}};
+    struct Case {
+        double in;
+        int out;
+    };
+    const Case cases[] = {{62.5, 62}, {63.5, 64},  {0.5, 0},    {1.5, 2},   {-0.5, 0}, {-1.5, -2},
+                          {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}};
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
 
@@ -26,13 +29,29 @@ TEST(Rounding, ConversionsClampInsteadOfOverflowing)
 
 TEST(Numbers, ParseIntegerAcceptsOnlyPlainDecimals)
 {
-    struct Case { const char* in; std::optional<int> out; };
+    struct Case {
+        const char* in;
+        std::optional<int> out;
+    };
     const Case cases[] = {
-        {"42", 42}, {"  -7 ", -7}, {"+3", 3}, {"0", 0},
-        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()},
-        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"-", std::nullopt}, {"4,5", std::nullopt},
-        {"4.5", std::nullopt}, {"abc", std::nullopt}, {"$10", std::nullopt}, {"0x10", std::nullopt}, {"1 2", std::nullopt},
+        {"42", 42},
+        {"  -7 ", -7},
+        {"+3", 3},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
+        {"4,5", std::nullopt},
+        {"4.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"$10", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1 2", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseInteger(QString::fromUtf8(c.in)), c.out) << c.in;
     EXPECT_EQ(parseIntegerOr(u"x", 3), 3);

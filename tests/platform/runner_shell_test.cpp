@@ -21,13 +21,16 @@
 #include <QTimer>
 
 using namespace platform;
-using testsupport::WorldTest;
 using testsupport::cpuSeconds;
 using testsupport::runHost;
+using testsupport::WorldTest;
 
 TEST(CommandLine, SplitsByWindowsRules)
 {
-    struct Case { QString in; QStringList out; };
+    struct Case {
+        QString in;
+        QStringList out;
+    };
     const Case cases[] = {
         {R"("C:\a b\x.mp3" "C:\w\Inp001.wav" --decode)", {R"(C:\a b\x.mp3)", R"(C:\w\Inp001.wav)", "--decode"}},
         {"desk.cpl,,1", {"desk.cpl,,1"}},
@@ -94,7 +97,8 @@ TEST_F(WorldTest, RunnerReportsExitCodesMissingProgramsAndAborts)
 
 TEST_F(WorldTest, RunnerPassesMappedArgumentsAndWorkingFolder)
 {
-    const QString script = world.writeHostFile("c/prog/Echo.exe", "#!/bin/sh\npwd > out.txt\nfor a in \"$@\"; do echo \"$a\" >> out.txt; done\n");
+    const QString script =
+        world.writeHostFile("c/prog/Echo.exe", "#!/bin/sh\npwd > out.txt\nfor a in \"$@\"; do echo \"$a\" >> out.txt; done\n");
     ASSERT_TRUE(setExecutable("C:\\prog\\Echo.exe", true));
     ASSERT_TRUE(forceDirectories("C:\\work dir"));
     const RunResult r = runAndWait("c:\\PROG\\echo.exe", R"("C:\work dir\a.wav" --decode)", "C:\\work dir");
@@ -123,7 +127,8 @@ TEST_F(WorldTest, LauncherPassesTheValidator)
 
 TEST_F(WorldTest, ShellOpenGoesThroughTheOpener)
 {
-    const QString rec = world.writeHostFile("c/opener.sh", ("#!/bin/sh\necho \"$1\" >> \"" + world.hostC() + "/opened.txt\"\n").toUtf8());
+    const QString rec =
+        world.writeHostFile("c/opener.sh", ("#!/bin/sh\necho \"$1\" >> \"" + world.hostC() + "/opened.txt\"\n").toUtf8());
     ASSERT_TRUE(setExecutable("C:\\opener.sh", true));
     ProgramTable::instance().set("open", rec);
     world.writeHostFile("c/help/help.html", "<html></html>");
@@ -145,7 +150,8 @@ TEST_F(WorldTest, UserFoldersFollowXdg)
     // Without user-dirs.dirs: the answer of xdg-user-dir (home folder; Desktop inside it).
     EXPECT_EQ(toHostPath(documentsFolder()), world.home());
     EXPECT_EQ(toHostPath(desktopFolder()), world.home() + "/Desktop");
-    world.writeHostFile("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    world.writeHostFile("home/.config/user-dirs.dirs",
+                        "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     if (testsupport::haveHostProgram("xdg-user-dir")) {
         const QString expected = runHost("xdg-user-dir DOCUMENTS").trimmed();
         EXPECT_EQ(documentsFolder(), toWindowsPath(expected));
@@ -169,7 +175,10 @@ TEST(Dialogs, FiltersAndTheScriptedService)
     EXPECT_EQ(script.messages[2].kind, MessageKind::Error);
     QDialog form;
     form.setObjectName("NewForm");
-    script.modalScript.push_back([](QDialog& f) { f.setWindowTitle("filled"); return int(mrOk); });
+    script.modalScript.push_back([](QDialog& f) {
+        f.setWindowTitle("filled");
+        return int(mrOk);
+    });
     EXPECT_EQ(dialogs().showModal(form), mrOk);
     EXPECT_EQ(form.windowTitle(), "filled");
     EXPECT_EQ(script.modalForms, QStringList{"NewForm"});
@@ -205,7 +214,8 @@ TEST(Dialogs, ANoticeTakesNeitherTheKeyboardNorAModalLoop)
     };
     const QList<QMessageBox*> notices = openNotices();
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0]->text(), QString("A caption can hold only ...: \u5317\n\nUnable to write D:\\x\\Pictures.ini: Disk full"));
+    EXPECT_EQ(notices[0]->text(),
+              QString("A caption can hold only ...: \u5317\n\nUnable to write D:\\x\\Pictures.ini: Disk full"));
     EXPECT_EQ(notices[0]->icon(), QMessageBox::Critical);
     // Closed, the next notice is a box of its own.
     notices[0]->close();

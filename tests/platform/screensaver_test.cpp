@@ -66,8 +66,8 @@ QByteArray writtenSettings(const QByteArray& defaults)
     }
     return "# XScreenSaver Preferences File\n# Written by xscreensaver-settings 6.06 for someone on Thu Dec 10 01:54:31 2026.\n"
            "# https://www.jwz.org/xscreensaver/\n\ntimeout:\t0:10:00\ncycle:\t\t0:10:00\nlock:\t\tFalse\nmode:\t\tone\n"
-           "selected:\t3\n\n"
-           + list + "\n\npointerHysteresis:\t10\nauthWarningSlack:\t20\n";
+           "selected:\t3\n\n" +
+           list + "\n\npointerHysteresis:\t10\nauthWarningSlack:\t20\n";
 }
 
 // The same file as xscreensaver's own writer lays the list out: every entry goes on to the next
@@ -99,7 +99,8 @@ TEST_F(WorldTest, TheScreensaverIsListedInTheUsersSettings)
     // The installed screensaver: a folder with a blank in its name, so the command is quoted.
     const QString program = "C:\\Windows\\system 32\\Quorbel.scr";
     world.writeHostFile("c/Windows/system 32/Quorbel.scr", "#!/bin/sh\necho \"started with $1\"\n");
-    QFile::setPermissions(world.hostC() + "/Windows/system 32/Quorbel.scr", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(world.hostC() + "/Windows/system 32/Quorbel.scr",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString entry = "\"Quorbel\" '" + world.hostC() + "/Windows/system 32/Quorbel.scr' /s";
     const QString settings = screensaverSettingsFile();
     EXPECT_EQ(settings, world.home() + "/.xscreensaver");
@@ -131,7 +132,9 @@ TEST_F(WorldTest, TheScreensaverIsListedInTheUsersSettings)
         EXPECT_EQ(list.last(), entry);
         // Every other line of the file stays.
         for (const QByteArray& line : c.before.split('\n'))
-            if (!line.endsWith("\\n") && !line.isEmpty()) { EXPECT_TRUE(after.contains(line + '\n')) << line.toStdString(); }
+            if (!line.endsWith("\\n") && !line.isEmpty()) {
+                EXPECT_TRUE(after.contains(line + '\n')) << line.toStdString();
+            }
         if (c.entryAlone) {
             QList<QByteArray> added = after.split('\n');
             const QList<QByteArray> before = c.before.split('\n');
@@ -187,7 +190,7 @@ TEST_F(WorldTest, DisplaySettingsStartTheScreensaverSettingsWhereInstalled)
         QByteArray programs; // QUORBEL_PROGRAMS
         const char* program;
         const char* parameters;
-        QString expected;    // the host program; empty: nothing starts
+        QString expected; // the host program; empty: nothing starts
     };
     const Case cases[] = {
         {"installed", path, "", "CONTROL.EXE", "desk.cpl,,1", settingsProgram},
@@ -216,7 +219,9 @@ TEST_F(WorldTest, DisplaySettingsStartTheScreensaverSettingsWhereInstalled)
         }
     }
     qputenv("PATH", path);
-    if (programs.isNull()) qunsetenv("QUORBEL_PROGRAMS");
-    else qputenv("QUORBEL_PROGRAMS", programs);
+    if (programs.isNull())
+        qunsetenv("QUORBEL_PROGRAMS");
+    else
+        qputenv("QUORBEL_PROGRAMS", programs);
     ProgramTable::instance().loadFromEnvironment();
 }

@@ -7,8 +7,8 @@
 #include <functional>
 
 using namespace platform;
-using testsupport::WorldTest;
 using testsupport::runHost;
+using testsupport::WorldTest;
 
 TEST(TextCodec, EveryByteRoundTrips)
 {
@@ -16,7 +16,8 @@ TEST(TextCodec, EveryByteRoundTrips)
     for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
     EXPECT_EQ(toWindows1252(fromWindows1252(all)), all);
     EXPECT_EQ(fromWindows1252("\x80\x9f\xe4\xdf"), QString::fromUtf8("€Ÿäß"));
-    EXPECT_EQ(toWindows1252(QString::fromUtf8("a€‰™b")), QByteArray("a\x80\x89\x99" "b"));
+    EXPECT_EQ(toWindows1252(QString::fromUtf8("a€‰™b")), QByteArray("a\x80\x89\x99"
+                                                                    "b"));
     // Outside the code page: one "?" per character, also for a surrogate pair.
     EXPECT_EQ(toWindows1252(QString::fromUtf8("x\u4e2dy😀z")), QByteArray("x?y?z"));
     EXPECT_FALSE(fitsWindows1252(QString::fromUtf8("Straße 中")));
@@ -34,7 +35,8 @@ TEST(TextCodec, LinesSplitAtAnyLineEnd)
 TEST_F(WorldTest, TextFilesAreWindows1252WithCrLf)
 {
     ASSERT_TRUE(writeTextLines("C:\\t.txt", {QString::fromUtf8("Grüße €"), "zwei"}));
-    EXPECT_EQ(world.readHostFile("c/t.txt"), QByteArray("Gr\xfc\xdf" "e \x80\r\nzwei\r\n"));
+    EXPECT_EQ(world.readHostFile("c/t.txt"), QByteArray("Gr\xfc\xdf"
+                                                        "e \x80\r\nzwei\r\n"));
     if (testsupport::haveHostProgram("iconv")) {
         int status = -1;
         const QString out = runHost("iconv -f WINDOWS-1252 -t UTF-8 '" + world.hostC() + "/t.txt'", &status);
@@ -50,21 +52,20 @@ TEST_F(WorldTest, TextFilesAreWindows1252WithCrLf)
 
 TEST_F(WorldTest, IniReadsFollowTheProfileRules)
 {
-    world.writeHostFile("c/a.ini",
-                        "; comment\r\n"
-                        "[Settings]\r\n"
-                        "  Language = GERMAN  \r\n"
-                        "Quoted=\"  spaced  \"\r\n"
-                        "Single='x'\r\n"
-                        "Half=\"open\r\n"
-                        "language=SECOND\r\n"
-                        "Empty=\r\n"
-                        "Number= 42 \r\n"
-                        "Bad=4,5\r\n"
-                        "[settings]\r\n"
-                        "Other=later section\r\n"
-                        "[Next]\n"
-                        "Key=v\n");
+    world.writeHostFile("c/a.ini", "; comment\r\n"
+                                   "[Settings]\r\n"
+                                   "  Language = GERMAN  \r\n"
+                                   "Quoted=\"  spaced  \"\r\n"
+                                   "Single='x'\r\n"
+                                   "Half=\"open\r\n"
+                                   "language=SECOND\r\n"
+                                   "Empty=\r\n"
+                                   "Number= 42 \r\n"
+                                   "Bad=4,5\r\n"
+                                   "[settings]\r\n"
+                                   "Other=later section\r\n"
+                                   "[Next]\n"
+                                   "Key=v\n");
     IniFile ini("C:\\A.INI");
     EXPECT_EQ(ini.readString("SETTINGS", "language"), "GERMAN"); // first match wins
     EXPECT_EQ(ini.readString("Settings", "Quoted"), "  spaced  ");
@@ -94,7 +95,8 @@ TEST_F(WorldTest, IniWritesKeepEveryOtherLine)
     ASSERT_TRUE(ini.writeString("Three", "D", QString::fromUtf8("Grüße")));
     ASSERT_TRUE(ini.writeInteger("Two", "C", -5));
     EXPECT_EQ(world.readHostFile("c/b.ini"),
-              QByteArray("; keep me\r\n[One]\r\nA=1\r\nB=changed\r\nNew=n\r\n\r\n[Two]\r\nC=-5\r\n[Three]\r\nD=Gr\xfc\xdf" "e\r\n"));
+              QByteArray("; keep me\r\n[One]\r\nA=1\r\nB=changed\r\nNew=n\r\n\r\n[Two]\r\nC=-5\r\n[Three]\r\nD=Gr\xfc\xdf"
+                         "e\r\n"));
     // A value never breaks the file into two lines.
     ASSERT_TRUE(ini.writeString("One", "A", "x\r\ny"));
     EXPECT_EQ(ini.readString("One", "A"), "x  y");
@@ -136,7 +138,8 @@ TEST_F(WorldTest, IniSeesChangesMadeByOthersAndIsReadByCrudini)
         EXPECT_EQ(ini.readString("SETTINGS", "Drive"), letter);
     }
     // A hand-edited file saved as UTF-8 with a byte-order mark still reads.
-    world.writeHostFile("c/u.ini", "\xEF\xBB\xBF[SETTINGS]\nName=Gr\xC3\xBC\xC3\x9F" "e\n");
+    world.writeHostFile("c/u.ini", "\xEF\xBB\xBF[SETTINGS]\nName=Gr\xC3\xBC\xC3\x9F"
+                                   "e\n");
     EXPECT_EQ(IniFile("C:\\u.ini").readString("SETTINGS", "Name"), QString::fromUtf8("Grüße"));
 }
 
@@ -156,20 +159,19 @@ TEST_F(WorldTest, IniWritesLeaveOtherLinesByteForByte)
         {"utf8 file, other key changed", bom + "[Show]\r\nTitle=\xE5\x86\x99\xE7\x9C\x9F\r\nSeconds=5\r\n",
          [](IniFile& ini) { return ini.writeInteger("Show", "Seconds", 7); },
          bom + "[Show]\r\nTitle=\xE5\x86\x99\xE7\x9C\x9F\r\nSeconds=7\r\n"},
-        {"utf8 file, new value outside the code page",
-         bom + "[Show]\nA=1\n",
+        {"utf8 file, new value outside the code page", bom + "[Show]\nA=1\n",
          [&photo](IniFile& ini) { return ini.writeString("Show", "Title", photo); },
          bom + "[Show]\nA=1\nTitle=\xE5\x86\x99\xE7\x9C\x9F\r\n"},
         {"utf8 file, key deleted", bom + "[A]\nX=\xC3\xA9\nY=2\n[B]\nZ=\xE5\x86\x99",
          [](IniFile& ini) { return ini.deleteKey("A", "Y"); }, bom + "[A]\nX=\xC3\xA9\n[B]\nZ=\xE5\x86\x99"},
         {"utf8 file with a broken sequence kept", bom + "[A]\nBad=\xFF\xFE\nB=1\n",
          [](IniFile& ini) { return ini.writeString("A", "B", "2"); }, bom + "[A]\nBad=\xFF\xFE\nB=2\r\n"},
-        {"last line without line end, key added", "[A]\nX=1",
-         [](IniFile& ini) { return ini.writeString("A", "Y", "2"); }, "[A]\nX=1\r\nY=2\r\n"},
+        {"last line without line end, key added", "[A]\nX=1", [](IniFile& ini) { return ini.writeString("A", "Y", "2"); },
+         "[A]\nX=1\r\nY=2\r\n"},
         {"code page file with LF and CR ends", "; note\n[A]\rX=\xE9\nY=1\n",
          [](IniFile& ini) { return ini.writeString("A", "Y", "9"); }, "; note\n[A]\rX=\xE9\nY=9\r\n"},
-        {"section erased", bom + "[A]\nX=1\n[B]\nT=\xE5\x86\x99\n",
-         [](IniFile& ini) { return ini.eraseSection("A"); }, bom + "[B]\nT=\xE5\x86\x99\n"},
+        {"section erased", bom + "[A]\nX=1\n[B]\nT=\xE5\x86\x99\n", [](IniFile& ini) { return ini.eraseSection("A"); },
+         bom + "[B]\nT=\xE5\x86\x99\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

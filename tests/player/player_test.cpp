@@ -44,16 +44,20 @@ protected:
     // Two shows, the placeholder and a show without pictures.
     void makeRoot()
     {
-        write("Settings.ini", "[SETTINGS]\r\nStopQuorbelAtEnd=FALSE\r\nFullscreen=FALSE\r\nManuell=FALSE\r\nPictureTextVisible=TRUE\r\n"
-                              "FileNameVisible=FALSE\r\nBKGColor=255\r\nTextColor=16777215\r\nEffectMode=ON\r\nEffect=7\r\nTextOffset=30\r\n");
+        write("Settings.ini",
+              "[SETTINGS]\r\nStopQuorbelAtEnd=FALSE\r\nFullscreen=FALSE\r\nManuell=FALSE\r\nPictureTextVisible=TRUE\r\n"
+              "FileNameVisible=FALSE\r\nBKGColor=255\r\nTextColor=16777215\r\nEffectMode=ON\r\nEffect=7\r\nTextOffset=30\r\n");
         write("Effects.ini", "2000;8;4;1;0\r\n1001;8;4;1;0\r\n5000;8;4;1;0\r\n3000;8;4;1;0\r\n4000;8;6;1;0\r\n"
                              "7000;8;4;1;0\r\n10000;3;4;2;0\r\n");
-        write("Language.ini", "[PLAYER]\r\nLanguage=ENGLISH\r\n100001=Loading\r\n100002=The end\r\n100003=Esc ends\r\n100004=No show\r\n");
+        write("Language.ini",
+              "[PLAYER]\r\nLanguage=ENGLISH\r\n100001=Loading\r\n100002=The end\r\n100003=Esc ends\r\n100004=No show\r\n");
         write("Quorbel_0001/Quorbel.ini", "[QUORBEL]\r\nTitel=First\r\nTime=4,5\r\n");
-        write("Quorbel_0001/Pictures.ini", "b.jpg | Bee > caption\r\na.jpg | \r\nmissing.jpg | gone\r\n..\\Settings.ini | escape\r\n");
+        write("Quorbel_0001/Pictures.ini",
+              "b.jpg | Bee > caption\r\na.jpg | \r\nmissing.jpg | gone\r\n..\\Settings.ini | escape\r\n");
         picture("Quorbel_0001/a.jpg");
         picture("Quorbel_0001/b.jpg");
-        for (const char* track : {"Audio010.wav", "Audio002.mp3", "Audio001.mp3", "music.mp3", "_F_Audio003.mp3"}) write(QString("Quorbel_0001/") + track, "x");
+        for (const char* track : {"Audio010.wav", "Audio002.mp3", "Audio001.mp3", "music.mp3", "_F_Audio003.mp3"})
+            write(QString("Quorbel_0001/") + track, "x");
         write("Quorbel_0002/Quorbel.ini", "[QUORBEL]\r\nTitel=Second\r\nTime=\r\n");
         write("Quorbel_0002/Pictures.ini", "c.jpg | See\r\n");
         picture("Quorbel_0002/c.jpg");
@@ -106,7 +110,8 @@ TEST_F(PlayerTest, TheDeliveredPlayerPrintsItsPlan)
     const QString built = qEnvironmentVariable("QUORBEL_PROGRAM_BUILD_DIR") + "/quorbel/Quorbel-Player.exe";
     ASSERT_TRUE(QFile::copy(built, host("Quorbel-Player.exe")));
     int status = -1;
-    const QString out = testsupport::runHost("QT_QPA_PLATFORM=offscreen QUORBEL_PLAYER_PLAN=- '" + host("Quorbel-Player.exe") + "' TEST", &status);
+    const QString out = testsupport::runHost(
+        "QT_QPA_PLATFORM=offscreen QUORBEL_PLAYER_PLAN=- '" + host("Quorbel-Player.exe") + "' TEST", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "Arguments=TEST\nStopQuorbelAtEnd=FALSE\nFullscreen=FALSE\nManuell=FALSE\nPictureTextVisible=TRUE\n"
                    "FileNameVisible=FALSE\nBKGColor=255\nTextColor=16777215\nEffectMode=ON\nEffect=7\nTextOffset=30\n"
@@ -223,9 +228,9 @@ TEST_F(PlayerTest, EveryPictureComesInWithTheTransitionTheSettingsChoose)
         quint32 random;
         int want;
     };
-    for (const Case& c : {Case{"OFF", 1, 0, 0}, Case{"ON", 1, 0, 1}, Case{"ON", 5, 0, 5}, Case{"ON", 200, 0, 5},
-                          Case{"ON", 0, 0, 1}, Case{"ON", 2, 0, 0}, Case{"RANDOM", 1, 4, 5}, Case{"RANDOM", 1, 5, 1},
-                          Case{"RANDOM", 1, 3, 0}}) {
+    for (const Case& c :
+         {Case{"OFF", 1, 0, 0}, Case{"ON", 1, 0, 1}, Case{"ON", 5, 0, 5}, Case{"ON", 200, 0, 5}, Case{"ON", 0, 0, 1},
+          Case{"ON", 2, 0, 0}, Case{"RANDOM", 1, 4, 5}, Case{"RANDOM", 1, 5, 1}, Case{"RANDOM", 1, 3, 0}}) {
         Settings s;
         s.effectMode = c.mode;
         s.effect = c.effect;
@@ -339,11 +344,12 @@ TEST_F(PlayerTest, ATransitionStepShowsTheEffectFromTheFrameOnTheScreen)
 {
     makeRoot();
     // Three different pictures, narrower than the window so that the background shows beside them.
-    for (const auto& [file, hue] : {std::pair{"Quorbel_0001/b.jpg", 0}, std::pair{"Quorbel_0001/a.jpg", 120},
-                                    std::pair{"Quorbel_0002/c.jpg", 240}}) {
+    for (const auto& [file, hue] :
+         {std::pair{"Quorbel_0001/b.jpg", 0}, std::pair{"Quorbel_0001/a.jpg", 120}, std::pair{"Quorbel_0002/c.jpg", 240}}) {
         QImage img(320, 240, QImage::Format_RGB32);
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) img.setPixelColor(x, y, QColor::fromHsv(hue, 55 + x * 200 / 320, 55 + y * 200 / 240));
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixelColor(x, y, QColor::fromHsv(hue, 55 + x * 200 / 320, 55 + y * 200 / 240));
         ASSERT_TRUE(img.save(host(file), "PNG"));
     }
     Plan plan = ReadPlan(Root, {});
@@ -464,7 +470,8 @@ TEST_F(PlayerTest, AsTheScreensaverItPlaysTheStagedShows)
         {"D:\\Quorbelix\\Quorbelix-Player.exe", {"/s"}, "C:\\Documents\\Quorbelix_Screensaver\\"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShowRootFor(c.program, c.arguments, "C:\\Documents"), c.root) << c.program << " " << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(ShowRootFor(c.program, c.arguments, "C:\\Documents"), c.root)
+            << c.program << " " << c.arguments.join(' ').toStdString();
 }
 
 // A show without numbered tracks (the sample shows) plays its MP3 and WAV files in name order;
@@ -472,7 +479,8 @@ TEST_F(PlayerTest, AsTheScreensaverItPlaysTheStagedShows)
 TEST_F(PlayerTest, AShowWithoutNumberedTracksPlaysItsOtherMusicInNameOrder)
 {
     makeRoot();
-    for (const char* file : {"Quorbel_0002/b.wav", "Quorbel_0002/Bumble Bee - TORVELD.mp3", "Quorbel_0002/a.MP3", "Quorbel_0002/notes.txt"})
+    for (const char* file :
+         {"Quorbel_0002/b.wav", "Quorbel_0002/Bumble Bee - TORVELD.mp3", "Quorbel_0002/a.MP3", "Quorbel_0002/notes.txt"})
         write(file, "x");
     QDir().mkpath(host("Quorbel_0002/folder.mp3"));
     const Plan plan = ReadPlan(Root, {});
@@ -489,7 +497,11 @@ TEST_F(PlayerTest, LongCaptionsWrapWithinTheScreen)
     QString medium, tooLong;
     for (int i = 1; medium.size() < 100; ++i) medium += QString("harbour%1 ").arg(i);
     for (int i = 1; tooLong.size() < 600; ++i) tooLong += QString("lighthouse%1 ").arg(i);
-    struct Case { const char* name; QString caption; int lines; };
+    struct Case {
+        const char* name;
+        QString caption;
+        int lines;
+    };
     const Case cases[] = {{"medium", medium.trimmed(), 2}, {"too long", tooLong.trimmed(), 3}};
     // White letters (over a black outline) on the black screen: the picture cannot be read.
     auto letters = [](const QImage& image, QRect* box, QList<int>* lineStarts) {

@@ -16,14 +16,13 @@ using testsupport::WorldTest;
 
 TEST(Ripper, TableOfContents)
 {
-    const QString toc =
-        "cdparanoia III release 10.2 (September 11, 2008)\n\n"
-        "Table of contents (audio tracks only):\n"
-        "track        length               begin        copy pre ch\n"
-        "===========================================================\n"
-        "  1.    16503 [03:40.03]        0 [00:00.00]    no   no  2\n"
-        " 12.      750 [00:10.00]    16503 [03:40.03]    no   no  2\n"
-        "TOTAL   17253 [03:50.03]    (audio only)\n";
+    const QString toc = "cdparanoia III release 10.2 (September 11, 2008)\n\n"
+                        "Table of contents (audio tracks only):\n"
+                        "track        length               begin        copy pre ch\n"
+                        "===========================================================\n"
+                        "  1.    16503 [03:40.03]        0 [00:00.00]    no   no  2\n"
+                        " 12.      750 [00:10.00]    16503 [03:40.03]    no   no  2\n"
+                        "TOTAL   17253 [03:50.03]    (audio only)\n";
     const auto tracks = ripper::parseTableOfContents(toc);
     ASSERT_EQ(tracks.size(), 2);
     EXPECT_EQ(tracks[0].number, 1);

@@ -27,8 +27,9 @@ TEST(Bitmap, InitRefusesBadSizesAndDepthsBeforeAllocating)
         int w, h, bits, result;
     };
     const Case cases[] = {
-        {0, 5, 24, PXERR_BADSIZE},          {5, 0, 24, PXERR_BADSIZE},       {-3, 5, 24, PXERR_BADSIZE},
-        {5, 5, 16, PXERR_BADBITS},          {60000, 60000, 24, PXERR_NOMEMORY}, // 3.6 gigapixels
+        {0, 5, 24, PXERR_BADSIZE},           {5, 0, 24, PXERR_BADSIZE},
+        {-3, 5, 24, PXERR_BADSIZE},          {5, 5, 16, PXERR_BADBITS},
+        {60000, 60000, 24, PXERR_NOMEMORY}, // 3.6 gigapixels
         {300'000'001, 1, 8, PXERR_NOMEMORY}, {2147483647, 2147483647, 32, PXERR_NOMEMORY},
     };
     for (const Case& c : cases) {

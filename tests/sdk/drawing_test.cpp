@@ -44,11 +44,11 @@ TEST(Drawing, ThumbnailFrameShape)
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        {0, 0, 0xC0C0C0},   {102, 67, 0xC0C0C0}, {50, 0, 0xC0C0C0}, // border
-        {1, 1, 0xFFFFFF},   {5, 30, 0xFFFFFF},   {101, 66, 0xFFFFFF}, {97, 62, 0xFFFFFF}, // band
-        {6, 6, 0x808080},   {50, 35, 0x808080},  {96, 61, 0x808080}, // the picture
-        {104, 69, 0xEAEAEA}, {103, 2, 0xEAEAEA}, {2, 68, 0xEAEAEA}, // shadow
-        {104, 0, 0x808080}, {0, 69, 0x808080}, // the shadow starts at its depth
+        {0, 0, 0xC0C0C0},    {102, 67, 0xC0C0C0}, {50, 0, 0xC0C0C0},                       // border
+        {1, 1, 0xFFFFFF},    {5, 30, 0xFFFFFF},   {101, 66, 0xFFFFFF}, {97, 62, 0xFFFFFF}, // band
+        {6, 6, 0x808080},    {50, 35, 0x808080},  {96, 61, 0x808080},                      // the picture
+        {104, 69, 0xEAEAEA}, {103, 2, 0xEAEAEA},  {2, 68, 0xEAEAEA},                       // shadow
+        {104, 0, 0x808080},  {0, 69, 0x808080},                                            // the shadow starts at its depth
     };
     for (const Probe& p : probes) EXPECT_EQ(pixel(b, p.x, p.y), p.rgb) << p.x << "," << p.y;
 
@@ -68,7 +68,7 @@ TEST(Drawing, OpaqueBackgroundAndRaisedBand)
     s.OuterBandHilite = 0xFFFFFF;
     s.OuterBandShadow = 0x808080;
     ASSERT_EQ(drawOn(b, [&](QPainter* p) { return PX_EfxDraw3dShape(p, s); }), PX_SUCCESS);
-    EXPECT_EQ(pixel(b, 2, 10), 0xFFFFFFu); // raised: light at the left
+    EXPECT_EQ(pixel(b, 2, 10), 0xFFFFFFu);  // raised: light at the left
     EXPECT_EQ(pixel(b, 17, 10), 0x808080u); // dark at the right
     EXPECT_EQ(pixel(b, 10, 10), 0xFF0000u);
     EXPECT_EQ(pixel(b, 1, 1), 0u);
@@ -95,10 +95,12 @@ TEST(Drawing, GradientFills)
 
     for (int code : {999, 1016, 2008, 3002, 4002, 5008})
         EXPECT_EQ(drawOn(b, [code](QPainter* p) { return PX_EfxGradientFillRect(p, QRect(0, 0, 4, 4), code, 0, 0, 16); }),
-                  PXERR_BADPARAM) << code;
+                  PXERR_BADPARAM)
+            << code;
     for (int steps : {1, 266})
         EXPECT_EQ(drawOn(b, [steps](QPainter* p) { return PX_EfxGradientFillRect(p, QRect(0, 0, 4, 4), 1000, 0, 0, steps); }),
-                  PXERR_BADPARAM) << steps;
+                  PXERR_BADPARAM)
+            << steps;
     EXPECT_EQ(drawOn(b, [](QPainter* p) { return PX_EfxGradientFillRect(p, QRect(0, 0, 4, 4), 5007, 0, 0xFFFFFF, 265); }),
               PX_SUCCESS);
 }
@@ -106,10 +108,12 @@ TEST(Drawing, GradientFills)
 TEST(Drawing, FrameAndRegionPainting)
 {
     SdkBitmapHandle b = makeBitmap(12, 12, [](int, int) { return 0u; });
-    ASSERT_EQ(drawOn(b, [](QPainter* p) {
-        return PX_EfxDrawFrame(p, QRect(0, 0, 12, 12), frameInnerRaised, 1, 0x00FF00, 1, 0x808080, 0xFFFFFF, 1, 0x404040,
-                               0xC0C0C0);
-    }), PX_SUCCESS);
+    ASSERT_EQ(drawOn(b,
+                     [](QPainter* p) {
+                         return PX_EfxDrawFrame(p, QRect(0, 0, 12, 12), frameInnerRaised, 1, 0x00FF00, 1, 0x808080, 0xFFFFFF, 1,
+                                                0x404040, 0xC0C0C0);
+                     }),
+              PX_SUCCESS);
     EXPECT_EQ(pixel(b, 0, 5), 0xC0C0C0u);  // outer band, raised: light left
     EXPECT_EQ(pixel(b, 11, 5), 0x404040u); // and dark right
     EXPECT_EQ(pixel(b, 1, 5), 0x00FF00u);  // the flat frame
@@ -139,26 +143,33 @@ TEST(Drawing, PaintingScalesAndClips)
     const SdkBitmapHandle b = makeBitmap(4, 4, [](int x, int y) { return y < 2 ? (x < 2 ? 0xFF0000u : 0x00FF00u) : 0x0000FFu; });
     SdkBitmapHandle screen = makeBitmap(8, 8, [](int, int) { return 0u; });
     // Twice the size, without clipping.
-    ASSERT_EQ(drawOn(screen, [&](QPainter* p) {
-        return PX_PaintDC(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8), QRect(0, 0, 8, 8), ropSourceCopy);
-    }), PX_SUCCESS);
+    ASSERT_EQ(drawOn(screen,
+                     [&](QPainter* p) {
+                         return PX_PaintDC(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8), QRect(0, 0, 8, 8),
+                                           ropSourceCopy);
+                     }),
+              PX_SUCCESS);
     EXPECT_EQ(pixel(screen, 3, 3), 0xFF0000u);
     EXPECT_EQ(pixel(screen, 4, 3), 0x00FF00u);
     EXPECT_EQ(pixel(screen, 7, 7), 0x0000FFu);
 
     // Only the band of rows 2 and 3, and only inside the destination clip.
     SdkBitmapHandle band = makeBitmap(8, 8, [](int, int) { return 0u; });
-    ASSERT_EQ(drawOn(band, [&](QPainter* p) {
-        return PX_PaintDCBuffer(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8), QRect(0, 0, 6, 8),
-                                ropSourceCopy, 2, -2);
-    }), PX_SUCCESS);
+    ASSERT_EQ(drawOn(band,
+                     [&](QPainter* p) {
+                         return PX_PaintDCBuffer(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8),
+                                                 QRect(0, 0, 6, 8), ropSourceCopy, 2, -2);
+                     }),
+              PX_SUCCESS);
     EXPECT_EQ(pixel(band, 1, 1), 0u);
     EXPECT_EQ(pixel(band, 1, 5), 0x0000FFu);
     EXPECT_EQ(pixel(band, 5, 7), 0x0000FFu);
     EXPECT_EQ(pixel(band, 6, 7), 0u);
-    EXPECT_EQ(drawOn(band, [&](QPainter* p) {
-        return PX_PaintDC(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8), QRect(0, 0, 8, 8), 0);
-    }), PXERR_BADPARAM);
+    EXPECT_EQ(drawOn(band,
+                     [&](QPainter* p) {
+                         return PX_PaintDC(p, &b, QRect(0, 0, 4, 4), QRect(0, 0, 4, 4), QRect(0, 0, 8, 8), QRect(0, 0, 8, 8), 0);
+                     }),
+              PXERR_BADPARAM);
 }
 
 // The display adjustments go with the bitmap (and its copies) into every paint of it, over the
@@ -174,10 +185,12 @@ TEST(Drawing, PaintingShowsTheBitmapThroughItsAdjustments)
     for (const SdkBitmapHandle* painted : {&b, &copy}) {
         SdkBitmapHandle screen = makeBitmap(8, 4, [](int, int) { return 0x123456u; });
         // The right half of the bitmap only, at the screen's right.
-        ASSERT_EQ(drawOn(screen, [&](QPainter* p) {
-            return PX_PaintDC(p, painted, QRect(0, 0, 4, 4), QRect(1, 0, 3, 4), QRect(4, 0, 4, 4), QRect(0, 0, 8, 4),
-                              ropSourceCopy);
-        }), PX_SUCCESS);
+        ASSERT_EQ(drawOn(screen,
+                         [&](QPainter* p) {
+                             return PX_PaintDC(p, painted, QRect(0, 0, 4, 4), QRect(1, 0, 3, 4), QRect(4, 0, 4, 4),
+                                               QRect(0, 0, 8, 4), ropSourceCopy);
+                         }),
+                  PX_SUCCESS);
         // 100, 64, 128 lifted by 51, then gamma 2.0; black lifted to 51, then to 114.
         EXPECT_EQ(pixel(screen, 5, 2), 0xC4ABD6u);
         EXPECT_EQ(pixel(screen, 6, 2), 0x727272u);

@@ -27,7 +27,8 @@ TEST(ErrorTable, MessagesByCode)
         {-143, "Undefined Error"}, // not named: the implementer's text
         {-145, "Image is empty"},
         {-215, "ICR not blocked on  progress draw"},
-        {-231, "Bad Polygon used to define region extents; probably beyond the \ndimensions of the source image or bad vertices."},
+        {-231,
+         "Bad Polygon used to define region extents; probably beyond the \ndimensions of the source image or bad vertices."},
         {-299, "Error copying to clipboard"},
         {-310, "Page not found"},
         {-350, "directory browsing failed "},

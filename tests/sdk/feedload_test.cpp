@@ -122,8 +122,8 @@ TEST_F(FeedLoad, PiecesAreDecodedAsTheyArriveIntoThePagesOfAWholeLoad)
 {
     struct Case {
         const char* name;
-        const char* command; // makes the file, named at its end
-        bool coarseFirst;    // shown in passes, coarse to fine
+        const char* command;   // makes the file, named at its end
+        bool coarseFirst;      // shown in passes, coarse to fine
         bool asItComes = true; // decoded as the bytes come (the other formats once all are in)
     };
     const Case cases[] = {
@@ -135,16 +135,22 @@ TEST_F(FeedLoad, PiecesAreDecodedAsTheyArriveIntoThePagesOfAWholeLoad)
         {"interlaced.png", "convert -seed 7 -size 320x240 plasma:fractal -interlace PNG PNG24:", true},
         {"alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -alpha set -channel A -fx 'i/w' +channel PNG32:", false},
         {"deep.png", "convert -seed 7 -size 200x150 plasma:fractal -depth 16 PNG48:", false},
-        {"deep-alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -alpha set -channel A -fx 'j/h' +channel -depth 16 PNG64:", false},
+        {"deep-alpha.png",
+         "convert -seed 7 -size 200x150 plasma:fractal -alpha set -channel A -fx 'j/h' +channel -depth 16 PNG64:", false},
         {"paletted.png", "convert -seed 7 -size 200x150 plasma:fractal -colors 40 -transparent-color black PNG8:", false},
         {"grey.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -depth 8 PNG:", false},
         {"grey16.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -depth 16 PNG:", false},
         {"twobit.png", "convert -seed 7 -size 200x150 gradient: -colorspace Gray -depth 2 PNG:", false},
         {"mono.png", "convert -seed 7 -size 200x150 plasma:fractal -monochrome PNG:", false},
-        {"grey-alpha.png", "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -alpha set -channel A -fx 'i/w' +channel PNG:", false},
-        {"anim.gif", "convert -seed 7 -delay 12 -size 200x150 plasma:fractal plasma:fractal plasma:fractal plasma:fractal -loop 0", false},
+        {"grey-alpha.png",
+         "convert -seed 7 -size 200x150 plasma:fractal -colorspace Gray -alpha set -channel A -fx 'i/w' +channel PNG:", false},
+        {"anim.gif",
+         "convert -seed 7 -delay 12 -size 200x150 plasma:fractal plasma:fractal plasma:fractal plasma:fractal -loop 0", false},
         {"small.gif", "convert -seed 7 -size 32x20 plasma:fractal", false},
-        {"holes.gif", "convert -seed 7 -size 120x90 xc:none -fill red -draw 'circle 60,45 60,10' xc:none -fill blue -draw 'rectangle 10,10 50,50' -dispose Background -loop 0", false},
+        {"holes.gif",
+         "convert -seed 7 -size 120x90 xc:none -fill red -draw 'circle 60,45 60,10' xc:none -fill blue -draw 'rectangle 10,10 "
+         "50,50' -dispose Background -loop 0",
+         false},
         {"plain.bmp", "convert -seed 7 -size 120x90 plasma:fractal BMP3:", false, false},
         {"pages.tif", "convert -seed 7 -size 120x90 plasma:fractal -size 60x40 plasma:fractal -compress lzw", false, false},
     };
@@ -152,49 +158,49 @@ TEST_F(FeedLoad, PiecesAreDecodedAsTheyArriveIntoThePagesOfAWholeLoad)
         const QByteArray data = make(c.name, c.command);
         ASSERT_GT(data.size(), 0) << c.name;
         for (int bits : {24, 8, 32})
-        for (qsizetype piece : {qsizetype(1), qsizetype(7), kPiece}) {
-            // One byte at a time is slow to decode; the colour depths need it once.
-            if (piece == 1 && bits != 24) continue;
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, " + std::to_string(data.size()) +
-                         " bytes in pieces of " + std::to_string(piece));
-            const Loaded whole = wholeLoad(data, bits);
-            ASSERT_EQ(whole.result, PX_SUCCESS);
-            const Loaded fed = fedLoad(data, bits, piece);
-            ASSERT_EQ(fed.result, PX_SUCCESS);
-            EXPECT_EQ(fed.failedAt, -1);
-            expectSamePages(fed, whole);
-            EXPECT_EQ(fed.info.Format, whole.info.Format);
-            EXPECT_EQ(fed.info.Pages, whole.info.Pages);
-            EXPECT_EQ(fed.info.Width, whole.info.Width);
-            // One end of a page for each page.
-            int ends = 0;
-            for (const Band& b : fed.bands) ends += (b.flags & bandLastRow) && (b.flags & bandLastPass);
-            EXPECT_EQ(ends, static_cast<int>(whole.pages.size()));
-            if (data.size() <= 2 * piece || !c.asItComes) continue;
-            // A frame of a GIF is decoded once all of its bytes are in: a one-frame file in pieces
-            // that end with the frame shows its rows only with the last one.
-            if (whole.info.Format == fmtGIF && whole.pages.size() == 1) continue;
-            // Rows are shown before the last piece is in.
-            ASSERT_FALSE(fed.bands.empty());
-            EXPECT_LT(fed.bands.front().fed, data.size());
-            if (c.coarseFirst) {
-                // The whole picture, coarse, long before its last pass.
-                const auto coarse = std::find_if(fed.bands.begin(), fed.bands.end(), [](const Band& b) {
-                    return (b.flags & bandFirstPass) && !(b.flags & bandLastPass) && (b.flags & bandLastRow);
-                });
-                ASSERT_NE(coarse, fed.bands.end());
-                EXPECT_LE(coarse->fed, data.size() / 2);
+            for (qsizetype piece : {qsizetype(1), qsizetype(7), kPiece}) {
+                // One byte at a time is slow to decode; the colour depths need it once.
+                if (piece == 1 && bits != 24) continue;
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(bits) + " bits, " + std::to_string(data.size()) +
+                             " bytes in pieces of " + std::to_string(piece));
+                const Loaded whole = wholeLoad(data, bits);
+                ASSERT_EQ(whole.result, PX_SUCCESS);
+                const Loaded fed = fedLoad(data, bits, piece);
+                ASSERT_EQ(fed.result, PX_SUCCESS);
+                EXPECT_EQ(fed.failedAt, -1);
+                expectSamePages(fed, whole);
+                EXPECT_EQ(fed.info.Format, whole.info.Format);
+                EXPECT_EQ(fed.info.Pages, whole.info.Pages);
+                EXPECT_EQ(fed.info.Width, whole.info.Width);
+                // One end of a page for each page.
+                int ends = 0;
+                for (const Band& b : fed.bands) ends += (b.flags & bandLastRow) && (b.flags & bandLastPass);
+                EXPECT_EQ(ends, static_cast<int>(whole.pages.size()));
+                if (data.size() <= 2 * piece || !c.asItComes) continue;
+                // A frame of a GIF is decoded once all of its bytes are in: a one-frame file in pieces
+                // that end with the frame shows its rows only with the last one.
+                if (whole.info.Format == fmtGIF && whole.pages.size() == 1) continue;
+                // Rows are shown before the last piece is in.
+                ASSERT_FALSE(fed.bands.empty());
+                EXPECT_LT(fed.bands.front().fed, data.size());
+                if (c.coarseFirst) {
+                    // The whole picture, coarse, long before its last pass.
+                    const auto coarse = std::find_if(fed.bands.begin(), fed.bands.end(), [](const Band& b) {
+                        return (b.flags & bandFirstPass) && !(b.flags & bandLastPass) && (b.flags & bandLastRow);
+                    });
+                    ASSERT_NE(coarse, fed.bands.end());
+                    EXPECT_LE(coarse->fed, data.size() / 2);
+                }
+                if (whole.pages.size() > 1) {
+                    // Every frame but the last is complete before the last piece.
+                    const int lastButOne = int(whole.pages.size()) - 2;
+                    const auto done = std::find_if(fed.bands.begin(), fed.bands.end(), [&](const Band& b) {
+                        return b.page == lastButOne && (b.flags & bandLastRow) && (b.flags & bandLastPass);
+                    });
+                    ASSERT_NE(done, fed.bands.end());
+                    EXPECT_LT(done->fed, data.size());
+                }
             }
-            if (whole.pages.size() > 1) {
-                // Every frame but the last is complete before the last piece.
-                const int lastButOne = int(whole.pages.size()) - 2;
-                const auto done = std::find_if(fed.bands.begin(), fed.bands.end(), [&](const Band& b) {
-                    return b.page == lastButOne && (b.flags & bandLastRow) && (b.flags & bandLastPass);
-                });
-                ASSERT_NE(done, fed.bands.end());
-                EXPECT_LT(done->fed, data.size());
-            }
-        }
     }
 }
 
@@ -205,7 +211,8 @@ TEST_F(FeedLoad, BytesCutShortOrDamagedEndAsAWholeLoadOfThemEnds)
     const QByteArray progressive = make("prog.jpg", "convert -seed 1 -size 300x200 plasma:fractal -quality 90 -interlace Plane");
     const QByteArray png = make("plain.png", "convert -seed 1 -size 300x200 plasma:fractal PNG24:");
     const QByteArray interlaced = make("inter.png", "convert -seed 1 -size 300x200 plasma:fractal -interlace PNG PNG24:");
-    const QByteArray gif = make("anim.gif", "convert -seed 1 -delay 10 -size 150x100 plasma:fractal plasma:fractal plasma:fractal");
+    const QByteArray gif =
+        make("anim.gif", "convert -seed 1 -delay 10 -size 150x100 plasma:fractal plasma:fractal plasma:fractal");
     auto damaged = [](QByteArray data) {
         for (qsizetype i = data.size() / 2; i < data.size() / 2 + 64; ++i) data[i] = char(0x5A ^ (i * 7));
         return data;
@@ -276,7 +283,9 @@ TEST_F(FeedLoad, ADamagedGifFrameEndsTheAnimationAsInAWholeLoad)
 {
     for (const int seed : {3, 43, 46, 75}) {
         SCOPED_TRACE(seed);
-        QByteArray gif = make("anim.gif", QString("convert -seed %1 -delay 10 -size 150x100 plasma:fractal plasma:fractal plasma:fractal").arg(seed));
+        QByteArray gif =
+            make("anim.gif",
+                 QString("convert -seed %1 -delay 10 -size 150x100 plasma:fractal plasma:fractal plasma:fractal").arg(seed));
         for (qsizetype i = gif.size() / 2; i < gif.size() / 2 + 64; ++i) gif[i] = char(0x5A ^ (i * 7));
         const Loaded whole = wholeLoad(gif, 24);
         const Loaded fed = fedLoad(gif, 24);

@@ -42,9 +42,9 @@ TEST_F(GifWriting, AListBecomesAnAnimationWithItsDelaysAndLoop)
         bool readLoops;
         int readCount; // what the file holds: a count beyond 16 bits is capped, never wrapped
     };
-    for (const Case& c : {Case{"forever", 0, "0", true, 0}, Case{"three times", 2, "3", true, 2},
-                          Case{"most the file holds", 65535, "65536", true, 65535},
-                          Case{"beyond 16 bits", 70000, "65536", true, 65535}}) {
+    for (const Case& c :
+         {Case{"forever", 0, "0", true, 0}, Case{"three times", 2, "3", true, 2},
+          Case{"most the file holds", 65535, "65536", true, 65535}, Case{"beyond 16 bits", 70000, "65536", true, 65535}}) {
         SdkBitmapListHandle list = nullptr;
         ASSERT_EQ(PX_CreateBitmapList(&list), PX_SUCCESS);
         const std::uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -62,7 +62,8 @@ TEST_F(GifWriting, AListBecomesAnAnimationWithItsDelaysAndLoop)
         EXPECT_EQ(identify("%T,", name), "10,25,4,") << c.name;
         EXPECT_EQ(identify("%wx%h ", name), "20x10 20x10 20x10") << c.name;
         EXPECT_EQ(mustRun("identify -verbose " + quoted(host(name)) + " | grep -m1 Iterations").trimmed(),
-                  QString("Iterations: ") + c.identifyLoop) << c.name;
+                  QString("Iterations: ") + c.identifyLoop)
+            << c.name;
 
         PxFileInfo info;
         ASSERT_EQ(PX_FileInfo(win(name), &info), PX_SUCCESS);
@@ -84,7 +85,8 @@ TEST_F(GifWriting, AListBecomesAnAnimationWithItsDelaysAndLoop)
 TEST_F(GifWriting, PicturesKeepTheirColoursOrGetTheNearestOfAMedianCut)
 {
     // Up to 256 colours come back exactly; a photo-like picture with thousands comes back close.
-    SdkBitmapHandle few = sdktest::makeBitmap(64, 4, [](int x, int y) { return std::uint32_t(x * 4) << 16 | std::uint32_t(y * 60); });
+    SdkBitmapHandle few =
+        sdktest::makeBitmap(64, 4, [](int x, int y) { return std::uint32_t(x * 4) << 16 | std::uint32_t(y * 60); });
     SdkBitmapHandle many = sdktest::patterned(96, 80);
     SdkBitmapHandle back;
     ASSERT_EQ(PX_SaveBitmap(win("few.gif"), &few, fmtGIF, 24, 0), PX_SUCCESS);
@@ -119,8 +121,7 @@ TEST_F(GifWriting, TransparentPixelsStayTransparent)
     b.TransparentColor = 0xFF00FF; // magenta as a colour integer
     ASSERT_EQ(PX_SaveBitmap(win("t.gif"), &b, fmtGIF, 24, 0), PX_SUCCESS);
     // ImageMagick sees the left half as fully transparent, the right half opaque.
-    EXPECT_EQ(mustRun("convert " + quoted(host("t.gif")) + " -format '%[fx:p{2,2}.a] %[fx:p{12,2}.a]' info:").trimmed(),
-              "0 1");
+    EXPECT_EQ(mustRun("convert " + quoted(host("t.gif")) + " -format '%[fx:p{2,2}.a] %[fx:p{12,2}.a]' info:").trimmed(), "0 1");
     SdkBitmapHandle back;
     ASSERT_EQ(PX_LoadFile(win("t.gif"), &back, 24, nullptr), PX_SUCCESS);
     EXPECT_TRUE(back.Flags & bfTransparent);

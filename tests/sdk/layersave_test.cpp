@@ -46,8 +46,10 @@ protected:
         for (int y = 0; y < b.Height; ++y)
             for (int x = 0; x < b.Width; ++x) {
                 const std::uint8_t* p = b.row(y) + x * b.bytesPerPixel();
-                if (b.BitsPerPixel == 8) out.append(3, static_cast<char>(p[0]));
-                else out.append(static_cast<char>(p[2])).append(static_cast<char>(p[1])).append(static_cast<char>(p[0]));
+                if (b.BitsPerPixel == 8)
+                    out.append(3, static_cast<char>(p[0]));
+                else
+                    out.append(static_cast<char>(p[2])).append(static_cast<char>(p[1])).append(static_cast<char>(p[0]));
             }
         return out;
     }
@@ -113,15 +115,14 @@ TEST_P(LayerSaveRefusal, LeavesTheFileThatWasThere)
     EXPECT_EQ(world.readHostFile("c/old.tif"), "before");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LayerSave, LayerSaveRefusal,
-    ::testing::Values(Refusal{"jpegHoldsNoLayers", fmtJPEG, 24, 1, false, PXERR_UNSUPPORTED},
-                      Refusal{"pngHoldsNoLayers", fmtPNG, 24, 2, false, PXERR_UNSUPPORTED},
-                      Refusal{"moreLayersThanTheList", fmtTIFF, 0, 3, false, PXERR_BADPARAM},
-                      Refusal{"negativeCount", fmtTIFF, 0, -1, false, PXERR_BADPARAM},
-                      Refusal{"noGreyFromColour", fmtTIFF, 8, 2, false, PXERR_BADBITS},
-                      Refusal{"placeLeftOfTheBase", fmtTIFF, 0, 2, true, PXERR_BADPARAM}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LayerSave, LayerSaveRefusal,
+                         ::testing::Values(Refusal{"jpegHoldsNoLayers", fmtJPEG, 24, 1, false, PXERR_UNSUPPORTED},
+                                           Refusal{"pngHoldsNoLayers", fmtPNG, 24, 2, false, PXERR_UNSUPPORTED},
+                                           Refusal{"moreLayersThanTheList", fmtTIFF, 0, 3, false, PXERR_BADPARAM},
+                                           Refusal{"negativeCount", fmtTIFF, 0, -1, false, PXERR_BADPARAM},
+                                           Refusal{"noGreyFromColour", fmtTIFF, 8, 2, false, PXERR_BADBITS},
+                                           Refusal{"placeLeftOfTheBase", fmtTIFF, 0, 2, true, PXERR_BADPARAM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerSave, AStopFromTheStatusCallbackLeavesTheOldFile)
 {
@@ -149,7 +150,8 @@ TEST_F(LayerSave, EveryLayerSavedIsReadBackAndWhatALoadCouldNotHoldIsNotWritten)
     PX_CreateBitmapList(&many);
     std::vector<PxLayerInfo> at;
     for (int i = 0; i < count; ++i) {
-        SdkBitmapHandle layer = sdktest::makeBitmap(3, 2, [i](int x, int y) { return std::uint32_t(i * 2654435761u + x * 77 + y * 191) & 0xFFFFFF; });
+        SdkBitmapHandle layer =
+            sdktest::makeBitmap(3, 2, [i](int x, int y) { return std::uint32_t(i * 2654435761u + x * 77 + y * 191) & 0xFFFFFF; });
         PX_AppendBitmapListItemHandle(many, &layer);
         at.push_back({i % 61, i % 45});
     }
@@ -161,7 +163,8 @@ TEST_F(LayerSave, EveryLayerSavedIsReadBackAndWhatALoadCouldNotHoldIsNotWritten)
     EXPECT_EQ(info.Pages, count + 1);
     ASSERT_EQ(loaded->items.size(), std::size_t(count + 1));
     EXPECT_TRUE(sdktest::samePixels(loaded->items[0], base));
-    for (int i : {0, 999, 1000, count - 1}) EXPECT_TRUE(sdktest::samePixels(loaded->items[std::size_t(i) + 1], many->items[std::size_t(i)])) << i;
+    for (int i : {0, 999, 1000, count - 1})
+        EXPECT_TRUE(sdktest::samePixels(loaded->items[std::size_t(i) + 1], many->items[std::size_t(i)])) << i;
     PX_DestroyBitmapList(&loaded);
     PX_DestroyBitmapList(&many);
 

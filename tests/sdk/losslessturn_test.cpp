@@ -44,10 +44,11 @@ protected:
     QByteArray photo(int w, int h, const QString& sampling, const QString& options = {})
     {
         const QString file = host(QString("photo%1x%2_%3.jpg").arg(w).arg(h).arg(sampling));
-        mustRun(QString("convert -seed 5 -size %1x%2 plasma: -attenuate 0.4 +noise Gaussian -sampling-factor %3 -quality 88 %4 %5")
-                    .arg(w)
-                    .arg(h)
-                    .arg(sampling, options, quoted(file)));
+        mustRun(
+            QString("convert -seed 5 -size %1x%2 plasma: -attenuate 0.4 +noise Gaussian -sampling-factor %3 -quality 88 %4 %5")
+                .arg(w)
+                .arg(h)
+                .arg(sampling, options, quoted(file)));
         return read(file);
     }
     static SdkBitmapHandle decode(const QByteArray& jpeg)
@@ -59,7 +60,8 @@ protected:
     QByteArray jpegtran(const QByteArray& jpeg, const char* args)
     {
         write(host("in.jpg"), jpeg);
-        mustRun(QString("jpegtran -copy all -perfect %1 -outfile %2 %3").arg(args, quoted(host("out.jpg")), quoted(host("in.jpg"))));
+        mustRun(
+            QString("jpegtran -copy all -perfect %1 -outfile %2 %3").arg(args, quoted(host("out.jpg")), quoted(host("in.jpg"))));
         return read(host("out.jpg"));
     }
 };
@@ -124,10 +126,8 @@ TEST_F(LosslessTurnTest, ASizeThatSplitsBlocksIsLeftToTheDecodedTurn)
         bool right, half, left, mirrorLeftRight, mirrorTopBottom;
     };
     const Size sizes[] = {
-        {72, 40, "2x2", false, false, false, false, false},
-        {80, 40, "2x2", false, false, true, true, false},
-        {72, 48, "2x2", true, false, false, false, true},
-        {72, 40, "1x1", true, true, true, true, true},
+        {72, 40, "2x2", false, false, false, false, false}, {80, 40, "2x2", false, false, true, true, false},
+        {72, 48, "2x2", true, false, false, false, true},   {72, 40, "1x1", true, true, true, true, true},
         {75, 41, "1x1", false, false, false, false, false},
     };
     for (const Size& s : sizes) {
@@ -197,8 +197,8 @@ TEST_F(LosslessTurnTest, TablesMadeForTheTurnedBlocksAreTheOptimalOnes)
         int w, h;
         const char* sampling;
         const char* options;
-    } sources[] = {{96, 64, "2x2", ""},  {96, 64, "1x1", ""},  {96, 64, "2x1", ""},
-                   {96, 64, "1x1", "-colorspace Gray"}, {96, 72, "2x2", ""}, {100, 64, "2x2", ""}, {21, 803, "1x1", ""}};
+    } sources[] = {{96, 64, "2x2", ""}, {96, 64, "1x1", ""},  {96, 64, "2x1", ""}, {96, 64, "1x1", "-colorspace Gray"},
+                   {96, 72, "2x2", ""}, {100, 64, "2x2", ""}, {21, 803, "1x1", ""}};
     int turnedHere = 0;
     for (const auto& src : sources) {
         const QByteArray own = photo(src.w, src.h, src.sampling, src.options);
@@ -240,7 +240,8 @@ bool rewritten(const QByteArray& jpeg, bool inBands, QByteArray* out)
         std::vector<detail::ComponentBlocks> blocks;
         for (int ci = 0; ci < src.num_components; ++ci) {
             const jpeg_component_info& c = src.comp_info[ci];
-            const JDIMENSION padded = (c.height_in_blocks + JDIMENSION(c.v_samp_factor) - 1) / JDIMENSION(c.v_samp_factor) * JDIMENSION(c.v_samp_factor);
+            const JDIMENSION padded = (c.height_in_blocks + JDIMENSION(c.v_samp_factor) - 1) / JDIMENSION(c.v_samp_factor) *
+                                      JDIMENSION(c.v_samp_factor);
             for (JDIMENSION y = 0; y < padded; ++y)
                 rows[std::size_t(ci)].push_back(
                     (*src.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&src), coefficients[ci], y, 1, FALSE)[0]);
@@ -274,8 +275,9 @@ TEST_F(LosslessTurnTest, TablesCountedInBandsAreLibjpegsOwnForTheSameBlocks)
         const char* sampling;
         const char* options;
         bool counted;
-    } sources[] = {{96, 64, "2x2", "", true},  {96, 64, "1x1", "", true},     {96, 64, "2x1", "", true},
-                   {96, 64, "1x1", "-colorspace Gray", true}, {1024, 768, "2x2", "", true}, {100, 64, "2x2", "", false}};
+    } sources[] = {{96, 64, "2x2", "", true},    {96, 64, "1x1", "", true},
+                   {96, 64, "2x1", "", true},    {96, 64, "1x1", "-colorspace Gray", true},
+                   {1024, 768, "2x2", "", true}, {100, 64, "2x2", "", false}};
     for (const auto& src : sources) {
         SCOPED_TRACE(testing::Message() << src.w << "x" << src.h << " " << src.sampling << " " << src.options);
         const QByteArray source = photo(src.w, src.h, src.sampling, src.options);

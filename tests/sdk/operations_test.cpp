@@ -30,7 +30,8 @@ TEST_F(WorldTest, TurnsAndMirrorsMatchImageMagick)
     if (!testsupport::haveHostProgram("convert") || !testsupport::haveHostProgram("compare")) GTEST_SKIP();
     const QString in = world.hostC() + "/in.png";
     sdktest::mustRun("convert -size 61x37 gradient:red-blue -fill '#20C040' -draw 'circle 15,12 20,20' "
-                     "-fill '#FFFF00' -draw 'rectangle 40,2 58,9' -depth 8 PNG24:" + sdktest::quoted(in));
+                     "-fill '#FFFF00' -draw 'rectangle 40,2 58,9' -depth 8 PNG24:" +
+                     sdktest::quoted(in));
     struct Case {
         const char* name;
         const char* magick;
@@ -178,7 +179,7 @@ TEST(Size, BandsOfThePlannedResamplingGiveTheWholeBytes)
     const Case cases[] = {
         {517, 293, 199, 112, sizeFiltered}, // shrinking: the vertical pass first
         {400, 61, 7, 59, sizeFiltered},     // the horizontal pass first
-        {97, 61, 1, 1, sizeFiltered},       {1, 1, 5, 3, sizeFiltered},   {33, 1, 7, 1, sizeFiltered},
+        {97, 61, 1, 1, sizeFiltered},       {1, 1, 5, 3, sizeFiltered},     {33, 1, 7, 1, sizeFiltered},
         {1, 45, 1, 8, sizeFiltered},        {13, 11, 40, 29, sizeFiltered}, // larger than the source
         {40, 31, 13, 90, sizeFiltered},     {50, 37, 23, 17, sizeBilinear}, {50, 37, 23, 17, sizeNearest},
     };
@@ -196,8 +197,8 @@ TEST(Size, BandsOfThePlannedResamplingGiveTheWholeBytes)
         for (int band : {1, 2, 5, c.h}) {
             std::vector<std::uint8_t> out(line * std::size_t(c.h), 0xEE);
             for (int top = 0; top < c.h; top += band)
-                resampler.Rows(source.row(0), source.BytesPerLine, 3, out.data() + std::size_t(top) * line,
-                               std::ptrdiff_t(line), top, std::min(c.h, top + band));
+                resampler.Rows(source.row(0), source.BytesPerLine, 3, out.data() + std::size_t(top) * line, std::ptrdiff_t(line),
+                               top, std::min(c.h, top + band));
             for (int y = 0; y < c.h; ++y)
                 ASSERT_EQ(std::memcmp(out.data() + std::size_t(y) * line, whole.row(y), line), 0)
                     << "bands of " << band << ", row " << y;
@@ -218,7 +219,10 @@ TEST(StatusCallback, ReportsEachPercentOnceAndAStopLeavesThePictureAlone)
 {
     std::vector<int> seen;
     {
-        sdktest::StatusCallbackScope scope([&seen](int p) { seen.push_back(p); return 1; });
+        sdktest::StatusCallbackScope scope([&seen](int p) {
+            seen.push_back(p);
+            return 1;
+        });
         SdkBitmapHandle b = sdktest::patterned(50, 300);
         ASSERT_EQ(PX_SharpenBitmap(&b, 300), PX_SUCCESS);
     }
@@ -242,14 +246,20 @@ TEST(StatusCallback, ReportsEachPercentOnceAndAStopLeavesThePictureAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int calls = 0;
-        sdktest::StatusCallbackScope scope([&calls](int p) { ++calls; return p < 40 ? 1 : 0; });
+        sdktest::StatusCallbackScope scope([&calls](int p) {
+            ++calls;
+            return p < 40 ? 1 : 0;
+        });
         SdkBitmapHandle b = sdktest::patterned(60, 200), before = copyOf(b);
         EXPECT_EQ(c.op(&b), PXERR_ABORTED);
         EXPECT_TRUE(samePixels(b, before));
         EXPECT_GT(calls, 0);
     }
     // A callback that installs another one while it runs is safe.
-    sdktest::StatusCallbackScope scope([](int) { PX_SetStatusCallBack([](int) { return 1; }); return 1; });
+    sdktest::StatusCallbackScope scope([](int) {
+        PX_SetStatusCallBack([](int) { return 1; });
+        return 1;
+    });
     SdkBitmapHandle b = sdktest::patterned(20, 20);
     EXPECT_EQ(PX_SharpenBitmap(&b, 10), PX_SUCCESS);
 }

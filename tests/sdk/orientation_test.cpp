@@ -22,8 +22,16 @@ TEST(ViewPerspective, EveryPerspectiveShowsItsTurnOfTheStoredRows)
         {6, [](SdkBitmapHandle* b) { PX_FlipBitmap(b); }},
         {4, [](SdkBitmapHandle* b) { PX_RotateBitmap(b, 9000, rotateKeepAll, 0); }},
         {8, [](SdkBitmapHandle* b) { PX_RotateBitmap(b, 27000, rotateKeepAll, 0); }},
-        {5, [](SdkBitmapHandle* b) { PX_RotateBitmap(b, 9000, rotateKeepAll, 0); PX_ReverseBitmap(b); }},
-        {7, [](SdkBitmapHandle* b) { PX_RotateBitmap(b, 9000, rotateKeepAll, 0); PX_FlipBitmap(b); }},
+        {5,
+         [](SdkBitmapHandle* b) {
+             PX_RotateBitmap(b, 9000, rotateKeepAll, 0);
+             PX_ReverseBitmap(b);
+         }},
+        {7,
+         [](SdkBitmapHandle* b) {
+             PX_RotateBitmap(b, 9000, rotateKeepAll, 0);
+             PX_FlipBitmap(b);
+         }},
     };
     for (const Case& c : cases) {
         SdkBitmapHandle b, want;

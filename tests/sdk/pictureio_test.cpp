@@ -43,7 +43,8 @@ protected:
         if (!haveTools()) GTEST_SKIP() << "ImageMagick, cjpeg or jpeginfo missing";
         // The source picture of most fixtures: 64 x 48, four coloured quarters.
         mustRun("convert -size 32x24 xc:'#C81E1E' -size 32x24 xc:'#1EC81E' +append \\( -size 32x24 xc:'#1E1EC8' "
-                "-size 32x24 xc:'#DCDCDC' +append \\) -append -depth 8 " + quoted(host("src.ppm")));
+                "-size 32x24 xc:'#DCDCDC' +append \\) -append -depth 8 " +
+                quoted(host("src.ppm")));
     }
     QString host(const QString& name) const { return world.hostC() + "/" + name; }
     QString win(const QString& name) const { return "C:\\" + name; }
@@ -74,8 +75,7 @@ TEST_F(PictureFiles, QualityFactorsGiveTheMappedJpegQuality)
         EXPECT_TRUE(mustRun("identify -verbose " + quoted(host(out))).contains("JFIF"));
     }
     SdkBitmapHandle b = sdktest::patterned(8, 8);
-    for (int factor : {0, -1, 256})
-        EXPECT_EQ(PX_SaveBitmap(win("bad.jpg"), &b, fmtJPEG, 24, factor), PXERR_QFACTOR) << factor;
+    for (int factor : {0, -1, 256}) EXPECT_EQ(PX_SaveBitmap(win("bad.jpg"), &b, fmtJPEG, 24, factor), PXERR_QFACTOR) << factor;
     EXPECT_EQ(PX_SaveBitmap(win("bad.jpg"), &b, fmtJPEG, 16, 4), PXERR_BADBITS);
     EXPECT_EQ(PX_SaveBitmap(win("bad.gif"), &b, fmtGIF, 16, 4), PXERR_BADBITS);
     EXPECT_FALSE(QFile::exists(host("bad.jpg")));
@@ -201,9 +201,11 @@ TEST_F(PictureFiles, FixtureKindsLoadOrFailAsTheyShould)
 TEST_F(PictureFiles, PxtoolReportsFailures)
 {
     int status = 0;
-    testsupport::runHost(QString("%1 convert %2 %3 2>&1").arg(PXTOOL_PATH, quoted(host("none.png")), quoted(host("o.jpg"))), &status);
+    testsupport::runHost(QString("%1 convert %2 %3 2>&1").arg(PXTOOL_PATH, quoted(host("none.png")), quoted(host("o.jpg"))),
+                         &status);
     EXPECT_EQ(status, 1);
-    const QString text = testsupport::runHost(QString("%1 convert %2 %3 0 2>&1").arg(PXTOOL_PATH, quoted(host("src.ppm")), quoted(host("o.jpg"))), &status);
+    const QString text = testsupport::runHost(
+        QString("%1 convert %2 %3 0 2>&1").arg(PXTOOL_PATH, quoted(host("src.ppm")), quoted(host("o.jpg"))), &status);
     EXPECT_EQ(status, 1); // a PPM is no picture the engine reads
     EXPECT_TRUE(text.contains("-9 Invalid file format")) << text.toStdString();
     testsupport::runHost(QString("%1 rotate 2>&1").arg(PXTOOL_PATH), &status);
@@ -226,8 +228,8 @@ TEST_F(PictureFiles, PxtoolRefusesPipesAndDevicesAtOnce)
         const QString memoryLimit = "ulimit -v 4000000;";
 #endif
         int status = 0;
-        const QString text = testsupport::runHost(
-            QString("%1 timeout 20 %2 info %3 2>&1").arg(memoryLimit, PXTOOL_PATH, quoted(file)), &status);
+        const QString text =
+            testsupport::runHost(QString("%1 timeout 20 %2 info %3 2>&1").arg(memoryLimit, PXTOOL_PATH, quoted(file)), &status);
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(text.contains("-14 Not able to open file")) << text.toStdString();
     }
@@ -338,7 +340,10 @@ TEST_F(PictureFiles, LoadCallbackSeesBandsAndStopsTheLoad)
     make("convert -size 50x300 gradient:white-black -depth 8 src2.ppm && cjpeg src2.ppm > tall.jpg");
     make("convert -delay 20 -size 40x30 xc:red -delay 30 xc:lime -delay 45 xc:blue anim.gif");
     std::vector<PxLoadBand> bands;
-    auto record = [&bands](const PxLoadBand& b) { bands.push_back(b); return 1; };
+    auto record = [&bands](const PxLoadBand& b) {
+        bands.push_back(b);
+        return 1;
+    };
     SdkBitmapHandle b;
     ASSERT_EQ(PX_LoadFile(win("tall.jpg"), &b, 0, nullptr, {}, record), PX_SUCCESS);
     ASSERT_GE(bands.size(), 2u);
@@ -382,7 +387,7 @@ TEST_F(PictureFiles, ReducedJpegDecoding)
     struct Case {
         int wantW, wantH, w, h;
     };
-    const Case cases[] = {{100, 75, 101, 75}, {101, 75, 101, 75}, {102, 75, 201, 150}, {400, 300, 401, 300},
+    const Case cases[] = {{100, 75, 101, 75},   {101, 75, 101, 75},   {102, 75, 201, 150}, {400, 300, 401, 300},
                           {401, 300, 401, 300}, {402, 300, 801, 600}, {0, 0, 801, 600}};
     for (const Case& c : cases) {
         PxLoadOptions o;
@@ -407,7 +412,8 @@ TEST_F(PictureFiles, ReducedPngDecodingTakesTheMeanOfEachSquare)
         SCOPED_TRACE(c.w);
         QImage image(c.w, c.h, QImage::Format_RGB888);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (255 - x * 3 + y) % 256));
+            for (int x = 0; x < c.w; ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (255 - x * 3 + y) % 256));
         ASSERT_TRUE(image.save(host("cells.png"), "PNG"));
         PxLoadOptions o;
         o.ReduceWidth = c.wantW;
@@ -534,7 +540,6 @@ TEST_F(PictureFiles, LoadInformationCallbackSeesTheFileFirst)
     EXPECT_EQ(seen[0].Width, 64);
     EXPECT_EQ(seen[0].Height, 48);
     EXPECT_EQ(seen[0].Page, 1);
-
 }
 
 // A YCCK file (the colour transform Adobe applications write for CMYK), made with libjpeg itself
@@ -601,12 +606,14 @@ TEST(PictureMemory, OddHeadersAreRefused)
     const QByteArray png("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\xEA\x60\x00\x00"
                          "\xEA\x60\x08\x02\x00\x00\x00\x0F\xB0\xE2\x15\x00\x00\x00\x0B\x49\x44\x41\x54\x78\x9C\x63"
                          "\x60\x80\x01\x00\x00\x0A\x00\x01\x7F\x80\x74\x5E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42"
-                         "\x60\x82", 68);
+                         "\x60\x82",
+                         68);
     EXPECT_EQ(PX_LoadMemory(png, &b, 0, nullptr), PXERR_NOMEMORY);
     // A BMP header alone of that size: the reader finds no picture behind it.
     const QByteArray bmp("\x42\x4D\x36\xEC\xBA\x83\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x60\xEA\x00\x00"
                          "\x60\xEA\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13\x0B\x00\x00\x13\x0B"
-                         "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 54);
+                         "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                         54);
     EXPECT_LT(PX_LoadMemory(bmp, &b, 0, nullptr), 0);
     EXPECT_FALSE(b.allocated());
     EXPECT_EQ(PX_LoadMemory(QByteArray("\xFF\xD8\xFF", 3), &b, 0, nullptr), PXERR_BADFORMAT);
@@ -666,8 +673,10 @@ TEST_F(PictureFiles, AGifsScreenAndEveryPageCountBeforeAnythingIsAllocated)
     };
     using testsupport::gifOnScreen;
     const Case cases[] = {
-        {"a 4 x 4 frame on a 63,996 x 2,564 screen", gifOnScreen(63996, 2564, 1), 63996, 2564, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
-        {"1,000 frames on a 65,535 x 4,096 screen", gifOnScreen(65535, 4096, 1000), 65535, 4096, PXERR_NOMEMORY, PXERR_NOMEMORY, true},
+        {"a 4 x 4 frame on a 63,996 x 2,564 screen", gifOnScreen(63996, 2564, 1), 63996, 2564, PXERR_NOMEMORY, PXERR_NOMEMORY,
+         true},
+        {"1,000 frames on a 65,535 x 4,096 screen", gifOnScreen(65535, 4096, 1000), 65535, 4096, PXERR_NOMEMORY, PXERR_NOMEMORY,
+         true},
         {"1,000 frames on a 1,000 x 1,000 screen", gifOnScreen(1000, 1000, 1000), 1000, 1000, PXERR_NOMEMORY, PX_SUCCESS, false},
         {"two 4 x 4 frames on a 64 x 48 screen", gifOnScreen(64, 48, 2), 64, 48, PX_SUCCESS, PX_SUCCESS, true},
     };
@@ -745,10 +754,13 @@ QByteArray bmpBytes(int width, int height, int bits, int compression, const QByt
     };
     const int info = oldHeader ? 12 : 40;
     const int palette = bits <= 8 ? (1 << bits) * (oldHeader ? 3 : 4) : 0;
-    QByteArray b = "BM" + le(std::uint32_t(14 + info + palette + body.size()), 4) + le(0, 4) + le(std::uint32_t(14 + info + palette), 4);
-    if (oldHeader) b += le(12, 4) + le(std::uint32_t(width), 2) + le(std::uint32_t(height), 2) + le(1, 2) + le(std::uint32_t(bits), 2);
-    else b += le(40, 4) + le(std::uint32_t(width), 4) + le(std::uint32_t(height), 4) + le(1, 2) + le(std::uint32_t(bits), 2) +
-              le(std::uint32_t(compression), 4) + le(0, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+    QByteArray b =
+        "BM" + le(std::uint32_t(14 + info + palette + body.size()), 4) + le(0, 4) + le(std::uint32_t(14 + info + palette), 4);
+    if (oldHeader)
+        b += le(12, 4) + le(std::uint32_t(width), 2) + le(std::uint32_t(height), 2) + le(1, 2) + le(std::uint32_t(bits), 2);
+    else
+        b += le(40, 4) + le(std::uint32_t(width), 4) + le(std::uint32_t(height), 4) + le(1, 2) + le(std::uint32_t(bits), 2) +
+             le(std::uint32_t(compression), 4) + le(0, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
     return b + QByteArray(palette, '\x40') + body;
 }
 
@@ -814,7 +826,8 @@ TEST(BmpRows, TheSameFilesAndPixelsAsThroughQt)
     } cases[] = {{1, 2, 96, 96}, {2, 3, 300, 150}, {3, 2, 72, 72}, {4, 5, 96, 200}, {5, 4, 1, 1}, {17, 9, 600, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-        SdkBitmapHandle b = sdktest::makeBitmap(c.w, c.h, [](int x, int y) { return std::uint32_t((x * 73 + y * 151) * 2654435761u) & 0xFFFFFF; });
+        SdkBitmapHandle b = sdktest::makeBitmap(
+            c.w, c.h, [](int x, int y) { return std::uint32_t((x * 73 + y * 151) * 2654435761u) & 0xFFFFFF; });
         b.XResolution = c.xres;
         b.YResolution = c.yres;
         QByteArray ours;
@@ -840,10 +853,13 @@ TEST(BmpRows, TheSameFilesAndPixelsAsThroughQt)
                 ASSERT_EQ(PX_LoadMemory(file, &back, bits, nullptr), PX_SUCCESS);
                 EXPECT_EQ(back.XResolution, c.xres);
                 EXPECT_EQ(back.YResolution, c.yres);
-                const QImage want = qt.convertToFormat(bits == 8 ? QImage::Format_Grayscale8 : bits == 32 ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+                const QImage want = qt.convertToFormat(bits == 8    ? QImage::Format_Grayscale8
+                                                       : bits == 32 ? QImage::Format_ARGB32
+                                                                    : QImage::Format_BGR888);
                 for (int y = 0; y < c.h; ++y)
                     ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(back.row(y)), c.w * bits / 8),
-                              QByteArray(reinterpret_cast<const char*>(want.constScanLine(y)), c.w * bits / 8)) << y;
+                              QByteArray(reinterpret_cast<const char*>(want.constScanLine(y)), c.w * bits / 8))
+                        << y;
             }
         }
     }

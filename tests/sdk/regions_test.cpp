@@ -7,7 +7,10 @@ using sdktest::makeBitmap;
 
 namespace {
 
-SdkBitmapHandle canvas() { return makeBitmap(100, 80, [](int, int) { return 0u; }); }
+SdkBitmapHandle canvas()
+{
+    return makeBitmap(100, 80, [](int, int) { return 0u; });
+}
 
 } // namespace
 
@@ -90,7 +93,7 @@ TEST(Regions, CombineModes)
     };
     // A = (0,0)-(20,20), B = (10,0)-(30,20); probes at x 5, 15, 25.
     const Case cases[] = {
-        {rgnReplace, false, true, true}, {rgnAnd, false, true, false}, {rgnOr, true, true, true},
+        {rgnReplace, false, true, true}, {rgnAnd, false, true, false},  {rgnOr, true, true, true},
         {rgnXor, true, false, true},     {rgnDiff, true, false, false},
     };
     for (const Case& c : cases) {

@@ -25,10 +25,10 @@ TEST_F(ShowFilesTest, NextFolderNameCountsOnFromTheLargestNumber)
     const Case cases[] = {
         {{}, {}, "Quorbel_0001"},
         {{"Quorbel_0001", "Quorbel_0003", "Quorbel_Extra"}, {}, "Quorbel_0004"}, // gaps are not reused
-        {{"x_12.old", "del"}, {}, "Quorbel_0001"},                                 // a dot skips the name
-        {{"Holiday_0041"}, {"Quorbel_0090"}, "Quorbel_0042"},                     // files do not count
+        {{"x_12.old", "del"}, {}, "Quorbel_0001"},                               // a dot skips the name
+        {{"Holiday_0041"}, {"Quorbel_0090"}, "Quorbel_0042"},                    // files do not count
         {{"Quorbel_9999"}, {}, "Quorbel_10000"},
-        {{"a__7"}, {}, "Quorbel_0008"},                                            // runs of "_" are one separator
+        {{"a__7"}, {}, "Quorbel_0008"}, // runs of "_" are one separator
     };
     for (const Case& c : cases) {
         QDir(hostD("Quorbel")).removeRecursively();
@@ -66,13 +66,13 @@ TEST_F(ShowFilesTest, PictureListKeepsOnlyBareNamesThatExistInTheFolder)
     file("Quorbel_0001/b.jpg");
     file("outside.jpg");
     file("Quorbel_0001/Pictures.ini", "b.jpg | Second first\r\n"
-                                       "missing.jpg | gone\r\n"
-                                       "..\\outside.jpg | up\r\n"
-                                       "../outside.jpg\r\n"
-                                       "D:\\Quorbel\\outside.jpg | drive\r\n"
-                                       ".. | dots\r\n"
-                                       " | no name\r\n"
-                                       "a.jpg\r\n");
+                                      "missing.jpg | gone\r\n"
+                                      "..\\outside.jpg | up\r\n"
+                                      "../outside.jpg\r\n"
+                                      "D:\\Quorbel\\outside.jpg | drive\r\n"
+                                      ".. | dots\r\n"
+                                      " | no name\r\n"
+                                      "a.jpg\r\n");
     const auto list = ReadPictureList(Root + "Quorbel_0001\\");
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].file, "b.jpg");
@@ -120,7 +120,8 @@ TEST_F(ShowFilesTest, OnlyAFolderDirectlyInsideTheRootIsOfferedForDeletion)
     folder("My Show");
     EXPECT_EQ(ShowFolderToDelete(Root, "Quorbel_0001"), Root + "Quorbel_0001");
     EXPECT_EQ(ShowFolderToDelete(Root, "My Show"), Root + "My Show");
-    for (const QString bad : {"", " ", ".", "..", "..\\Quorbel", "Quorbel_0001\\..", "D:", "C:\\", "/", "Quorbel_0099", " My Show"})
+    for (const QString bad :
+         {"", " ", ".", "..", "..\\Quorbel", "Quorbel_0001\\..", "D:", "C:\\", "/", "Quorbel_0099", " My Show"})
         EXPECT_TRUE(ShowFolderToDelete(Root, bad).isEmpty()) << bad.toStdString();
 }
 
@@ -133,6 +134,6 @@ TEST_F(ShowFilesTest, StaleThumbnailsGoAndPicturesStay)
     file("S/Pictures.ini", "c.jpg | C\r\n_THUMB_listed.jpg | mine\r\n");
     DeleteStaleThumbnails(Root + "S\\");
     QStringList left = QDir(hostD("Quorbel/S")).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(left, QStringList({"Pictures.ini", "_THUMB_a_b.jpg", "_THUMB_c.jpg", "_THUMB_listed.jpg", "a_b.jpg", "c.jpg", "gone.txt"}));
+    EXPECT_EQ(left, QStringList(
+                        {"Pictures.ini", "_THUMB_a_b.jpg", "_THUMB_c.jpg", "_THUMB_listed.jpg", "a_b.jpg", "c.jpg", "gone.txt"}));
 }
-

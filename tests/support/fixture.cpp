@@ -37,8 +37,10 @@ TempWorld::TempWorld()
 TempWorld::~TempWorld()
 {
     auto restore = [](const char* name, const QByteArray& value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     };
     restore("HOME", oldHome_);
     restore("QUORBEL_DRIVES", oldDrives_);
@@ -93,8 +95,8 @@ QString discToolComplaints(const QString& mpegFile, const QString& discType, con
     tool.start("vcdimager", {"-t", discType, "-c", folder + "/disc.cue", "-b", folder + "/disc.bin", mpegFile});
     if (!tool.waitForFinished(120000)) return QStringLiteral("vcdimager did not finish");
     const QString said = QString::fromLocal8Bit(tool.readAll());
-    const bool clean = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 && said.contains("finished ok")
-                       && !said.contains("WARN") && !said.contains("ERROR");
+    const bool clean = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 && said.contains("finished ok") &&
+                       !said.contains("WARN") && !said.contains("ERROR");
     if (clean) return {};
     return said.isEmpty() ? QStringLiteral("vcdimager failed without a word") : said;
 }

@@ -38,7 +38,8 @@ inline bool PartRunsHere(const QString& part, bool needsFreshProcess)
     }
     const QByteArray output = child.readAll();
     EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the part \"" << part.toStdString() << "\" in a process of its own:\n" << output.toStdString();
+        << "the part \"" << part.toStdString() << "\" in a process of its own:\n"
+        << output.toStdString();
     return false;
 }
 

@@ -11,9 +11,9 @@ inline QByteArray gifOnScreen(int screenWidth, int screenHeight, int frames)
     // A global table of two colours: black and white.
     QByteArray gif = "GIF89a" + le16(screenWidth) + le16(screenHeight) + QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
     for (int i = 0; i < frames; ++i) {
-        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);                         // 0.1 s
-        gif += QByteArray("\x2c\x00\x00\x00\x00\x04\x00\x04\x00\x00", 10);                 // 4 x 4 at 0, 0
-        gif += QByteArray("\x02\x0a\x4c\x12\x11\x11\x11\x11\x42\x08\xa1\x00\x00", 13);    // 16 white pixels
+        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);                      // 0.1 s
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x04\x00\x04\x00\x00", 10);             // 4 x 4 at 0, 0
+        gif += QByteArray("\x02\x0a\x4c\x12\x11\x11\x11\x11\x42\x08\xa1\x00\x00", 13); // 16 white pixels
     }
     return gif + '\x3b';
 }

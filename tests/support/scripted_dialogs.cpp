@@ -26,8 +26,7 @@ void ScriptedDialogs::clear()
     fileRequests.clear();
 }
 
-int ScriptedDialogs::showMessage(platform::MessageKind kind, const QString& text, const QString& caption,
-                                 Qt::TextFormat format)
+int ScriptedDialogs::showMessage(platform::MessageKind kind, const QString& text, const QString& caption, Qt::TextFormat format)
 {
     messages.append({kind, text, caption, format});
     if (kind != platform::MessageKind::Confirmation) return platform::mrOk;

@@ -37,7 +37,7 @@ public:
     QList<ShownMessage> messages;
     // Notices, which take no answer and no keys (their format is always plain text).
     QList<ShownMessage> notices;
-    QStringList modalForms;              // objectName (or class name) of every form shown
+    QStringList modalForms; // objectName (or class name) of every form shown
     QList<platform::FileDialogRequest> fileRequests;
 
     QStringList messageTexts() const;

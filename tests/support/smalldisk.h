@@ -15,8 +15,8 @@ public:
         if (!needRoot("mounting the small file system")) return;
         QDir().mkpath(at_);
         const QByteArray options = QByteArray("size=") + size;
-        mounted_ = check(::mount("tmpfs", hostPath().constData(), "tmpfs", 0, options.constData()) == 0,
-                         "cannot mount a tmpfs here");
+        mounted_ =
+            check(::mount("tmpfs", hostPath().constData(), "tmpfs", 0, options.constData()) == 0, "cannot mount a tmpfs here");
     }
 };
 

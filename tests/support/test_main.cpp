@@ -6,7 +6,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QUORBEL_SOURCE_DIR")) qputenv("QUORBEL_SOURCE_DIR", QUORBEL_TEST_SOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("QUORBEL_PROGRAM_BUILD_DIR")) qputenv("QUORBEL_PROGRAM_BUILD_DIR", QUORBEL_TEST_PROGRAM_BUILD_DIR);
+    if (qEnvironmentVariableIsEmpty("QUORBEL_PROGRAM_BUILD_DIR"))
+        qputenv("QUORBEL_PROGRAM_BUILD_DIR", QUORBEL_TEST_PROGRAM_BUILD_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

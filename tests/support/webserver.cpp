@@ -94,7 +94,8 @@ server.timeout = 0.2
 end = time.time() + 120
 while time.time() < end:
     server.handle_request()
-)";    process_.setWorkingDirectory(hostFolder);
+)";
+    process_.setWorkingDirectory(hostFolder);
     process_.start("/usr/bin/python3", {"-u", "-c", script});
     if (process_.waitForReadyRead(10000)) port_ = process_.readLine().trimmed().toInt();
 }

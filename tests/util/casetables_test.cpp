@@ -5,7 +5,7 @@
 TEST(CaseTables, SearchWithoutRegardToCase)
 {
     EXPECT_EQ(StrFind("AB", "xxab", 1), 3);
-    EXPECT_EQ(StrFind("ab", "xab", 3), 0);    // cannot fit
+    EXPECT_EQ(StrFind("ab", "xab", 3), 0); // cannot fit
     EXPECT_EQ(StrFind("ab", "xab", 0), 0);
     EXPECT_EQ(StrFind("", "xab", 1), 0);
     EXPECT_EQ(StrFind("ab", "", 1), 0);
@@ -18,10 +18,10 @@ TEST(CaseTables, SearchWithoutRegardToCase)
 
 TEST(CaseTables, TheCodePagesLettersMapBothWays)
 {
-    EXPECT_EQ(CharToUpper(QChar(0xE4)), QChar(0xC4)); // ä
+    EXPECT_EQ(CharToUpper(QChar(0xE4)), QChar(0xC4));   // ä
     EXPECT_EQ(CharToLower(QChar(0x0178)), QChar(0xFF)); // Ÿ ÿ
     EXPECT_EQ(CharToUpper(QChar(0xFF)), QChar(0x0178));
-    EXPECT_EQ(CharToUpper(QChar(0xDF)), QChar(0xDF)); // ß has no upper form in the code page
+    EXPECT_EQ(CharToUpper(QChar(0xDF)), QChar(0xDF));     // ß has no upper form in the code page
     EXPECT_EQ(CharToUpper(QChar(0x0161)), QChar(0x0160)); // š Š
     EXPECT_TRUE(CharIsLower(QChar(0xE9)));
     EXPECT_TRUE(CharIsUpper(QChar('Q')));

@@ -24,11 +24,14 @@ TEST(OrderedWork, ResultsAreTakenInOrderAndTheLeadOfTheWorkersIsBounded)
     for (const Case& c : cases) {
         std::vector<int> results(std::size_t(c.count), -1);
         std::atomic<int> taken{0}, worstLead{0};
-        util::OrderedWork work(c.count, [&](int i) {
-            worstLead = std::max(worstLead.load(), i - taken.load());
-            napFor(i);
-            results[std::size_t(i)] = i * i;
-        }, c.threads, c.ahead);
+        util::OrderedWork work(
+            c.count,
+            [&](int i) {
+                worstLead = std::max(worstLead.load(), i - taken.load());
+                napFor(i);
+                results[std::size_t(i)] = i * i;
+            },
+            c.threads, c.ahead);
         int idles = 0;
         for (int i = 0; i < c.count; ++i) {
             ASSERT_TRUE(work.take(i, [&] { ++idles; })) << i;
@@ -36,7 +39,9 @@ TEST(OrderedWork, ResultsAreTakenInOrderAndTheLeadOfTheWorkersIsBounded)
             taken = i;
         }
         // The taker marks a take only once it returned: one more place of lead is its own lag.
-        if (c.ahead > 0) { EXPECT_LE(worstLead.load(), c.ahead + 1) << c.count; }
+        if (c.ahead > 0) {
+            EXPECT_LE(worstLead.load(), c.ahead + 1) << c.count;
+        }
         EXPECT_FALSE(work.take(c.count));
     }
 }
@@ -44,12 +49,15 @@ TEST(OrderedWork, ResultsAreTakenInOrderAndTheLeadOfTheWorkersIsBounded)
 TEST(OrderedWork, ACancelStartsNoFurtherJobAndReturnsOnceTheRunningOnesEnded)
 {
     std::atomic<int> running{0}, ended{0};
-    util::OrderedWork work(400, [&](int) {
-        ++running;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        --running;
-        ++ended;
-    }, 4);
+    util::OrderedWork work(
+        400,
+        [&](int) {
+            ++running;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --running;
+            ++ended;
+        },
+        4);
     ASSERT_TRUE(work.take(10));
     bool cancelledWhileWaiting = false;
     // A cancel from the waiting thread's idle: the wait ends with false.
@@ -76,10 +84,13 @@ TEST(OrderedWork, ATakerThatStartedAProgramTakesEveryResultInOrder)
     testsupport::runHost("exit 0", &status);
     ASSERT_EQ(status, 0);
     std::vector<int> results(64, -1);
-    util::OrderedWork work(64, [&](int i) {
-        napFor(i);
-        results[std::size_t(i)] = 3 * i;
-    }, 4, 8);
+    util::OrderedWork work(
+        64,
+        [&](int i) {
+            napFor(i);
+            results[std::size_t(i)] = 3 * i;
+        },
+        4, 8);
     for (int i = 0; i < 64; ++i) {
         ASSERT_TRUE(work.take(i)) << i;
         EXPECT_EQ(results[std::size_t(i)], 3 * i) << i;
@@ -92,7 +103,8 @@ TEST(OrderedWork, AJobStartsOnlyOnceReleasedAndSeesWhatWasWrittenBefore)
 {
     constexpr int count = 48;
     std::vector<int> input(count, -1), output(count, -1);
-    util::OrderedWork work(count, [&](int i) { output[std::size_t(i)] = input[std::size_t(i)] + 1; }, 4, 0, 0);
+    util::OrderedWork work(
+        count, [&](int i) { output[std::size_t(i)] = input[std::size_t(i)] + 1; }, 4, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(work.started(), 0);
     EXPECT_FALSE(work.take(0));

@@ -12,13 +12,18 @@ using testsupport::WorldTest;
 
 TEST(Words, SplitAtDelimiterSets)
 {
-    struct Case { QString text; QString delims; int n; QString word; };
+    struct Case {
+        QString text;
+        QString delims;
+        int n;
+        QString word;
+    };
     const Case cases[] = {
         {"a.jpg | caption", "|", 1, "a.jpg "},
         {"a.jpg | caption", "|", 2, " caption"},
-        {"a.jpg | ", "|", 2, " "},           // the caller's trim makes it empty
+        {"a.jpg | ", "|", 2, " "}, // the caller's trim makes it empty
         {"a.jpg | caption", "|", 3, ""},
-        {"a.jpg || b", "|", 2, " b"},        // repeated delimiters separate no empty word
+        {"a.jpg || b", "|", 2, " b"}, // repeated delimiters separate no empty word
         {"..a.b.", ".", 1, "a"},
         {"..a.b.", ".", 2, "b"},
         {"..a.b.", ".", 3, ""},
@@ -49,7 +54,10 @@ TEST(Words, PadLeft)
 
 TEST(Paths, FolderParts)
 {
-    struct Case { QString in; QString folder; };
+    struct Case {
+        QString in;
+        QString folder;
+    };
     const Case cases[] = {
         {"C:\\Shows\\a.jpg", "C:\\Shows"},
         {"C:\\a.jpg", "C:\\"},
@@ -74,7 +82,10 @@ TEST(Paths, FolderParts)
 
 TEST(Paths, MakeDosName)
 {
-    struct Case { QString in; QString out; };
+    struct Case {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
         {QString::fromUtf8("C:\\Fotos\\Ärger & Co.JPG"), "cxxfotosxaerger_a_co_jpg"},
         {QString::fromUtf8("Öl Über Straße"), "oel_ueber_strasse"},
@@ -111,8 +122,12 @@ TEST_F(WorldTest, DeleteDirectoryRemovesReadOnlyFilesButNeverFollowsLinks)
     world.writeHostFile("c/tree/b.txt", "y");
     world.writeHostFile("outside/keep.txt", "keep");
     ASSERT_TRUE(platform::setFileAttributes("C:\\tree\\a\\ro.txt", platform::faReadOnly));
-    ASSERT_EQ(::symlink(QFile::encodeName(world.root() + "/outside").constData(), QFile::encodeName(world.hostC() + "/tree/link").constData()), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(world.root() + "/outside/keep.txt").constData(), QFile::encodeName(world.hostC() + "/tree/a/filelink").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(world.root() + "/outside").constData(),
+                        QFile::encodeName(world.hostC() + "/tree/link").constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(world.root() + "/outside/keep.txt").constData(),
+                        QFile::encodeName(world.hostC() + "/tree/a/filelink").constData()),
+              0);
     EXPECT_TRUE(DeleteDirectory("C:\\tree\\"));
     EXPECT_FALSE(QFileInfo::exists(world.hostC() + "/tree"));
     EXPECT_EQ(world.readHostFile("outside/keep.txt"), "keep");
@@ -163,7 +178,8 @@ TEST_F(WorldTest, VersionRecordOfAWindowsExecutable)
     QByteArray record;
     ASSERT_TRUE(VersionFixedFileInfo("C:\\app.exe", record));
     EXPECT_EQ(record, fixed);
-    world.writeHostFile("c/elf", "\x7f" "ELF....");
+    world.writeHostFile("c/elf", "\x7f"
+                                 "ELF....");
     EXPECT_FALSE(VersionFixedFileInfo("C:\\elf", record));
     EXPECT_FALSE(VersionFixedFileInfo("C:\\none", record));
 }

@@ -33,10 +33,8 @@ TEST_F(WorldTest, WindowsInfoFillsTheFieldsThisHostHas)
         const QString* field;
         QString host;
     } places[] = {
-        {&info.Templates, world.home() + "/Vorlagen"},
-        {&info.Programs, world.root() + "/data/applications"},
-        {&info.Fonts, world.root() + "/data/fonts"},
-        {&info.Recent, world.root() + "/data"},
+        {&info.Templates, world.home() + "/Vorlagen"},        {&info.Programs, world.root() + "/data/applications"},
+        {&info.Fonts, world.root() + "/data/fonts"},          {&info.Recent, world.root() + "/data"},
         {&info.Startup, world.home() + "/.config/autostart"},
     };
     for (const auto& p : places) {
@@ -49,7 +47,9 @@ TEST_F(WorldTest, WindowsInfoFillsTheFieldsThisHostHas)
     EXPECT_EQ(info.CommonFilesDir, "C:\\Program Files\\Common Files");
     for (const QString* empty : {&info.Favorites, &info.NetHood, &info.SendTo, &info.StartMenu, &info.Cache, &info.MediaPath})
         EXPECT_TRUE(empty->isEmpty());
-    if (oldData.isNull()) qunsetenv("XDG_DATA_HOME");
-    else qputenv("XDG_DATA_HOME", oldData);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
     ReloadWindowsInfo();
 }

@@ -134,7 +134,9 @@ bool ScaleDownRows(const std::uint8_t* bits, std::ptrdiff_t stride, int bytesPer
     // rows; bands of rows of the result on worker threads, each with the bytes one thread gives.
     const sdk::PxResampler resampler(fromWidth, fromHeight, width, height, sdk::sizeFiltered);
     if (!resampler.valid()) return false;
-    auto band = [&](int top, int bottom) { resampler.Rows(bits, stride, bytesPerPixel, out + top * outStride, outStride, top, bottom); };
+    auto band = [&](int top, int bottom) {
+        resampler.Rows(bits, stride, bytesPerPixel, out + top * outStride, outStride, top, bottom);
+    };
     const int workers = std::min(height, threads > 0 ? threads : QThread::idealThreadCount());
     if (workers <= 1) {
         band(0, height);
@@ -145,7 +147,7 @@ bool ScaleDownRows(const std::uint8_t* bits, std::ptrdiff_t stride, int bytesPer
     const int count = (height + rows - 1) / rows;
     util::OrderedWork work(
         count, [&](int i) { band(i * rows, std::min(height, (i + 1) * rows)); }, workers);
-    for (int i = 0; i < count; ++i) (void)work.take(i);  // never cancelled: every band ends
+    for (int i = 0; i < count; ++i) (void)work.take(i); // never cancelled: every band ends
     return true;
 }
 
@@ -159,8 +161,8 @@ effects::Bitmap24 ScaledDown(const effects::Bitmap24& bitmap, int width, int hei
         return same;
     }
     effects::Bitmap24 out(width, height);
-    if (!ScaleDownRows(bitmap.bits(), static_cast<std::ptrdiff_t>(bitmap.stride()), 3, bitmap.width(), bitmap.height(), out.bits(),
-                       static_cast<std::ptrdiff_t>(out.stride()), width, height, threads))
+    if (!ScaleDownRows(bitmap.bits(), static_cast<std::ptrdiff_t>(bitmap.stride()), 3, bitmap.width(), bitmap.height(),
+                       out.bits(), static_cast<std::ptrdiff_t>(out.stride()), width, height, threads))
         return {};
     return out;
 }

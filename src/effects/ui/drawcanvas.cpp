@@ -185,7 +185,8 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cor
 {
     if (x1 == x2 || y1 == y2) return;
     paint(x1, y1, x2, y2, true, [&](QPainter& p) {
-        p.drawRoundedRect(shapeRect(x1, y1, x2, y2, Pen.Style != psClear), cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+        p.drawRoundedRect(shapeRect(x1, y1, x2, y2, Pen.Style != psClear), cornerWidth / 2.0, cornerHeight / 2.0,
+                          Qt::AbsoluteSize);
     });
 }
 
@@ -225,14 +226,20 @@ void TCanvas::arcShape(int kind, int x1, int y1, int x2, int y2, int x3, int y3,
     while (span <= 0) span += 360;
     const int a = platform::roundHalfEven(start * 16), s = platform::roundHalfEven(span * 16);
     paint(x1, y1, x2, y2, kind != 0, [&](QPainter& p) {
-        if (kind == 0) p.drawArc(rect, a, s);
-        else if (kind == 1) p.drawChord(rect, a, s);
-        else p.drawPie(rect, a, s);
+        if (kind == 0)
+            p.drawArc(rect, a, s);
+        else if (kind == 1)
+            p.drawChord(rect, a, s);
+        else
+            p.drawPie(rect, a, s);
     });
 }
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) { arcShape(0, x1, y1, x2, y2, x3, y3, x4, y4); }
-void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) { arcShape(1, x1, y1, x2, y2, x3, y3, x4, y4); }
+void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    arcShape(1, x1, y1, x2, y2, x3, y3, x4, y4);
+}
 void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) { arcShape(2, x1, y1, x2, y2, x3, y3, x4, y4); }
 
 void TCanvas::FillRect(const effects::Rect& rect)
@@ -301,11 +308,12 @@ void TCanvas::SetPixel(int x, int y, ColorRef colour)
     bitmap_.setPixel(x, y, effects::bgrOf(effects::ColorToRGB(colour)));
 }
 
-void TCanvas::CopyRect(Bitmap24& dest, const effects::Rect& destRect, const Bitmap24& source,
-                       const effects::Rect& sourceRect, std::int32_t rop, ColorRef brush)
+void TCanvas::CopyRect(Bitmap24& dest, const effects::Rect& destRect, const Bitmap24& source, const effects::Rect& sourceRect,
+                       std::int32_t rop, ColorRef brush)
 {
     const std::int64_t dw = std::int64_t(destRect.right) - destRect.left, dh = std::int64_t(destRect.bottom) - destRect.top;
-    const std::int64_t sw = std::int64_t(sourceRect.right) - sourceRect.left, sh = std::int64_t(sourceRect.bottom) - sourceRect.top;
+    const std::int64_t sw = std::int64_t(sourceRect.right) - sourceRect.left,
+                       sh = std::int64_t(sourceRect.bottom) - sourceRect.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || source.empty() || dest.empty()) return;
     // A copy of the source, so that overlapping copies within one bitmap read the old pixels.
     const Bitmap24 src = &source == &dest ? source : Bitmap24();
@@ -331,8 +339,9 @@ void TCanvas::CopyRect(Bitmap24& dest, const effects::Rect& destRect, const Bitm
             if (sx < 0 || sx >= from.width()) continue;
             const Bgr s = from.pixel(int(sx), int(sy));
             const Bgr d = dest.pixel(int(x), int(y));
-            dest.setPixel(int(x), int(y), Bgr{ternary(index, pattern.b, s.b, d.b), ternary(index, pattern.g, s.g, d.g),
-                                              ternary(index, pattern.r, s.r, d.r)});
+            dest.setPixel(int(x), int(y),
+                          Bgr{ternary(index, pattern.b, s.b, d.b), ternary(index, pattern.g, s.g, d.g),
+                              ternary(index, pattern.r, s.r, d.r)});
         }
     }
 }

@@ -86,8 +86,8 @@ public:
     // Copies a rectangle of a bitmap (right and bottom exclusive) onto a rectangle of another
     // with a raster operation of source, destination and the brush colour; rectangles of
     // different sizes stretch by nearest neighbour. The source may be the destination.
-    static void CopyRect(Bitmap24& dest, const effects::Rect& destRect, const Bitmap24& source,
-                         const effects::Rect& sourceRect, std::int32_t rop, ColorRef brush = effects::clWhite);
+    static void CopyRect(Bitmap24& dest, const effects::Rect& destRect, const Bitmap24& source, const effects::Rect& sourceRect,
+                         std::int32_t rop, ColorRef brush = effects::clWhite);
     // Draws a bitmap with its top-left corner at (x, y), leaving out the pixels of the key colour.
     void DrawTransparent(int x, int y, const Bitmap24& source, ColorRef key);
 

@@ -142,9 +142,9 @@ TMouseButton buttonOf(const QMouseEvent* e)
 static Point toPicture(const QWidget& widget, const effects::Bitmap24& picture, const QMouseEvent* e)
 {
     const QPointF p = e->position();
-    if (picture.empty() || widget.width() <= 0 || widget.height() <= 0)
-        return {int(std::floor(p.x())), int(std::floor(p.y()))};
-    return {int(std::floor(p.x() * picture.width() / widget.width())), int(std::floor(p.y() * picture.height() / widget.height()))};
+    if (picture.empty() || widget.width() <= 0 || widget.height() <= 0) return {int(std::floor(p.x())), int(std::floor(p.y()))};
+    return {int(std::floor(p.x() * picture.width() / widget.width())),
+            int(std::floor(p.y() * picture.height() / widget.height()))};
 }
 
 void TvelDrawImage::mousePressEvent(QMouseEvent* event)

@@ -18,6 +18,7 @@ void RegisterEffectsWindows(const util::TextTable& texts)
     RegisterWindowMaker(QStringLiteral("PixEffectsForm"), [&texts] { return std::make_unique<TPixEffectsForm>(nullptr, texts); });
     // The program's list makes an effects dialog of its own; the one that is shown is the drawing
     // control's.
-    RegisterWindowMaker(QStringLiteral("PainterEffectsF"), [&texts] { return std::make_unique<TPainterEffectsF>(nullptr, texts); });
+    RegisterWindowMaker(QStringLiteral("PainterEffectsF"),
+                        [&texts] { return std::make_unique<TPainterEffectsF>(nullptr, texts); });
     RegisterWindowMaker(QStringLiteral("FullsizeForm"), [&texts] { return std::make_unique<TFullsizeForm>(nullptr, texts); });
 }

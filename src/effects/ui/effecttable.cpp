@@ -38,8 +38,10 @@ void filter(Bitmap24& r, const EffectArgs& a)
 template <int Mode>
 void squeeze(Bitmap24& r, const EffectArgs& a)
 {
-    if constexpr (Mode >= 14) TvelPaintFX::SplitRound(r, r, a.amount, Mode);
-    else TvelPaintFX::Squeeze(r, r, a.amount, Mode);
+    if constexpr (Mode >= 14)
+        TvelPaintFX::SplitRound(r, r, a.amount, Mode);
+    else
+        TvelPaintFX::Squeeze(r, r, a.amount, Mode);
 }
 
 template <bool Mandelbrot>
@@ -57,28 +59,49 @@ void fractalRows(const Bitmap24&, Bitmap24& dest, const EffectArgs& a, int top, 
 
 // The rows in the order of the tree's nodes.
 const EffectEntry kEffects[] = {
-    {54, "Posterize", AmountRange{1, 255, 1}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Posterize(r, r, a.amount); }, pixels},
-    {3, "Gaussian Blur", AmountRange{0, 20, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::GaussianBlur(r, a.amount); }},
-    {4, "Split Blur", AmountRange{0, 30, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::SplitBlur(r, a.amount); }},
-    {5, "Noise/Color", AmountRange{0, 200, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::AddColorNoise(r, unsignedAmount(a)); }},
-    {6, "Noise/Mono", AmountRange{0, 200, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::AddMonoNoise(r, unsignedAmount(a)); }},
-    {7, "Smooth", AmountRange{0, 20, 0}, unused, true, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Smooth(r, a.amount); }, pixels},
-    {8, "Seamless", AmountRange{3, 15, 5}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Seamless(r, a.amount); }},
-    {9, "Mosaic", AmountRange{2, 30, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Mosaic(r, a.amount); }, Bands::Blocks},
-    {10, "Twist", AmountRange{1, 50, 10}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Twist(r, r, a.amount); }, Bands::None, nullptr,
-     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::Twist(s, d, a.amount, 0, effects::Reads::AsInPlace); }},
+    {54, "Posterize", AmountRange{1, 255, 1}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Posterize(r, r, a.amount); }, pixels},
+    {3, "Gaussian Blur", AmountRange{0, 20, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::GaussianBlur(r, a.amount); }},
+    {4, "Split Blur", AmountRange{0, 30, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::SplitBlur(r, a.amount); }},
+    {5, "Noise/Color", AmountRange{0, 200, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::AddColorNoise(r, unsignedAmount(a)); }},
+    {6, "Noise/Mono", AmountRange{0, 200, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::AddMonoNoise(r, unsignedAmount(a)); }},
+    {7, "Smooth", AmountRange{0, 20, 0}, unused, true, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Smooth(r, a.amount); }, pixels},
+    {8, "Seamless", AmountRange{3, 15, 5}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Seamless(r, a.amount); }},
+    {9, "Mosaic", AmountRange{2, 30, 15}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Mosaic(r, a.amount); }, Bands::Blocks},
+    {10, "Twist", AmountRange{1, 50, 10}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Twist(r, r, a.amount); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) {
+         TvelPaintFX::Twist(s, d, a.amount, 0, effects::Reads::AsInPlace);
+     }},
     // Fisheye sets no range of its own: the bar keeps the last effect's (0..100 at first).
-    {11, "Fisheye", none, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::FishEye(r, r, a.amount / 100.0); }, Bands::None, nullptr,
-     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::FishEye(s, d, a.amount / 100.0, 0, effects::Reads::AsInPlace); }},
-    {12, "Wave/Normal", AmountRange{1, 200, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 0); }},
-    {13, "Wave/Extra", AmountRange{1, 200, 15}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 1); }},
-    {14, "Wave/Inference", AmountRange{1, 10, 1}, value, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.extra, a.amount, 2); }},
+    {11, "Fisheye", none, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::FishEye(r, r, a.amount / 100.0); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) {
+         TvelPaintFX::FishEye(s, d, a.amount / 100.0, 0, effects::Reads::AsInPlace);
+     }},
+    {12, "Wave/Normal", AmountRange{1, 200, 15}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 0); }},
+    {13, "Wave/Extra", AmountRange{1, 200, 15}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.amount, 0, 1); }},
+    {14, "Wave/Inference", AmountRange{1, 10, 1}, value, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Wave(r, a.extra, a.amount, 2); }},
     // The centre is the X and Y bars'.
-    {15, "Rotate", AmountRange{0, 360, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Rotate(r, r, a.cx, a.cy, a.amount); }, Bands::None, nullptr,
-     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) { TvelPaintFX::Rotate(s, d, a.cx, a.cy, a.amount, 0, effects::Reads::AsInPlace); }},
+    {15, "Rotate", AmountRange{0, 360, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Rotate(r, r, a.cx, a.cy, a.amount); }, Bands::None, nullptr,
+     [](const Bitmap24& s, Bitmap24& d, const EffectArgs& a) {
+         TvelPaintFX::Rotate(s, d, a.cx, a.cy, a.amount, 0, effects::Reads::AsInPlace);
+     }},
     // Its curve, bent again with each pass, gives a small copy other tones than the picture's
     // edges averaged after it: it runs on the whole picture.
-    {16, "Split Light", AmountRange{1, 10, 1}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { SplitLightBytes(r, a.splitLightTable, a.amount); }, pixels},
+    {16, "Split Light", AmountRange{1, 10, 1}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { SplitLightBytes(r, a.splitLightTable, a.amount); }, pixels},
     {17, "Wings/Deep", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsDeep>},
     {18, "Wings/Down", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsDown>},
     {19, "Wings/Up", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsUp>},
@@ -87,7 +110,8 @@ const EffectEntry kEffects[] = {
     {22, "Wings/Flyer", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsFlyer>},
     {23, "Wings/Flipover", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsFlipover>},
     {24, "Wings/Wavy", AmountRange{1, 400, 1}, value, false, false, wings<&TvelPaintFX::WingsWavy>},
-    {25, "Emboss", AmountRange{0, 100, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs&) { TvelPaintFX::Emboss(r); }, Bands::RowBelow},
+    {25, "Emboss", AmountRange{0, 100, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs&) { TvelPaintFX::Emboss(r); },
+     Bands::RowBelow},
     {26, "Colors/Red", AmountRange{0, 255, 128}, value, false, false, filter<&TvelPaintFX::FilterRed>, pixels},
     {27, "Colors/Green", AmountRange{0, 255, 128}, value, false, false, filter<&TvelPaintFX::FilterGreen>, pixels},
     {28, "Colors/Blue", AmountRange{0, 255, 128}, value, false, false, filter<&TvelPaintFX::FilterBlue>, pixels},
@@ -103,8 +127,8 @@ const EffectEntry kEffects[] = {
     {38, "Squeeze/Double Round", AmountRange{0, 255, 0}, unused, false, false, squeeze<13>},
     {39, "Split/Round", AmountRange{0, 255, 0}, unused, false, false, squeeze<14>},
     {40, "Split/Waste", AmountRange{0, 255, 0}, unused, false, false, squeeze<15>},
-    {41, "Shear", AmountRange{0, 100, 0}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelDrawImage::Shear(r, a.amount); },
-     Bands::Source,
+    {41, "Shear", AmountRange{0, 100, 0}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelDrawImage::Shear(r, a.amount); }, Bands::Source,
      [](const Bitmap24& source, Bitmap24& dest, const EffectArgs& a, int top, int bottom) {
          TvelDrawImage::ShearRows(source, dest, a.amount, top, bottom);
      }},
@@ -121,16 +145,25 @@ const EffectEntry kEffects[] = {
      }},
     {43, "MandelBrot", AmountRange{0, 100, 0}, value, false, false, fractal<true>, Bands::Source, fractalRows<true>},
     {44, "Julia", AmountRange{0, 100, 0}, value, false, false, fractal<false>, Bands::Source, fractalRows<false>},
-    {45, "Triangles", AmountRange{5, 127, 19}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Triangles(r, a.amount); }},
+    {45, "Triangles", AmountRange{5, 127, 19}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Triangles(r, a.amount); }},
     // "Tooth" and "Triangle" run the one routine.
-    {46, "Ripple/Tooth", AmountRange{3, 100, 3}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleTooth(r, a.amount); }},
-    {47, "Ripple/Triangle", AmountRange{3, 100, 3}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleTooth(r, a.amount); }},
-    {48, "Ripple/Random", AmountRange{3, 100, 3}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleRandom(r, a.amount); }},
-    {49, "Texturize/Tile", AmountRange{3, 100, 3}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::TileTexture(r, a.amount); }},
-    {50, "Texturize/Overlap", AmountRange{3, 100, 3}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::OverlapTexture(r, a.amount); }},
-    {51, "Map", AmountRange{1, 100, 1}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::MapEffect(r, a.amount); }},
-    {52, "Blend", AmountRange{0, 100, 0}, unused, false, true, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::BlendEffect(r, a.blendPicture, r, a.amount / 100.0); }},
-    {53, "Solarize", AmountRange{0, 255, 1}, unused, false, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Solarize(r, r, a.amount); }, pixels},
+    {46, "Ripple/Tooth", AmountRange{3, 100, 3}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleTooth(r, a.amount); }},
+    {47, "Ripple/Triangle", AmountRange{3, 100, 3}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleTooth(r, a.amount); }},
+    {48, "Ripple/Random", AmountRange{3, 100, 3}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::RippleRandom(r, a.amount); }},
+    {49, "Texturize/Tile", AmountRange{3, 100, 3}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::TileTexture(r, a.amount); }},
+    {50, "Texturize/Overlap", AmountRange{3, 100, 3}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::OverlapTexture(r, a.amount); }},
+    {51, "Map", AmountRange{1, 100, 1}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::MapEffect(r, a.amount); }},
+    {52, "Blend", AmountRange{0, 100, 0}, unused, false, true,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::BlendEffect(r, a.blendPicture, r, a.amount / 100.0); }},
+    {53, "Solarize", AmountRange{0, 255, 1}, unused, false, false,
+     [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Solarize(r, r, a.amount); }, pixels},
     // Not in the tree: contrast stands behind the group nodes "Ripple" and "Texturize"; the
     // brightness panel runs the three tone routines itself.
     {0, "", none, unused, true, false, [](Bitmap24& r, const EffectArgs& a) { TvelPaintFX::Contrast(r, a.amount); }, pixels},

@@ -18,10 +18,10 @@ namespace effectsui {
 
 // What a routine reads of the dialog, taken on the GUI thread when the effect runs.
 struct EffectArgs {
-    int amount = 0;              // EBar
-    int extra = 0;               // extrabar
-    int cx = 0;                  // cxbar
-    int cy = 0;                  // cybar
+    int amount = 0;                 // EBar
+    int extra = 0;                  // extrabar
+    int cx = 0;                     // cxbar
+    int cy = 0;                     // cybar
     effects::Bitmap24 blendPicture; // Blend's second picture (the clipboard's)
     std::array<std::uint8_t, 256> splitLightTable{};
 };

@@ -28,8 +28,7 @@ namespace {
 
 void reportError(const QString& text)
 {
-    platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") + text,
-                                 QStringLiteral("Error"));
+    platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") + text, QStringLiteral("Error"));
 }
 
 // Runs a handler; an error of the image control is reported instead of passing into the event loop.
@@ -56,8 +55,10 @@ TFullsizeForm::TFullsizeForm(QWidget* parent, const util::TextTable& texts) : QD
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     // Maximised on the screen, also where no window manager maximises it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-    else resize(1024, 740);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1024, 740);
     setWindowState(Qt::WindowMaximized);
 
     Panel1 = new QWidget(this);
@@ -166,9 +167,7 @@ void TFullsizeForm::connectHandlers()
     PixImage1->OnScroll = [this](TPixImage*) { PixImage1Scroll(); };
 }
 
-TFullsizeForm::~TFullsizeForm()
-{
-}
+TFullsizeForm::~TFullsizeForm() {}
 
 void TFullsizeForm::resetCropState()
 {
@@ -185,9 +184,9 @@ void TFullsizeForm::FormCreate()
 {
     resetCropState();
     const std::pair<QPushButton*, int> captions[] = {
-        {FitBitBtn, 3000}, {FullsizeBitBtn, 3001}, {FarbeBitBtn, 3002}, {RGBBitBtn, 3003},
-        {CutBitBtn, 3004}, {SharpenBitBtn, 3005}, {EffekteBitBtn, 3006}, {UndoBitBtn, 3007},
-        {PrintBitBtn, 3008}, {HelpBitBtn, 3009}, {CloseBitBtn, 3010},
+        {FitBitBtn, 3000},   {FullsizeBitBtn, 3001}, {FarbeBitBtn, 3002},   {RGBBitBtn, 3003},
+        {CutBitBtn, 3004},   {SharpenBitBtn, 3005},  {EffekteBitBtn, 3006}, {UndoBitBtn, 3007},
+        {PrintBitBtn, 3008}, {HelpBitBtn, 3009},     {CloseBitBtn, 3010},
     };
     for (const auto& [b, n] : captions) b->setText(texts_.text(n));
     const std::pair<QToolButton*, int> hints[] = {
@@ -359,8 +358,9 @@ void TFullsizeForm::makeFloater(const QRect& source, bool exact)
                                   scaledDown(source.width(), dw, bw), scaledDown(source.height(), dh, bh));
     } else {
         const double sx = double(dw) / bw, sy = double(dh) / bh;
-        PixImage1->SetFloaterRect(platform::roundHalfEven(sx * source.left() + dl), platform::roundHalfEven(sy * source.top() + dt),
-                                  platform::roundHalfEven(sx * source.width()), platform::roundHalfEven(sy * source.height()));
+        PixImage1->SetFloaterRect(platform::roundHalfEven(sx * source.left() + dl),
+                                  platform::roundHalfEven(sy * source.top() + dt), platform::roundHalfEven(sx * source.width()),
+                                  platform::roundHalfEven(sy * source.height()));
     }
     PixImage1->SetFloaterClipRect(0, 0, PixImage1->ClientWidth(), PixImage1->ClientHeight());
 }
@@ -435,7 +435,8 @@ void TFullsizeForm::SyncCropFloater(bool resized)
     const int left = scaledDown(floaterSource_.left(), dw, bw) + PixImage1->DstLeft();
     const int top = scaledDown(floaterSource_.top(), dh, bh) + PixImage1->DstTop();
     if (resized)
-        PixImage1->SetFloaterRect(left, top, scaledDown(dw, floaterSource_.width(), bw), scaledDown(floaterSource_.height(), dh, bh));
+        PixImage1->SetFloaterRect(left, top, scaledDown(dw, floaterSource_.width(), bw),
+                                  scaledDown(floaterSource_.height(), dh, bh));
     else
         PixImage1->SetFloaterRect(left, top, PixImage1->FloaterWidth(), PixImage1->FloaterHeight());
 }
@@ -462,15 +463,14 @@ bool TFullsizeForm::CropToFloater()
     // The cut is made of the main window's picture, the one the file holds: whatever else this
     // window's control may have come to show is never written over the picture. The rectangle
     // was marked on that picture, so both have its size.
-    if (!main->HasImage() || main->BitmapWidth() != PixImage1->BitmapWidth() ||
-        main->BitmapHeight() != PixImage1->BitmapHeight())
+    if (!main->HasImage() || main->BitmapWidth() != PixImage1->BitmapWidth() || main->BitmapHeight() != PixImage1->BitmapHeight())
         return false;
     PixImage1->SetAutoRepaint(false);
     if (!PixImage1->Floater()) makeFloater(r, true);
     const QRect source = floaterSource_;
     sdk::SdkBitmapHandle piece;
-    bool made = sdk::PX_CopyBitmapRect(&piece, main->Bitmap(), source.left(), source.top(), source.width(),
-                                       source.height()) == sdk::PX_SUCCESS;
+    bool made = sdk::PX_CopyBitmapRect(&piece, main->Bitmap(), source.left(), source.top(), source.width(), source.height()) ==
+                sdk::PX_SUCCESS;
     if (made) {
         if (main->HasRgn()) main->FreeRgn();
         made = main->Size(source.width(), source.height(), 0) == 1;
@@ -481,8 +481,7 @@ bool TFullsizeForm::CropToFloater()
         made = main->Fill(platform::clWhite) == 1 && main->SetRgnHandle(shape, -source.left(), -source.top(), 1) == 1;
         PixImage1->DeleteRgnHandle(shape);
     }
-    if (made)
-        made = main->Combine(0, 0, source.width(), source.height(), &piece, 0, 0, sdk::combineCopy) == 1;
+    if (made) made = main->Combine(0, 0, source.width(), source.height(), &piece, 0, 0, sdk::combineCopy) == 1;
     // The cut picture carries no selection of its own.
     if (main->HasImage()) main->FreeRgn();
     PixImage1->SetFloaterVisible(true);

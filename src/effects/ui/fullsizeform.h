@@ -31,7 +31,7 @@ public:
     explicit TFullsizeForm(QWidget* parent, const util::TextTable& texts);
     ~TFullsizeForm() override;
 
-    QWidget* Panel1; // the buttons on the left
+    QWidget* Panel1;            // the buttons on the left
     QToolButton* SpeedButton6;  // rotate left
     QToolButton* SpeedButton5;  // rotate right
     QToolButton* SpeedButton7;  // rotate by 180 degrees

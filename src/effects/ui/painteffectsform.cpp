@@ -26,9 +26,9 @@
 #include <new>
 
 using effectsui::button;
-using effectsui::panel;
 using effectsui::heading;
 using effectsui::label;
+using effectsui::panel;
 using effectsui::scrollBar;
 using effectsui::trackBar;
 
@@ -447,8 +447,8 @@ void TPainterEffectsF::SaveBitBtnClick()
         }
     } catch (const std::bad_alloc&) {
         // A picture too large for the effect's working copies: nothing has been written.
-        platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n")
-                                     + effectsui::BitmapFileErrorText(-1),
+        platform::showErrorCaptioned(QStringLiteral("An error occured in your application, \n") +
+                                         effectsui::BitmapFileErrorText(-1),
                                      QStringLiteral("Error"));
         return;
     }

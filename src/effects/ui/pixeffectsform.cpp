@@ -20,9 +20,9 @@
 #include <algorithm>
 
 using effectsui::button;
-using effectsui::panel;
 using effectsui::heading;
 using effectsui::label;
+using effectsui::panel;
 using effectsui::trackBar;
 
 namespace {
@@ -99,9 +99,7 @@ TPixEffectsForm::TPixEffectsForm(QWidget* parent, const util::TextTable& texts) 
     FormCreate();
 }
 
-TPixEffectsForm::~TPixEffectsForm()
-{
-}
+TPixEffectsForm::~TPixEffectsForm() {}
 
 void TPixEffectsForm::FormCreate()
 {
@@ -234,8 +232,7 @@ bool TPixEffectsForm::eventFilter(QObject* watched, QEvent* event)
         keyStep_ = true;
         QTimer::singleShot(0, this, [this] { keyStep_ = false; });
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -279,7 +276,8 @@ void TPixEffectsForm::showBarValues()
         GreenLabel->setText(channelText(texts_.text(1509), GreenTrackBar->value()));
         BlueLabel->setText(channelText(texts_.text(1510), BlueTrackBar->value()));
     } else if (Mode == QLatin1String("SHARPEN")) {
-        SharpenLabel->setText(texts_.text(1506) + QStringLiteral(" ") + QString::number(SharpenTrackBar->value()) + QStringLiteral("%"));
+        SharpenLabel->setText(texts_.text(1506) + QStringLiteral(" ") + QString::number(SharpenTrackBar->value()) +
+                              QStringLiteral("%"));
     }
 }
 

@@ -30,8 +30,7 @@ TvelDrawImage::TvelDrawImage(QWidget* owner, const util::TextTable& texts)
     RangeRect = TRangeRect{0, 0, 256, 256};
     SetShape(QStringLiteral("line"));
     for (int i = 0; i < 256; ++i)
-        SplitLightTable[std::size_t(i)] =
-            std::uint8_t(platform::roundHalfEven(std::sin(i / 255.0 * std::numbers::pi / 2) * 255));
+        SplitLightTable[std::size_t(i)] = std::uint8_t(platform::roundHalfEven(std::sin(i / 255.0 * std::numbers::pi / 2) * 255));
     BuildToolList();
     effectsDialog_ = new TPainterEffectsF(this, texts);
     effectsDialog_->SetEffectsForm(this);

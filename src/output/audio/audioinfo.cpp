@@ -115,8 +115,10 @@ void AudioFileAnalyser::AnalyseFile()
     Label1.clear();
     Message.clear();
     ClearInfo();
-    if (hasMp3Extension(FileName)) ShowMp3Info();
-    else ShowWaveInfo();
+    if (hasMp3Extension(FileName))
+        ShowMp3Info();
+    else
+        ShowWaveInfo();
 }
 
 void AudioFileAnalyser::ShowMp3Info()
@@ -139,8 +141,8 @@ void AudioFileAnalyser::ShowMp3Info()
     Mp3.ValidMPEGText = QStringLiteral("Yes");
     Mp3.FileSizeText = QString::number(mpeg.FileLength()) + QStringLiteral(" bytes");
     Mp3.MPEGTypeText = mpeg.Version() + QLatin1Char(' ') + mpeg.Layer();
-    Mp3.BitRateText = (mpeg.VBR().Found ? QStringLiteral("VBR ") : QStringLiteral("CBR "))
-        + QString::number(mpeg.BitRate()) + QStringLiteral(" kbit/s");
+    Mp3.BitRateText = (mpeg.VBR().Found ? QStringLiteral("VBR ") : QStringLiteral("CBR ")) + QString::number(mpeg.BitRate()) +
+                      QStringLiteral(" kbit/s");
     Mp3.SampleRateText = QString::number(mpeg.SampleRate()) + QStringLiteral(" Hz");
     Mp3.ChannelModeText = mpeg.ChannelMode();
     Mp3.DurationText = formatSecondsTenths(mpeg.Duration()) + QStringLiteral(" sec.");
@@ -156,8 +158,7 @@ void AudioFileAnalyser::ShowMp3Info()
     Info.VersionText = mpeg.Version();
     Info.LayerText = mpeg.Layer();
     Info.SampleRateHz = QString::number(mpeg.SampleRate());
-    if (mpeg.ChannelMode().toUpper().contains(QLatin1String("STEREO")))
-        Info.StereoMark = QStringLiteral("STEREO");
+    if (mpeg.ChannelMode().toUpper().contains(QLatin1String("STEREO"))) Info.StereoMark = QStringLiteral("STEREO");
 }
 
 void AudioFileAnalyser::ShowWaveInfo()
@@ -187,8 +188,7 @@ void AudioFileAnalyser::ShowWaveInfo()
     Info.VersionText = QString::number(h.formatTag);
     Info.LayerText = QString::number(h.bitsPerSample) + QStringLiteral(" Bit");
     Info.SampleRateHz = QString::number(h.sampleRate);
-    if (Wave.ChannelModeEdit.toUpper().contains(QLatin1String("STEREO")))
-        Info.StereoMark = QStringLiteral("STEREO");
+    if (Wave.ChannelModeEdit.toUpper().contains(QLatin1String("STEREO"))) Info.StereoMark = QStringLiteral("STEREO");
 }
 
 } // namespace audio

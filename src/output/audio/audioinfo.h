@@ -17,20 +17,18 @@ struct AudioFileInfo {
 
 // The texts of the MP3 panel.
 struct Mp3PanelTexts {
-    QString ValidMPEGText, FileSizeText, MPEGTypeText, BitRateText, SampleRateText,
-        ChannelModeText, DurationText, FirstFrameAtText, TotalFramesText, CRCProtectionText,
-        CopyrightText, OriginalText, EmphasisText, EncoderText;
+    QString ValidMPEGText, FileSizeText, MPEGTypeText, BitRateText, SampleRateText, ChannelModeText, DurationText,
+        FirstFrameAtText, TotalFramesText, CRCProtectionText, CopyrightText, OriginalText, EmphasisText, EncoderText;
 };
 
 // The texts of the WAV panel.
 struct WavePanelTexts {
-    QString DurationWAVEdit, SampleRateEdit, BitsPerSampleEdit, WavFormatEdit, FileSizeEdit,
-        ChannelModeEdit;
+    QString DurationWAVEdit, SampleRateEdit, BitsPerSampleEdit, WavFormatEdit, FileSizeEdit, ChannelModeEdit;
 };
 
 class AudioFileAnalyser {
 public:
-    QString FileName;      // Windows path of the file to analyse
+    QString FileName; // Windows path of the file to analyse
 
     // Clears every result, then analyses FileName. The branch is chosen by the file name's
     // extension (".mp3" in any case, else WAV). A file that is missing, unreadable, too short or
@@ -42,8 +40,8 @@ public:
     WavePanelTexts Wave;
     bool MP3PanelVisible = false;
     bool WavePanelVisible = false;
-    QString Label1;        // "MP3 File" or "WAV File"
-    QString Message;       // the error to show the user; empty when there is none
+    QString Label1;  // "MP3 File" or "WAV File"
+    QString Message; // the error to show the user; empty when there is none
 
 private:
     void ClearInfo();

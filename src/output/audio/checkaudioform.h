@@ -50,7 +50,7 @@ public:
     QLineEdit* WavFormatEdit;
     QLineEdit* FileSizeEdit;
     QLineEdit* ChannelModeEdit;
-    QLineEdit* ValidWAVEdit;   // never filled
+    QLineEdit* ValidWAVEdit; // never filled
     QPushButton* CloseButton;
 
     void FormCreate();

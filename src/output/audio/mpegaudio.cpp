@@ -40,8 +40,10 @@ int bitRateOf(int versionId, int layerId, int bitRateId)
     if (versionId == MpegVersionReserved || layerId == MpegLayerReserved) return 0;
     if (bitRateId < 0 || bitRateId > 15) return 0;
     int table;
-    if (versionId == MpegVersion1) table = 3 - layerId; // Layer I 0, II 1, III 2
-    else table = layerId == MpegLayer1 ? 3 : 4;
+    if (versionId == MpegVersion1)
+        table = 3 - layerId; // Layer I 0, II 1, III 2
+    else
+        table = layerId == MpegLayer1 ? 3 : 4;
     return bitRates[table][bitRateId];
 }
 
@@ -79,21 +81,20 @@ std::uint8_t at(const QByteArray& bytes, qsizetype i)
 
 std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype i)
 {
-    return (std::uint32_t(at(bytes, i)) << 24) | (std::uint32_t(at(bytes, i + 1)) << 16)
-        | (std::uint32_t(at(bytes, i + 2)) << 8) | std::uint32_t(at(bytes, i + 3));
+    return (std::uint32_t(at(bytes, i)) << 24) | (std::uint32_t(at(bytes, i + 1)) << 16) |
+           (std::uint32_t(at(bytes, i + 2)) << 8) | std::uint32_t(at(bytes, i + 3));
 }
 
 // Four bytes at p, all inside the bytes read, form a plausible frame header.
 bool isFrameHeader(const QByteArray& window, qint64 p)
 {
     if (p < 0 || p + 4 > window.size()) return false;
-    const std::uint8_t b0 = at(window, p), b1 = at(window, p + 1), b2 = at(window, p + 2),
-                       b3 = at(window, p + 3);
+    const std::uint8_t b0 = at(window, p), b1 = at(window, p + 1), b2 = at(window, p + 2), b3 = at(window, p + 3);
     if (b0 != 0xFF || b1 < 0xE0) return false;
     const int versionId = (b1 >> 3) & 3, layerId = (b1 >> 1) & 3;
     const int bitRateId = b2 >> 4, sampleRateId = (b2 >> 2) & 3, emphasisId = b3 & 3;
-    return versionId != MpegVersionReserved && layerId != MpegLayerReserved && bitRateId != 0
-        && bitRateId != 15 && sampleRateId != 3 && emphasisId != 2;
+    return versionId != MpegVersionReserved && layerId != MpegLayerReserved && bitRateId != 0 && bitRateId != 15 &&
+           sampleRateId != 3 && emphasisId != 2;
 }
 
 MpegFrame decodeHeader(const QByteArray& window, int p)
@@ -150,8 +151,10 @@ bool TMPEGaudio::acceptFrame(const QByteArray& window, int p)
 
     const bool mono = frame_.ModeID == 3;
     int d;
-    if (frame_.VersionID == MpegVersion1) d = mono ? 21 : 36;
-    else d = mono ? 13 : 21;
+    if (frame_.VersionID == MpegVersion1)
+        d = mono ? 21 : 36;
+    else
+        d = mono ? 13 : 21;
     const qsizetype v = qsizetype(p) + d;
     if (v + 4 > window.size()) return true;
     const QByteArray id = window.mid(v, 4);
@@ -206,27 +209,20 @@ bool TMPEGaudio::ReadFromFile(const QString& fileName)
         window = file->read(WindowSize);
         p = findFramePair(window);
     }
-    if (p >= 0) acceptFrame(window, p);
-    else ResetData();
+    if (p >= 0)
+        acceptFrame(window, p);
+    else
+        ResetData();
     return true;
 }
 
-std::int64_t TMPEGaudio::audioBytes() const
-{
-    return std::max<std::int64_t>(0, fileLength_ - id3v2_.Size() - frame_.Position);
-}
+std::int64_t TMPEGaudio::audioBytes() const { return std::max<std::int64_t>(0, fileLength_ - id3v2_.Size() - frame_.Position); }
 
-int TMPEGaudio::tableBitRate() const
-{
-    return bitRateOf(frame_.VersionID, frame_.LayerID, frame_.BitRateID);
-}
+int TMPEGaudio::tableBitRate() const { return bitRateOf(frame_.VersionID, frame_.LayerID, frame_.BitRateID); }
 
 int TMPEGaudio::samplesPerFrame() const { return samplesPerFrameOf(frame_.VersionID, frame_.LayerID); }
 
-QString TMPEGaudio::Version() const
-{
-    return QString::fromLatin1(versionNames[frame_.VersionID & 3]);
-}
+QString TMPEGaudio::Version() const { return QString::fromLatin1(versionNames[frame_.VersionID & 3]); }
 
 QString TMPEGaudio::Layer() const { return QString::fromLatin1(layerNames[frame_.LayerID & 3]); }
 
@@ -250,10 +246,7 @@ QString TMPEGaudio::ChannelMode() const
     return QString::fromLatin1(modeNames[frame_.ModeID >= 0 && frame_.ModeID <= 4 ? frame_.ModeID : 4]);
 }
 
-QString TMPEGaudio::Emphasis() const
-{
-    return QString::fromLatin1(emphasisNames[frame_.EmphasisID & 3]);
-}
+QString TMPEGaudio::Emphasis() const { return QString::fromLatin1(emphasisNames[frame_.EmphasisID & 3]); }
 
 std::int64_t TMPEGaudio::Frames() const
 {
@@ -281,10 +274,12 @@ int TMPEGaudio::EncoderID() const
     if (vbr_.Found) {
         const QString& vendor = vbr_.VendorID;
         int e = EncoderUnknown;
-        if (vendor.startsWith(QLatin1String("LAME"))) e = EncoderLAME;
+        if (vendor.startsWith(QLatin1String("LAME")))
+            e = EncoderLAME;
         else if (vendor.startsWith(QLatin1String("GOGO")) || vendor.startsWith(QLatin1String("MPGE")))
             e = EncoderGoGo;
-        else if (vbr_.ID == QLatin1String("Xing")) e = EncoderXing;
+        else if (vbr_.ID == QLatin1String("Xing"))
+            e = EncoderXing;
         if (vbr_.ID == QLatin1String("VBRI")) return EncoderFhG;
         return e;
     }
@@ -305,8 +300,8 @@ QString TMPEGaudio::Encoder() const
     QString text = QString::fromLatin1(encoderNames[id]);
     const QString& vendor = vbr_.VendorID;
     const auto digit = [&](int i) { return vendor.at(i) >= QLatin1Char('0') && vendor.at(i) <= QLatin1Char('9'); };
-    if (vbr_.Found && id == EncoderLAME && vendor.size() >= 8 && digit(4)
-        && vendor.at(5) == QLatin1Char('.') && digit(6) && digit(7))
+    if (vbr_.Found && id == EncoderLAME && vendor.size() >= 8 && digit(4) && vendor.at(5) == QLatin1Char('.') && digit(6) &&
+        digit(7))
         text += QLatin1Char(' ') + vendor.mid(4, 4);
     return text;
 }

@@ -16,8 +16,8 @@ namespace audio {
 struct MpegFrame {
     bool Found = false;
     std::int64_t Position = 0;
-    int Size = 0;               // frame length in bytes
-    bool Xing = false;          // the six bytes after the header are all zero
+    int Size = 0;      // frame length in bytes
+    bool Xing = false; // the six bytes after the header are all zero
     std::array<std::uint8_t, 4> Data{};
     int VersionID = 1;          // 0 MPEG 2.5, 1 reserved, 2 MPEG 2, 3 MPEG 1
     int LayerID = 0;            // 0 reserved, 1 Layer III, 2 Layer II, 3 Layer I
@@ -26,7 +26,7 @@ struct MpegFrame {
     int SampleRateID = 3;
     bool PaddingBit = false;
     bool PrivateBit = false;
-    int ModeID = 4;             // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono, 4 unknown
+    int ModeID = 4; // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono, 4 unknown
     int ModeExtensionID = 4;
     bool CopyrightBit = false;
     bool OriginalBit = false;
@@ -36,18 +36,23 @@ struct MpegFrame {
 // The header a VBR encoder writes into the first frame ("Xing" or "VBRI").
 struct VbrData {
     bool Found = false;
-    QString ID;                 // "Xing" or "VBRI"
+    QString ID; // "Xing" or "VBRI"
     std::uint32_t Frames = 0;
     std::uint32_t Bytes = 0;
     std::uint8_t Scale = 0;
-    QString VendorID;           // 8 characters
+    QString VendorID; // 8 characters
 };
 
 enum MpegVersionId { MpegVersion25 = 0, MpegVersionReserved = 1, MpegVersion2 = 2, MpegVersion1 = 3 };
 enum MpegLayerId { MpegLayerReserved = 0, MpegLayer3 = 1, MpegLayer2 = 2, MpegLayer1 = 3 };
 enum MpegEncoderId {
-    EncoderUnknown = 0, EncoderXing = 1, EncoderFhG = 2, EncoderLAME = 3, EncoderBlade = 4,
-    EncoderGoGo = 5, EncoderShine = 6
+    EncoderUnknown = 0,
+    EncoderXing = 1,
+    EncoderFhG = 2,
+    EncoderLAME = 3,
+    EncoderBlade = 4,
+    EncoderGoGo = 5,
+    EncoderShine = 6
 };
 
 class TMPEGaudio {
@@ -77,7 +82,7 @@ public:
     QString ChannelMode() const; // "Stereo", "Joint Stereo", "Dual Channel", "Mono", "Unknown"
     QString Emphasis() const;    // "None", "50/15 ms", "Unknown", "CCIT J.17"
     std::int64_t Frames() const;
-    double Duration() const;     // seconds
+    double Duration() const; // seconds
     int EncoderID() const;
     QString Encoder() const;
     bool Valid() const;

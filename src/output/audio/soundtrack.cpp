@@ -13,17 +13,32 @@ namespace {
 class Reporter {
 public:
     explicit Reporter(SoundtrackObserver* observer) : o_(observer) {}
-    void file(const QString& t) { if (o_) o_->currentFileChanged(t); }
+    void file(const QString& t)
+    {
+        if (o_) o_->currentFileChanged(t);
+    }
     void progress(int percent)
     {
         if (!o_) return;
         o_->progressChanged(percent);
         o_->percentChanged(QString::number(percent) + QStringLiteral("%"));
     }
-    void position(const QString& t) { if (o_) o_->positionChanged(t); }
-    void log(const QString& t) { if (o_) o_->logLine(t); }
-    void memo(const QString& t) { if (o_) o_->memoLine(t); }
-    void bar(int percent) { if (o_) o_->progressChanged(percent); }
+    void position(const QString& t)
+    {
+        if (o_) o_->positionChanged(t);
+    }
+    void log(const QString& t)
+    {
+        if (o_) o_->logLine(t);
+    }
+    void memo(const QString& t)
+    {
+        if (o_) o_->memoLine(t);
+    }
+    void bar(int percent)
+    {
+        if (o_) o_->progressChanged(percent);
+    }
 
 private:
     SoundtrackObserver* o_;
@@ -211,8 +226,7 @@ TWaveFormat SoundtrackBuilder::outputFormat() { return TWaveFormat::pcm(SampleRa
 QString SoundtrackBuilder::conversionProblem(const TWaveFormat& f)
 {
     if (f.formatTag != TWaveFormat::PCM) return QStringLiteral("the samples are not PCM");
-    if (f.samplesPerSec != SampleRate)
-        return QStringLiteral("its sample rate is %1 Hz, not 44,100 Hz").arg(f.samplesPerSec);
+    if (f.samplesPerSec != SampleRate) return QStringLiteral("its sample rate is %1 Hz, not 44,100 Hz").arg(f.samplesPerSec);
     if (f.channels == 0 || f.blockAlign % f.channels != 0)
         return QStringLiteral("its block size does not match its %1 channels").arg(f.channels);
     const int container = f.blockAlign / f.channels;

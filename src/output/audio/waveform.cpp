@@ -3,7 +3,6 @@
 #include "app/language.h"
 #include "app/wizardpicture.h"
 
-
 TWaveForm::TWaveForm(QWidget* parent, const util::TextTable& texts) : QDialog(parent), texts_(texts)
 {
     setObjectName(QStringLiteral("WaveForm"));

@@ -23,11 +23,11 @@ public:
     std::function<void(const QString&)> OnLog;
     std::function<void(const QString&)> OnMemo;
 
-    QLabel* Image1;       // banner
-    QLabel* Label2;       // text 5000
-    QLabel* Label3;       // current file
-    QLabel* Label1;       // percent
-    QLabel* Label4;       // position
+    QLabel* Image1; // banner
+    QLabel* Label2; // text 5000
+    QLabel* Label3; // current file
+    QLabel* Label1; // percent
+    QLabel* Label4; // position
     QProgressBar* ProgressBar1;
 
     // Builds OutputFile from InputFiles; raises EWaveError with the message to show.

@@ -63,10 +63,7 @@ std::optional<TRiffChunk> findChunk(QIODevice* device, quint32 id, qint64 from, 
     return found;
 }
 
-bool writeAll(QIODevice* device, const QByteArray& bytes)
-{
-    return device->write(bytes) == bytes.size();
-}
+bool writeAll(QIODevice* device, const QByteArray& bytes) { return device->write(bytes) == bytes.size(); }
 
 } // namespace
 
@@ -221,8 +218,10 @@ qint64 TWaveStream::read(void* buffer, qint64 count)
 qint64 TWaveStream::seek(qint64 offset, int origin)
 {
     qint64 base = dataStart_;
-    if (origin == 1) base = device_->pos();
-    else if (origin == 2) base = dataEnd_;
+    if (origin == 1)
+        base = device_->pos();
+    else if (origin == 2)
+        base = dataEnd_;
     const qint64 target = base + offset * format_.blockAlign;
     if (target < dataStart_ || !device_->seek(target)) fail("Seeking to an invalid location in the file.");
     return (target - dataStart_) / format_.blockAlign;
@@ -235,8 +234,7 @@ qint64 TWaveStream::write(const void* buffer, qint64 count)
     const qint64 bytes = count * format_.blockAlign;
     const qint64 end = std::max(dataEnd_, pos + bytes);
     // The RIFF size counts everything after its 8-byte header, with the pad byte.
-    if (end + (end & 1) - 8 > MaxRiffSize)
-        fail("The wave file would pass 4 GB, the largest size its format can hold.");
+    if (end + (end & 1) - 8 > MaxRiffSize) fail("The wave file would pass 4 GB, the largest size its format can hold.");
     if (device_->write(static_cast<const char*>(buffer), bytes) != bytes) fail("Error writing to file.");
     dataEnd_ = end;
     sampleCount_ = (dataEnd_ - dataStart_) / format_.blockAlign;
@@ -245,14 +243,15 @@ qint64 TWaveStream::write(const void* buffer, qint64 count)
 
 // ---- TFileWaveStream ---------------------------------------------------------------------
 
-TFileWaveStream::TFileWaveStream(const QString& fileName, const TWaveFormat* format)
-    : TWaveStream(nullptr), fileName_(fileName)
+TFileWaveStream::TFileWaveStream(const QString& fileName, const TWaveFormat* format) : TWaveStream(nullptr), fileName_(fileName)
 {
     file_ = platform::openFile(fileName, format ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadOnly);
     if (!file_) fail("Can't open file stream.");
     device_ = file_.get();
-    if (format) createHeaders(*format);
-    else readHeaders();
+    if (format)
+        createHeaders(*format);
+    else
+        readHeaders();
 }
 
 TFileWaveStream::~TFileWaveStream()
@@ -399,8 +398,8 @@ qint64 TPCMWaveReader::read(void* buffer, qint64 count)
         const qint64 sample = position_ + copied;
         if (sample >= convertedFirstSample_ && sample < convertedFirstSample_ + convertedSamples_) {
             const qint64 k = std::min(n - copied, convertedFirstSample_ + convertedSamples_ - sample);
-            std::memcpy(out + copied * blockAlign,
-                        converted_.constData() + (sample - convertedFirstSample_) * blockAlign, size_t(k * blockAlign));
+            std::memcpy(out + copied * blockAlign, converted_.constData() + (sample - convertedFirstSample_) * blockAlign,
+                        size_t(k * blockAlign));
             copied += k;
             continue;
         }

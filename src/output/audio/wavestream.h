@@ -12,8 +12,7 @@
 // The error of every wave operation; message() is the text shown to the user.
 class EWaveError : public std::runtime_error {
 public:
-    explicit EWaveError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit EWaveError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

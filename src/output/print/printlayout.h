@@ -12,7 +12,7 @@ constexpr int TitleBandHeight = 40;
 constexpr int PageFooterHeight = 24;
 constexpr int TitleLeft = 8, TitleTop = 8, TitleFontPixels = 16;
 constexpr int CaptionTop = 0, ImageTop = 18, ImageLeft = 8, CaptionLeft = 8;
-constexpr int BandAllowance = 30;   // room for the caption above the picture
+constexpr int BandAllowance = 30; // room for the caption above the picture
 constexpr double MarginMm = 12.7;
 
 // The picture file an item names: the part of its text (behind the image tag) before the first

@@ -53,9 +53,7 @@ TQRListForm::TQRListForm(QWidget* parent, const util::TextTable& texts) : QDialo
     FormCreate();
 }
 
-TQRListForm::~TQRListForm()
-{
-}
+TQRListForm::~TQRListForm() {}
 
 void TQRListForm::FormCreate() { QuickRep1.ReportTitle = ProductInfo.Title; }
 
@@ -135,7 +133,8 @@ void TQRListForm::MakePrintImage(const QString& path, int size)
     ItemCopy = PrintFileName(path);
     const qsizetype slash = ItemCopy.lastIndexOf(u'\\');
     for (int k = 1; platform::fileExists(ItemCopy) && !madeCopies_.contains(ItemCopy, Qt::CaseInsensitive); ++k)
-        ItemCopy = ItemCopy.left(slash + 1) + QStringLiteral("_PRINT_") + QString::number(k) + u'_' + path.mid(path.lastIndexOf(u'\\') + 1);
+        ItemCopy = ItemCopy.left(slash + 1) + QStringLiteral("_PRINT_") + QString::number(k) + u'_' +
+                   path.mid(path.lastIndexOf(u'\\') + 1);
     // The control raises its error for a picture that cannot be loaded, scaled or saved.
     PixImage1->SetEnableMethodErrors(true);
     PixImage1->Load(path, 0, 1, -1);
@@ -194,7 +193,8 @@ void TQRListForm::paintPages(QPainter& p, QPrinter& printer)
         p.setFont(QRLabel3.Font);
         p.setPen(Qt::black);
         const QRect band(0, pageHeight - PageFooterHeight, pageWidth, PageFooterHeight);
-        p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Seite ") + QString::number(page + 1));
+        p.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Seite ") + QString::number(page + 1));
         p.restore();
     };
 
@@ -216,7 +216,8 @@ void TQRListForm::paintPages(QPainter& p, QPrinter& printer)
         const int allowance = DetailBand1.Height - QRImage1.Picture.height();
         const int maxHeight = pageHeight - PageFooterHeight - allowance;
         QSize drawn = QRImage1.Picture.size();
-        if (drawn.width() > maxWidth || drawn.height() > maxHeight) drawn.scale(maxWidth, std::max(1, maxHeight), Qt::KeepAspectRatio);
+        if (drawn.width() > maxWidth || drawn.height() > maxHeight)
+            drawn.scale(maxWidth, std::max(1, maxHeight), Qt::KeepAspectRatio);
         const int bandHeight = std::min(DetailBand1.Height, drawn.height() + allowance);
         const BandPlace at = placer.place(bandHeight);
         while (page < at.page) {
@@ -229,7 +230,8 @@ void TQRListForm::paintPages(QPainter& p, QPrinter& printer)
         if (!QRLabel3.Lines.isEmpty()) {
             p.setFont(QRLabel3.Font);
             p.setPen(Qt::black);
-            util::DrawCaption(p, QRLabel3.Lines, QRect(QRLabel3.Left, at.top + QRLabel3.Top, pageWidth - QRLabel3.Left, QRLabel3.Lines.height()),
+            util::DrawCaption(p, QRLabel3.Lines,
+                              QRect(QRLabel3.Left, at.top + QRLabel3.Top, pageWidth - QRLabel3.Left, QRLabel3.Lines.height()),
                               Qt::AlignLeft);
         }
         p.drawImage(QRect(QPoint(QRImage1.Left, at.top + QRImage1.Top), drawn), QRImage1.Picture);
@@ -243,7 +245,8 @@ bool TQRListForm::PrintReport(QPrinter& printer)
     lastError_.clear();
     QPainter p;
     if (!p.begin(&printer)) {
-        lastError_ = QStringLiteral("The printer \"%1\" cannot be started.").arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
+        lastError_ = QStringLiteral("The printer \"%1\" cannot be started.")
+                         .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
         return false;
     }
     try {
@@ -278,7 +281,8 @@ void TQRListForm::Preview()
         // Shown once, and the preview goes: nothing can be printed.
         errorShown_ = true;
         platform::showError(lastError_);
-        QMetaObject::invokeMethod(&preview, [&preview] { preview.done(platform::mrCancel); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &preview, [&preview] { preview.done(platform::mrCancel); }, Qt::QueuedConnection);
     });
     platform::dialogs().showModal(preview);
 }

@@ -72,14 +72,14 @@ public:
     int ItemCounter = 0;
     QString ItemPath;
     QString ItemCaption;
-    QString ItemCopy;      // the scaled copy of the current item's picture
+    QString ItemCopy; // the scaled copy of the current item's picture
     // Where the report reads the show from; asked each time the pages are produced.
     std::function<show::ShowContext()> ShowContext;
 
     TQuickRep QuickRep1;
-    TQRLabel QRLabel1;     // the title
-    TQRLabel QRLabel3;     // the caption of the current band
-    TQRImage QRImage1;     // the picture of the current band
+    TQRLabel QRLabel1; // the title
+    TQRLabel QRLabel3; // the caption of the current band
+    TQRImage QRImage1; // the picture of the current band
     TQRBand TitleBand1{TitleBandHeightValue};
     TQRBand DetailBand1;
     TQRBand PageFooterBand1{PageFooterHeightValue};
@@ -125,7 +125,7 @@ private:
     bool loadBand(QString& failure);
     QString lastError_;
     QStringList skipped_;
-    QStringList madeCopies_;   // the copies this print wrote (full paths)
+    QStringList madeCopies_; // the copies this print wrote (full paths)
     bool errorShown_ = false;
     const util::TextTable& texts_; // the texts this window shows
 };

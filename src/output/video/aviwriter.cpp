@@ -25,17 +25,28 @@ constexpr quint32 AvifIsInterleaved = 0x100;
 constexpr quint32 AviifKeyFrame = 0x10;
 constexpr quint32 AvierrFileWrite = 0x8004406E;
 
-const char* const PleaseWait =
-    ".. bitte warten, der Vorgang kann je nach Größe der Quorbel und Rechenleistung Ihres PCs mehrere "
-    "Minuten bis Stunden dauern!";
+const char* const PleaseWait = ".. bitte warten, der Vorgang kann je nach Größe der Quorbel und Rechenleistung Ihres PCs mehrere "
+                               "Minuten bis Stunden dauern!";
 
 class Bytes {
 public:
     Bytes& u16(quint32 v) { return put(quint16(v)); }
     Bytes& u32(quint32 v) { return put(v); }
-    Bytes& id(const char* fourcc) { b_.append(fourcc, 4); return *this; }
-    Bytes& raw(const QByteArray& b) { b_.append(b); return *this; }
-    Bytes& zeros(int n) { b_.append(QByteArray(n, '\0')); return *this; }
+    Bytes& id(const char* fourcc)
+    {
+        b_.append(fourcc, 4);
+        return *this;
+    }
+    Bytes& raw(const QByteArray& b)
+    {
+        b_.append(b);
+        return *this;
+    }
+    Bytes& zeros(int n)
+    {
+        b_.append(QByteArray(n, '\0'));
+        return *this;
+    }
     const QByteArray& data() const { return b_; }
 
 private:
@@ -77,7 +88,7 @@ struct Layout {
     double samplesPerSecond = 0;
     qint64 chunkSamples = 0; // the most samples in one sound chunk
     int blockAlign = 0;
-    QByteArray audioFormat;  // the format record as stored in the stream format chunk
+    QByteArray audioFormat; // the format record as stored in the stream format chunk
 
     static qint64 padded(qint64 n) { return n + (n & 1); }
 
@@ -90,9 +101,10 @@ struct Layout {
         for (qint64 i = 0; i < frames; ++i) {
             f(i, qint64(0));
             if (!audio) continue;
-            const qint64 until = i + 1 == frames
-                                     ? audioSamples
-                                     : std::min(audioSamples, qint64(std::floor(double(i + 1) * frameTime / 1000.0 * samplesPerSecond)));
+            const qint64 until =
+                i + 1 == frames
+                    ? audioSamples
+                    : std::min(audioSamples, qint64(std::floor(double(i + 1) * frameTime / 1000.0 * samplesPerSecond)));
             while (done < until) {
                 const qint64 k = std::min(chunkSamples, until - done);
                 f(i, k);
@@ -206,51 +218,74 @@ QByteArray headers(const Layout& layout, const TWaveFormat& waveFormat)
     Bytes h;
     h.id("RIFF").u32(quint32(total - 8)).id("AVI ");
     h.id("LIST").u32(quint32(layout.hdrlBytes() - 8)).id("hdrl");
-    h.id("avih").u32(56)
+    h.id("avih")
+        .u32(56)
         .u32(quint32(std::min<qint64>(0xFFFFFFFF, qint64(layout.frameTime) * 1000))) // microseconds per frame
         .u32(quint32(std::min<qint64>(0xFFFFFFFF, layout.imageSize * 1000 / layout.frameTime + waveFormat.avgBytesPerSec)))
-        .u32(0)                                                             // padding granularity
+        .u32(0) // padding granularity
         .u32(AvifHasIndex | (layout.audio ? AvifIsInterleaved : 0))
-        .u32(quint32(layout.frames))                                        // total frames
-        .u32(0)                                                             // initial frames
-        .u32(layout.audio ? 2 : 1)                                          // streams
+        .u32(quint32(layout.frames)) // total frames
+        .u32(0)                      // initial frames
+        .u32(layout.audio ? 2 : 1)   // streams
         .u32(suggestedBuffer)
-        .u32(width).u32(height)
+        .u32(width)
+        .u32(height)
         .zeros(16);
     h.id("LIST").u32(4 + 64 + 48).id("strl");
-    h.id("strh").u32(56)
-        .id("vids").u32(0)   // type, handler
-        .u32(0)              // flags
-        .u16(0).u16(0)       // priority, language
-        .u32(0)              // initial frames
-        .u32(quint32(layout.frameTime)).u32(1000) // scale, rate: 1000 / FrameTime frames per second
-        .u32(0)              // start
-        .u32(quint32(layout.frames)) // length in frames
+    h.id("strh")
+        .u32(56)
+        .id("vids")
+        .u32(0) // type, handler
+        .u32(0) // flags
+        .u16(0)
+        .u16(0) // priority, language
+        .u32(0) // initial frames
+        .u32(quint32(layout.frameTime))
+        .u32(1000)                      // scale, rate: 1000 / FrameTime frames per second
+        .u32(0)                         // start
+        .u32(quint32(layout.frames))    // length in frames
         .u32(quint32(layout.imageSize)) // suggested buffer size
-        .u32(0)              // quality
-        .u32(0)              // sample size
-        .u16(0).u16(0).u16(width).u16(height);
-    h.id("strf").u32(40)
-        .u32(40).u32(width).u32(height) // header size, width, height (rows bottom-up)
-        .u16(1).u16(24)      // planes, bits per pixel
-        .u32(0)              // no compression
+        .u32(0)                         // quality
+        .u32(0)                         // sample size
+        .u16(0)
+        .u16(0)
+        .u16(width)
+        .u16(height);
+    h.id("strf")
+        .u32(40)
+        .u32(40)
+        .u32(width)
+        .u32(height) // header size, width, height (rows bottom-up)
+        .u16(1)
+        .u16(24) // planes, bits per pixel
+        .u32(0)  // no compression
         .u32(quint32(layout.imageSize))
-        .u32(0).u32(0).u32(0).u32(0);
+        .u32(0)
+        .u32(0)
+        .u32(0)
+        .u32(0);
     if (layout.audio) {
         const qint64 formatBytes = Layout::padded(layout.audioFormat.size());
         h.id("LIST").u32(quint32(4 + 64 + 8 + formatBytes)).id("strl");
-        h.id("strh").u32(56)
-            .id("auds").u32(0)
+        h.id("strh")
+            .u32(56)
+            .id("auds")
             .u32(0)
-            .u16(0).u16(0)
             .u32(0)
-            .u32(waveFormat.blockAlign).u32(waveFormat.avgBytesPerSec) // scale, rate: blocks per second
+            .u16(0)
+            .u16(0)
+            .u32(0)
+            .u32(waveFormat.blockAlign)
+            .u32(waveFormat.avgBytesPerSec) // scale, rate: blocks per second
             .u32(0)
             .u32(quint32(layout.audioSamples))
             .u32(quint32(audioChunkMax))
             .u32(0)
             .u32(waveFormat.blockAlign) // sample size
-            .u16(0).u16(0).u16(0).u16(0);
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u16(0);
         h.id("strf").u32(quint32(layout.audioFormat.size())).raw(layout.audioFormat);
         if (layout.audioFormat.size() & 1) h.zeros(1);
     }
@@ -262,8 +297,8 @@ QByteArray headers(const Layout& layout, const TWaveFormat& waveFormat)
 
 // One key frame per bitmap, converted into the one reused frame buffer, each followed by the
 // sound that plays with it. startFrame(i) is called before frame i is converted.
-void writeChunks(QIODevice* out, const Layout& layout, const QList<const Bitmap24*>& bitmaps, bool stretch,
-                 TFileWaveStream* wave, const std::function<void(qint64)>& startFrame)
+void writeChunks(QIODevice* out, const Layout& layout, const QList<const Bitmap24*>& bitmaps, bool stretch, TFileWaveStream* wave,
+                 const std::function<void(qint64)>& startFrame)
 {
     QByteArray frame(8 + layout.imageSize, '\0');
     std::memcpy(frame.data(), "00db", 4);
@@ -347,8 +382,7 @@ TAviWriter::TAviWriter(const QString& encoderFolder)
 void TAviWriter::setWavFileName(const QString& name)
 {
     if (name.compare(wavFileName_, Qt::CaseInsensitive) == 0) return;
-    if (!name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
-        fail("WavFileName must name a file with the .wav extension");
+    if (!name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) fail("WavFileName must name a file with the .wav extension");
     wavFileName_ = name;
 }
 

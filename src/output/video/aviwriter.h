@@ -14,8 +14,7 @@
 // The error of a failed Write; message() is the text shown to the user.
 class EAviWriterError : public std::runtime_error {
 public:
-    explicit EAviWriterError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit EAviWriterError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:
@@ -28,7 +27,7 @@ public:
     // the work file.
     explicit TAviWriter(const QString& encoderFolder);
 
-    int Height;           // frame size in pixels; defaults to a tenth of the screen
+    int Height; // frame size in pixels; defaults to a tenth of the screen
     int Width;
     int FrameTime = 1000; // milliseconds per frame
     bool Stretch = true;  // stretch each bitmap over the frame, else draw it at the top left

@@ -13,14 +13,13 @@ struct Bitmap24 {
 
     Bitmap24() = default;
     // A black bitmap with rows of exactly 3 × width bytes.
-    Bitmap24(int w, int h)
-        : width(w), height(h), stride(qsizetype(w) * 3), bytes(qsizetype(w) * 3 * h, '\0') {}
+    Bitmap24(int w, int h) : width(w), height(h), stride(qsizetype(w) * 3), bytes(qsizetype(w) * 3 * h, '\0') {}
 
     // True when the sizes are positive and the bytes hold every row.
     bool isValid() const
     {
-        return width > 0 && height > 0 && stride >= qsizetype(width) * 3
-               && bytes.size() >= stride * (height - 1) + qsizetype(width) * 3;
+        return width > 0 && height > 0 && stride >= qsizetype(width) * 3 &&
+               bytes.size() >= stride * (height - 1) + qsizetype(width) * 3;
     }
     uchar* pixel(int x, int y) { return reinterpret_cast<uchar*>(bytes.data()) + y * stride + qsizetype(x) * 3; }
     const uchar* pixel(int x, int y) const

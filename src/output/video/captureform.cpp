@@ -119,7 +119,8 @@ void TCaptureForm::Pix1Status(int percent)
             buffer.open(QIODevice::WriteOnly);
             if (frame.save(&buffer, "JPG", 85) && !platform::writeFileReplacing(FrameName(FrameNumber), bytes)) {
                 // A frame that cannot be written (a full disk) ends the capture: the next ones could not be either.
-                platform::showError(QStringLiteral("Unable to write %1: %2").arg(FrameName(FrameNumber), platform::lastFileError()));
+                platform::showError(
+                    QStringLiteral("Unable to write %1: %2").arg(FrameName(FrameNumber), platform::lastFileError()));
                 endCapture();
                 return;
             }

@@ -9,8 +9,12 @@
 
 #include "app/windowregistry.h"
 
-namespace imaging { class TPixImage; }
-namespace show { class ShowHost; }
+namespace imaging {
+class TPixImage;
+}
+namespace show {
+class ShowHost;
+}
 
 class TCaptureForm : public QDialog, public RegisteredWindow<TCaptureForm> {
     Q_OBJECT

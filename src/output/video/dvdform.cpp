@@ -44,7 +44,8 @@ namespace {
 QString threeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 } // namespace
 
-TDVDForm::TDVDForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts) : QDialog(parent), host_(host), texts_(texts)
+TDVDForm::TDVDForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts)
+    : QDialog(parent), host_(host), texts_(texts)
 {
     setObjectName(QStringLiteral("DVDForm"));
     setWindowTitle(QStringLiteral("Video creator"));
@@ -94,9 +95,7 @@ TDVDForm::TDVDForm(show::ShowHost& host, QWidget* parent, const util::TextTable&
     FormCreate();
 }
 
-TDVDForm::~TDVDForm()
-{
-}
+TDVDForm::~TDVDForm() {}
 
 show::ShowContext TDVDForm::currentShow() const { return host_.CurrentShow(); }
 
@@ -124,7 +123,8 @@ void TDVDForm::makeClosingPictures()
         font.setPixelSize(56);
         font.setBold(true);
         p.setFont(font);
-        p.drawText(image.rect().adjusted(0, 0, 0, -60), Qt::AlignCenter, ProductInfo.Title.isEmpty() ? QStringLiteral("Quorbel pro") : ProductInfo.Title);
+        p.drawText(image.rect().adjusted(0, 0, 0, -60), Qt::AlignCenter,
+                   ProductInfo.Title.isEmpty() ? QStringLiteral("Quorbel pro") : ProductInfo.Title);
         font.setPixelSize(28);
         font.setBold(false);
         p.setFont(font);
@@ -138,14 +138,17 @@ void TDVDForm::makeClosingPictures()
 void TDVDForm::closeEvent(QCloseEvent* event)
 {
     // FormCloseQuery: no closing while a run works.
-    if (!RunOver) event->ignore();
-    else QDialog::closeEvent(event);
+    if (!RunOver)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 QString TDVDForm::VideoFileName() const
 {
     const show::ShowContext m = currentShow();
-    return m.VideoFolder + MakeDosName(m.ShowTitle) + u'_' + ModeName + (HighQuality ? QStringLiteral(".mpg") : QStringLiteral(".avi"));
+    return m.VideoFolder + MakeDosName(m.ShowTitle) + u'_' + ModeName +
+           (HighQuality ? QStringLiteral(".mpg") : QStringLiteral(".avi"));
 }
 
 void TDVDForm::AppendVideoLog(const QString& line)
@@ -386,8 +389,8 @@ bool TDVDForm::PrepareAudioTracks(const show::ShowContext& m)
         if (upper.contains(QLatin1String(".MP3"))) {
             checkAudio.FileName = track;
             checkAudio.AnalyseFile();
-            const QString info = QStringLiteral("Audio Info: MP3 ") + checkAudio.VersionText + u' ' + checkAudio.LayerText
-                                 + QStringLiteral("   Samplingrate: ") + checkAudio.SampleRateHz;
+            const QString info = QStringLiteral("Audio Info: MP3 ") + checkAudio.VersionText + u' ' + checkAudio.LayerText +
+                                 QStringLiteral("   Samplingrate: ") + checkAudio.SampleRateHz;
             memo(info);
             AppendVideoLog(QStringLiteral("   ") + info);
             if (checkAudio.SampleRateHz != QLatin1String("44100") || checkAudio.StereoMark != QLatin1String("STEREO")) {
@@ -410,8 +413,8 @@ bool TDVDForm::PrepareAudioTracks(const show::ShowContext& m)
         } else if (upper.contains(QLatin1String(".WAV"))) {
             checkAudio.FileName = track;
             checkAudio.AnalyseFile();
-            const QString info = QStringLiteral("Audio Info: WAV Version: ") + checkAudio.VersionText + QStringLiteral("  ")
-                                 + checkAudio.LayerText + QStringLiteral("  Samplingrate: ") + checkAudio.SampleRateHz;
+            const QString info = QStringLiteral("Audio Info: WAV Version: ") + checkAudio.VersionText + QStringLiteral("  ") +
+                                 checkAudio.LayerText + QStringLiteral("  Samplingrate: ") + checkAudio.SampleRateHz;
             memo(info);
             AppendVideoLog(QStringLiteral("     ") + info);
             if (checkAudio.SampleRateHz != QLatin1String("44100") || checkAudio.StereoMark != QLatin1String("STEREO")) {
@@ -557,16 +560,17 @@ bool TDVDForm::WriteAviVideo()
         QImage image;
         if (bytes) image.loadFromData(*bytes, "BMP");
         if (image.isNull()) {
-            platform::showError(QStringLiteral("Cannot load bitmap because: ") + (bytes ? QStringLiteral("Bitmap image is not valid") : platform::lastFileError()));
+            platform::showError(QStringLiteral("Cannot load bitmap because: ") +
+                                (bytes ? QStringLiteral("Bitmap image is not valid") : platform::lastFileError()));
             continue;
         }
         image = image.convertToFormat(QImage::Format_BGR888);
         auto bitmap = std::make_unique<Bitmap24>(image.width(), image.height());
-        for (int y = 0; y < image.height(); ++y)
-            memcpy(bitmap->pixel(0, y), image.constScanLine(y), size_t(image.width()) * 3);
+        for (int y = 0; y < image.height(); ++y) memcpy(bitmap->pixel(0, y), image.constScanLine(y), size_t(image.width()) * 3);
         writer.Bitmaps.append(bitmap.get());
         bitmaps.push_back(std::move(bitmap));
-        AppendVideoLog(QStringLiteral("     AviWriter1.Bitmaps.Add: ") + platform::fileInfo(file).value_or(platform::DirEntry{}).name);
+        AppendVideoLog(QStringLiteral("     AviWriter1.Bitmaps.Add: ") +
+                       platform::fileInfo(file).value_or(platform::DirEntry{}).name);
         ProgressStep();
         memo(u' ' + texts_.text(12002) + u' ' + QString::number(bitmaps.size()) + u' ' + texts_.text(12003));
     }
@@ -646,8 +650,8 @@ void TDVDForm::WrongFormatFailure(const QString& track)
     memo(QStringLiteral("wrong Samplerate / or not Stereo"));
     AppendVideoLog(QStringLiteral("wrong Samplerate / or not Stereo"));
     const QString name = platform::fileInfo(track) ? platform::fileInfo(track)->name : track.mid(track.lastIndexOf(u'\\') + 1);
-    platform::showInformation(texts_.text(10012) + u' ' + name.toUpper() + u' ' + texts_.text(10013) + QStringLiteral("\r\r")
-                              + texts_.text(10014) + QStringLiteral("\r\r") + texts_.text(10015));
+    platform::showInformation(texts_.text(10012) + u' ' + name.toUpper() + u' ' + texts_.text(10013) + QStringLiteral("\r\r") +
+                              texts_.text(10014) + QStringLiteral("\r\r") + texts_.text(10015));
     FailureCleanUp();
 }
 
@@ -666,14 +670,11 @@ void TDVDForm::AbortBitBtnClick()
 void TDVDForm::CloseBitBtnClick()
 {
     using video::VideoOutcome;
-    const VideoOutcome outcome = RunFailed                             ? VideoOutcome::Failed
+    const VideoOutcome outcome = RunFailed                          ? VideoOutcome::Failed
                                  : ModeName == QLatin1String("VCD") ? VideoOutcome::MadeVCD
-                                                                      : VideoOutcome::MadeSVCD;
+                                                                    : VideoOutcome::MadeSVCD;
     host_.ShowInstructions(video::VideoInstructions(texts_, outcome, currentShow().VideoFolder));
     close();
 }
 
-void TDVDForm::VideoBitBtnClick()
-{
-    RunAndWait(QString(), QStringLiteral("mplayer2.exe"), u'"' + VideoFileName() + u'"');
-}
+void TDVDForm::VideoBitBtnClick() { RunAndWait(QString(), QStringLiteral("mplayer2.exe"), u'"' + VideoFileName() + u'"'); }

@@ -20,13 +20,17 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class TWaveForm;
-namespace imaging { class TPixImage; }
+namespace imaging {
+class TPixImage;
+}
 namespace video {
 struct FrameEvents;
 struct FrameSettings;
 struct TransitionCapture;
 } // namespace video
-namespace show { class ShowHost; }
+namespace show {
+class ShowHost;
+}
 
 class TDVDForm : public QDialog, public RegisteredWindow<TDVDForm> {
     Q_OBJECT
@@ -38,7 +42,7 @@ public:
     // ---- run state, set by the wizard ----
     QString ModeName = QStringLiteral("VCD"); // "VCD" or "SVCD"
     bool HighQuality = false;
-    bool Pal = true;                          // the television norm chosen in the wizard
+    bool Pal = true; // the television norm chosen in the wizard
 
     int FrameWidth = 0;
     int FrameHeight = 0;
@@ -53,18 +57,18 @@ public:
     bool RunFailed = false;
 
     // ---- components ----
-    QLabel* StatusLabel;     // text 2400
-    QLabel* WorkingLabel;    // text 2401
+    QLabel* StatusLabel;      // text 2400
+    QLabel* WorkingLabel;     // text 2401
     QPushButton* VideoBitBtn; // text 2402
     QPushButton* CloseBitBtn; // text 2403
     QPushButton* AbortBitBtn; // text 2404
     QProgressBar* ProgressBar1;
     QLabel* PercentLabel;
     QPlainTextEdit* Memo1;
-    imaging::TPixImage* PixImage1; // the preview, also the scaler of every picture
-    QImage TORVELDImage;           // closing picture, German user interface
-    QImage ENImage;                // closing picture, the other languages
-    TWaveForm* WaveForm1;          // the soundtrack window
+    imaging::TPixImage* PixImage1;       // the preview, also the scaler of every picture
+    QImage TORVELDImage;                 // closing picture, German user interface
+    QImage ENImage;                      // closing picture, the other languages
+    TWaveForm* WaveForm1;                // the soundtrack window
     platform::PluginLibrary MpdxLibrary; // the encoder plug-in while it is loaded
     OpenMPDXProc OpenMPDX = nullptr;     // its two entries
     EncodeMPDXProc EncodeMPDX = nullptr;

@@ -22,7 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TDVDWizardForm::TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts) : QDialog(parent), host_(host), texts_(texts)
+TDVDWizardForm::TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts)
+    : QDialog(parent), host_(host), texts_(texts)
 {
     setObjectName(QStringLiteral("DVDWizardForm"));
     auto named = [this](auto* widget, const char* name) {
@@ -49,7 +50,8 @@ TDVDWizardForm::TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util
     QuorbelSizeEdit->setReadOnly(true);
     FreeDiskEdit->setReadOnly(true);
     ModeButtonGroup = new QButtonGroup(this);
-    for (QRadioButton* b : {VCDRadioButton, SVCDRadioButton, NanoVCDRadioButton, NanoSVCDRadioButton}) ModeButtonGroup->addButton(b);
+    for (QRadioButton* b : {VCDRadioButton, SVCDRadioButton, NanoVCDRadioButton, NanoSVCDRadioButton})
+        ModeButtonGroup->addButton(b);
     NormButtonGroup = new QButtonGroup(this);
     NormButtonGroup->addButton(PalRadioButton);
     NormButtonGroup->addButton(NTSCRadioButton);
@@ -97,7 +99,8 @@ QDialog* TDVDWizardForm::makeWizard() const
 
 void TDVDWizardForm::FormCreate()
 {
-    const std::optional<QByteArray> banner = platform::readFile(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture);
+    const std::optional<QByteArray> banner =
+        platform::readFile(ProductInfo.ProgramDir + QStringLiteral("recom\\") + ProductInfo.WizardPicture);
     if (banner) {
         QPixmap pixmap;
         if (pixmap.loadFromData(*banner)) Image1->setPixmap(pixmap);
@@ -140,11 +143,16 @@ bool TDVDWizardForm::EstimateShowSize()
     const int n = int(m.PictureItems.size()) + 1;
     const double s = video::DotToComma(m.SecondsPerPicture).value_or(0);
     video::VideoMode mode;
-    if (VCDRadioButton->isChecked()) mode = video::VideoMode::VCD;
-    else if (SVCDRadioButton->isChecked()) mode = video::VideoMode::SVCD;
-    else if (NanoVCDRadioButton->isChecked()) mode = video::VideoMode::HighQualityVCD;
-    else if (NanoSVCDRadioButton->isChecked()) mode = video::VideoMode::HighQualitySVCD;
-    else return true;
+    if (VCDRadioButton->isChecked())
+        mode = video::VideoMode::VCD;
+    else if (SVCDRadioButton->isChecked())
+        mode = video::VideoMode::SVCD;
+    else if (NanoVCDRadioButton->isChecked())
+        mode = video::VideoMode::HighQualityVCD;
+    else if (NanoSVCDRadioButton->isChecked())
+        mode = video::VideoMode::HighQualitySVCD;
+    else
+        return true;
     const qint64 estimate = video::EstimateMB(mode, s, n, m.FrameRate, m.TransitionFrames);
     QuorbelSizeEdit->setText(QString::number(estimate) + QStringLiteral(" MB"));
     return DriveInfo.freeMB >= estimate;
@@ -205,5 +213,6 @@ void TDVDWizardForm::AbortBitBtnClick()
 void TDVDWizardForm::HilfeBitBtnClick()
 {
     if (!platform::shellOpen(ProductInfo.ProgramDir + ProductInfo.HelpFolder + ProductInfo.HelpFile))
-        platform::showError(QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!"));
+        platform::showError(
+            QStringLiteral("Unable to start internet browser! Make sure you have it properly set-up on your system!"));
 }

@@ -28,7 +28,7 @@ public:
     explicit TDVDWizardForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts);
 
     QLabel* Image1;
-    QLabel* QuestionLabel;    // text 5200
+    QLabel* QuestionLabel; // text 5200
     QRadioButton* VCDRadioButton;
     QRadioButton* SVCDRadioButton;
     QRadioButton* NanoVCDRadioButton;
@@ -40,9 +40,9 @@ public:
     // button that is checked keeps it checked.
     QButtonGroup* ModeButtonGroup;
     QButtonGroup* NormButtonGroup;
-    QLabel* SizeLabel;        // text 5205
+    QLabel* SizeLabel; // text 5205
     QLineEdit* QuorbelSizeEdit;
-    QLabel* FreeDiskLabel;    // text 5206
+    QLabel* FreeDiskLabel; // text 5206
     QLineEdit* FreeDiskEdit;
     QPushButton* ZurueckBitBtn;
     QPushButton* HilfeBitBtn;

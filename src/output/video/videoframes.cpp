@@ -177,8 +177,8 @@ bool composeFrame(const show::ShowContext& m, const FrameSettings& run, const Pl
     const int W = run.FrameWidth, H = run.FrameHeight;
     if (placed.image.isNull()) {
         log(ev, QStringLiteral("FEHLER: ") + source + QStringLiteral(" ") + placed.error);
-        platform::showError(QStringLiteral("Unable to convert the picture ") + source
-                            + (placed.error.isEmpty() ? QString() : QStringLiteral(": ") + placed.error));
+        platform::showError(QStringLiteral("Unable to convert the picture ") + source +
+                            (placed.error.isEmpty() ? QString() : QStringLiteral(": ") + placed.error));
         return false;
     }
     QImage frame(W, H, QImage::Format_RGB888);
@@ -211,7 +211,8 @@ bool composeFrame(const show::ShowContext& m, const FrameSettings& run, const Pl
         return false;
     }
     if (ev.FrameMade) ev.FrameMade(target);
-    log(ev, QStringLiteral("     Bild konvertiert: ") + nameOf(source) + QStringLiteral("    NACH    encoder\\") + nameOf(targetBase));
+    log(ev, QStringLiteral("     Bild konvertiert: ") + nameOf(source) + QStringLiteral("    NACH    encoder\\") +
+                nameOf(targetBase));
     memo(ev, LangText(12004) + u' ' + nameOf(targetBase));
     return true;
 }
@@ -236,9 +237,10 @@ bool convertShowPictures(const show::ShowContext& m, const FrameSettings& run, c
         [&](int i, PlacedPicture& placed) {
             const int n = i + 1;
             step(ev);
-            status(ev, QStringLiteral("Convert pictures: Picture ") + QString::number(n) + QStringLiteral(" of ")
-                           + QString::number(run.PictureCount));
-            if (!composeFrame(m, run, placed, captions[i], sources[i], m.EncoderFolder + QStringLiteral("inp") + fourDigits(n), ev)) {
+            status(ev, QStringLiteral("Convert pictures: Picture ") + QString::number(n) + QStringLiteral(" of ") +
+                           QString::number(run.PictureCount));
+            if (!composeFrame(m, run, placed, captions[i], sources[i], m.EncoderFolder + QStringLiteral("inp") + fourDigits(n),
+                              ev)) {
                 failed = true;
                 return false;
             }
@@ -276,8 +278,8 @@ bool captureTransitions(const show::ShowContext& m, const FrameSettings& run, co
             ev.Capture(capture);
         }
         step(ev);
-        const QString text = QStringLiteral("Calculate slides: Picture ") + QString::number(k) + QStringLiteral(" of ")
-                             + QString::number(run.PictureCount);
+        const QString text = QStringLiteral("Calculate slides: Picture ") + QString::number(k) + QStringLiteral(" of ") +
+                             QString::number(run.PictureCount);
         status(ev, text);
         log(ev, text);
         if (aborted(ev)) return false;
@@ -298,7 +300,8 @@ bool numberFrames(const QString& e, double seconds, QStringList& renamed, QStrin
         if (frames[j].contains(QLatin1String("_Key."), Qt::CaseInsensitive))
             frameList << newName + u'*' + QString::number(j == frames.size() - 1 ? 100 : hold);
         if (!platform::renameFile(e + frames[j], e + newName, e)) {
-            platform::showError(QStringLiteral("Unable to rename ") + e + frames[j] + QStringLiteral(": ") + platform::lastFileError());
+            platform::showError(QStringLiteral("Unable to rename ") + e + frames[j] + QStringLiteral(": ") +
+                                platform::lastFileError());
             return false;
         }
         renamed << e + newName;
@@ -329,7 +332,8 @@ bool resizeSvcdFrames(const QStringList& renamed, bool pal, const FrameEvents& e
 // The high-quality frames: the transitions, then every JPEG frame numbered in play order (resized
 // for a super video CD) and listed for the encoder. False when a step failed; stopped when the
 // user stopped the run during the transitions.
-bool makeEncoderFrames(const show::ShowContext& m, const FrameSettings& run, const FrameEvents& ev, FramesMade& made, bool& stopped)
+bool makeEncoderFrames(const show::ShowContext& m, const FrameSettings& run, const FrameEvents& ev, FramesMade& made,
+                       bool& stopped)
 {
     const QString e = m.EncoderFolder;
     // Hundreds of frames are written and renamed in the encoder folder: each new name is looked

@@ -63,15 +63,15 @@ struct TransitionCapture {
 
 // What the frame rendering tells its caller on the way, and asks of it. Any may be left empty.
 struct FrameEvents {
-    std::function<void()> Step;                              // one step of the run's progress
-    std::function<bool()> Aborted;                           // the user has asked to stop
-    std::function<void(const QString&)> Status;              // the run's status line
-    std::function<void(const QString&)> Memo;                // a line of the run's list
-    std::function<void(const QString&)> Log;                 // a line of the run log
-    std::function<void(const QString& file)> FrameMade;      // a frame was written (the preview)
-    std::function<void(bool shown)> ListShown;               // the run's list shows or hides
-    std::function<void(bool shown)> PreviewShown;            // the preview shows or hides
-    std::function<void(const TransitionCapture&)> Capture;   // paints one transition into frames
+    std::function<void()> Step;                            // one step of the run's progress
+    std::function<bool()> Aborted;                         // the user has asked to stop
+    std::function<void(const QString&)> Status;            // the run's status line
+    std::function<void(const QString&)> Memo;              // a line of the run's list
+    std::function<void(const QString&)> Log;               // a line of the run log
+    std::function<void(const QString& file)> FrameMade;    // a frame was written (the preview)
+    std::function<void(bool shown)> ListShown;             // the run's list shows or hides
+    std::function<void(bool shown)> PreviewShown;          // the preview shows or hides
+    std::function<void(const TransitionCapture&)> Capture; // paints one transition into frames
 };
 
 // What the frame rendering made.

@@ -10,11 +10,11 @@ namespace video {
 
 // How a video came to an end, as the instructions tell it.
 enum class VideoOutcome {
-    NoSpace,    // the wizard found too little free space for the estimate; no video was made
-    Aborted,    // the user cancelled the run
-    Failed,     // the run ended through its failure clean-up
-    MadeVCD,    // a video CD was written into the video folder
-    MadeSVCD,   // a super video CD was written into the video folder
+    NoSpace,  // the wizard found too little free space for the estimate; no video was made
+    Aborted,  // the user cancelled the run
+    Failed,   // the run ended through its failure clean-up
+    MadeVCD,  // a video CD was written into the video folder
+    MadeSVCD, // a super video CD was written into the video folder
 };
 
 // The heading, text (from texts), burning-guide button and player icon for an outcome; videoFolder is named

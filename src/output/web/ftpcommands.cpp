@@ -67,9 +67,9 @@ QStringList BuildUploadCommands(const QString& folder, const QString& serverDir)
 
 QString TransactionName(int transaction)
 {
-    static const char* const names[] = {"ChangeDir", "MakeDir", "Delete", "RemoveDir", "List",
-                                        "Rename", "UploadRestore", "DownloadRestore", "Download", "Upload",
-                                        "UploadAppend", "ReInit", "Allocate", "NList", "DoCommand"};
+    static const char* const names[] = {"ChangeDir",    "MakeDir",       "Delete",          "RemoveDir", "List",
+                                        "Rename",       "UploadRestore", "DownloadRestore", "Download",  "Upload",
+                                        "UploadAppend", "ReInit",        "Allocate",        "NList",     "DoCommand"};
     if (transaction < 0 || transaction >= int(std::size(names))) return QString::number(transaction);
     return QString::fromLatin1(names[transaction]);
 }

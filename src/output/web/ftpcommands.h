@@ -9,7 +9,7 @@ namespace web {
 struct FtpSettings {
     QString host;
     QString userId;
-    QString password; // stored as typed
+    QString password;                    // stored as typed
     QString port = QStringLiteral("21"); // also when the key is missing
     QString serverDir;
 };

@@ -79,11 +79,24 @@ void TFTPForm::createComponents()
 // Each component's name, as the form gives it.
 void TFTPForm::nameComponents()
 {
-    const std::pair<QObject*, const char*> names[] = {
-        {Image1, "Image1"}, {GroupBox1, "GroupBox1"}, {Label1, "Label1"}, {Edit1, "Edit1"}, {Label2, "Label2"},
-        {Edit2, "Edit2"}, {Label3, "Label3"}, {Edit3, "Edit3"}, {Label4, "Label4"}, {Edit4, "Edit4"},
-        {GroupBox2, "GroupBox2"}, {Label5, "Label5"}, {Edit5, "Edit5"}, {BitBtn1, "BitBtn1"},
-        {ProgressLabel, "ProgressLabel"}, {ProgressBar1, "ProgressBar1"}, {ListBox1, "ListBox1"}, {NMFTP1, "NMFTP1"}};
+    const std::pair<QObject*, const char*> names[] = {{Image1, "Image1"},
+                                                      {GroupBox1, "GroupBox1"},
+                                                      {Label1, "Label1"},
+                                                      {Edit1, "Edit1"},
+                                                      {Label2, "Label2"},
+                                                      {Edit2, "Edit2"},
+                                                      {Label3, "Label3"},
+                                                      {Edit3, "Edit3"},
+                                                      {Label4, "Label4"},
+                                                      {Edit4, "Edit4"},
+                                                      {GroupBox2, "GroupBox2"},
+                                                      {Label5, "Label5"},
+                                                      {Edit5, "Edit5"},
+                                                      {BitBtn1, "BitBtn1"},
+                                                      {ProgressLabel, "ProgressLabel"},
+                                                      {ProgressBar1, "ProgressBar1"},
+                                                      {ListBox1, "ListBox1"},
+                                                      {NMFTP1, "NMFTP1"}};
     for (const auto& [o, n] : names) o->setObjectName(QString::fromLatin1(n));
 }
 
@@ -209,8 +222,10 @@ void TFTPForm::SaveFtpSettings()
 
 void TFTPForm::clientProblem(const QString& text)
 {
-    if (connecting_) connectProblem_ = text;
-    else platform::showError(text);
+    if (connecting_)
+        connectProblem_ = text;
+    else
+        platform::showError(text);
 }
 
 void TFTPForm::BitBtn1Click()

@@ -85,10 +85,10 @@ private:
     QString programDir_;
     const util::TextTable& texts_; // the texts this window shows
     bool running_ = false;
-    bool failed_ = false;     // a transfer of the running list failed
-    bool aborted_ = false;    // the user stopped the running list
+    bool failed_ = false;  // a transfer of the running list failed
+    bool aborted_ = false; // the user stopped the running list
     bool connecting_ = false;
-    QString connectProblem_;  // what the client said about the failed connection
+    QString connectProblem_;     // what the client said about the failed connection
     QStringList notArrived_;     // the files of the running list that did not arrive whole
     QStringList missingFolders_; // the server folders it could not upload into, with the server's reply
     QStringList leftOnServer_;   // the files the server kept a part of and would not remove

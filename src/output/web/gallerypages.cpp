@@ -36,8 +36,10 @@ QString HtmlText(const QString& text)
         default:
             // Beyond ASCII as the character's number: the page reads the same in any encoding a
             // reader may assume, and nothing is lost to the code page.
-            if (c >= 0x80) out += QStringLiteral("&#") + QString::number(static_cast<uint>(c)) + u';';
-            else out += QChar(static_cast<char16_t>(c));
+            if (c >= 0x80)
+                out += QStringLiteral("&#") + QString::number(static_cast<uint>(c)) + u';';
+            else
+                out += QChar(static_cast<char16_t>(c));
         }
     }
     return out;
@@ -75,7 +77,8 @@ QStringList metaLines(const PageContext& c, bool picturePage)
         l << QStringLiteral("<META NAME=\"author\" CONTENT=\"") + maker + QStringLiteral(" Quorbel pro\">");
         l << QStringLiteral("<META NAME=\"description\" CONTENT=\"Seite erstellt mit ") + maker +
                  QStringLiteral(" Quorbel pro ") + web + QStringLiteral("\">");
-        l << QStringLiteral("<META NAME=\"keywords\" CONTENT=\"Quorbel pro, quorbel java, java script quorbel, java quorbel, bild quorbel java script\">");
+        l << QStringLiteral("<META NAME=\"keywords\" CONTENT=\"Quorbel pro, quorbel java, java script quorbel, java quorbel, "
+                            "bild quorbel java script\">");
     } else {
         l << QStringLiteral("<META NAME=\"author\" CONTENT=\"") + maker + QStringLiteral(" Quorbelix pro\">");
         l << (picturePage ? QStringLiteral("<META NAME=\"description\" CONTENT=\"Page created with ") + maker +
@@ -83,15 +86,15 @@ QStringList metaLines(const PageContext& c, bool picturePage)
                           : QStringLiteral("<META NAME=\"description\" CONTENT=\"Created with ") + maker +
                                 QStringLiteral(" Quorbelix pro ")) +
                  web + QStringLiteral("\">");
-        l << QStringLiteral("<META NAME=\"keywords\" CONTENT=\"Quorbelix pro, quorblix java, java script quorbelix, java quorbelix\">");
+        l << QStringLiteral(
+            "<META NAME=\"keywords\" CONTENT=\"Quorbelix pro, quorblix java, java script quorbelix, java quorbelix\">");
     }
     return l;
 }
 
 const QString LinkLine = QStringLiteral("<LINK href=\"layout.css\" rel=\"stylesheet\" type=\"text/css\">");
 // The pages are stored in Windows-1252; without saying so a browser takes them for UTF-8.
-const QString CharsetLine =
-    QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">");
+const QString CharsetLine = QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">");
 
 QString titleLine(const PageContext& c)
 {
@@ -115,8 +118,8 @@ QStringList GalleryHeadLines(const PageContext& c)
     QStringList l;
     l << titleLine(c) << CharsetLine;
     l << metaLines(c, false);
-    l << LinkLine << QStringLiteral("</HEAD>") << QStringLiteral("<BODY>")
-      << QStringLiteral("<CENTER><div class=\"header\">") << HtmlText(c.showTitle) + QStringLiteral("</div><br><br>");
+    l << LinkLine << QStringLiteral("</HEAD>") << QStringLiteral("<BODY>") << QStringLiteral("<CENTER><div class=\"header\">")
+      << HtmlText(c.showTitle) + QStringLiteral("</div><br><br>");
     l << (c.german ? QStringLiteral("Klicken Sie auf die Bilder, um diese in Originalgr&ouml;&szlig;e zu sehen.</CENTER><BR>")
                    : QStringLiteral("Click the pictures to enlarge.</CENTER><BR>"));
     l << QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"15\" cellpadding=\"0\">");
@@ -125,7 +128,7 @@ QStringList GalleryHeadLines(const PageContext& c)
 
 QStringList GalleryTailLines(const PageContext& c)
 {
-    return {QStringLiteral("</table>"), QStringLiteral("<HR>"), QStringLiteral(" <CENTER>"), CreditLine(c),
+    return {QStringLiteral("</table>"),   QStringLiteral("<HR>"),    QStringLiteral(" <CENTER>"), CreditLine(c),
             QStringLiteral(" </CENTER>"), QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
 }
 
@@ -140,8 +143,8 @@ QStringList PictureHeadLines(const PageContext& c)
 
 QStringList PictureTailLines(const PageContext& c)
 {
-    return {QStringLiteral("<HR>"), QStringLiteral(" <CENTER>"), CreditLine(c), QStringLiteral(" </CENTER>"),
-            QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
+    return {QStringLiteral("<HR>"),       QStringLiteral(" <CENTER>"), CreditLine(c),
+            QStringLiteral(" </CENTER>"), QStringLiteral("</BODY>"),   QStringLiteral("</HTML>")};
 }
 
 QString PictureLinkLine(const GalleryPicture& p, const QString& caption, bool filenameVisible)
@@ -155,8 +158,8 @@ QString PictureLinkLine(const GalleryPicture& p, const QString& caption, bool fi
     return a + img + QStringLiteral("</a><br>") + HtmlText(caption);
 }
 
-QStringList PictureBodyLines(const PageContext& c, const GalleryPicture& p, const QString& caption,
-                             bool filenameVisible, const QString& previousPage, const QString& nextPage)
+QStringList PictureBodyLines(const PageContext& c, const GalleryPicture& p, const QString& caption, bool filenameVisible,
+                             const QString& previousPage, const QString& nextPage)
 {
     QStringList l;
     l << QStringLiteral("<CENTER><div class=\"header\">") << HtmlText(c.showTitle) << QStringLiteral("</div><br>")
@@ -166,17 +169,18 @@ QStringList PictureBodyLines(const PageContext& c, const GalleryPicture& p, cons
              QStringLiteral("\" border=\"0\"></a>");
     if (filenameVisible)
         l << QStringLiteral("<br>") + HtmlText(p.picture()) + QStringLiteral("<br>") + HtmlText(caption) + QStringLiteral("<br>");
-    else l << QStringLiteral("<br>") + HtmlText(caption) + QStringLiteral("<br>");
+    else
+        l << QStringLiteral("<br>") + HtmlText(caption) + QStringLiteral("<br>");
     const QString prevAlt = c.german ? QStringLiteral("Vorheriges Bild") : QStringLiteral("Previous Picture");
     const QString homeAlt = c.german ? QStringLiteral("Alle Bilder") : QStringLiteral("All Pictures");
     const QString nextAlt = c.german ? QStringLiteral("N&auml;chstes Bild") : QStringLiteral("Next Picture");
     const QString gap = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
-    l << QStringLiteral("<A HREF=\"") + HtmlLink(previousPage) + QStringLiteral("\"><IMG SRC=\"previous.gif\" BORDER=\"0\" ALT=\"") +
-             prevAlt + QStringLiteral("\"></A>") + gap;
+    l << QStringLiteral("<A HREF=\"") + HtmlLink(previousPage) +
+             QStringLiteral("\"><IMG SRC=\"previous.gif\" BORDER=\"0\" ALT=\"") + prevAlt + QStringLiteral("\"></A>") + gap;
     l << QStringLiteral("<A HREF=\"gallery.html\"><IMG SRC=\"home.gif\" BORDER=\"0\" ALT=\"") + homeAlt +
              QStringLiteral("\"></A>") + gap;
-    l << QStringLiteral("<A HREF=\"") + HtmlLink(nextPage) + QStringLiteral("\"><IMG SRC=\"next.gif\" BORDER=\"0\" ALT=\"") + nextAlt +
-             QStringLiteral("\"></A> ");
+    l << QStringLiteral("<A HREF=\"") + HtmlLink(nextPage) + QStringLiteral("\"><IMG SRC=\"next.gif\" BORDER=\"0\" ALT=\"") +
+             nextAlt + QStringLiteral("\"></A> ");
     l << QStringLiteral("</div>") << QStringLiteral("<tr><td></table>");
     return l;
 }
@@ -190,9 +194,8 @@ QStringList LayoutCssLines(platform::ColorRef textColor, platform::ColorRef back
     const QString close = QStringLiteral("}");
     QStringList l;
     l << QString() << QStringLiteral("BODY {") << QStringLiteral("\tFONT-FAMILY: verdana, arial, helvetica;")
-      << QStringLiteral("\tFONT-SIZE: 10pt;") << QStringLiteral("\tFONT-WEIGHT: normal;")
-      << QStringLiteral("\tmargin-top:20px;") << QStringLiteral("\tmargin-left:0px;") << color
-      << QStringLiteral("\tbackground-color :") + b + u';' << close;
+      << QStringLiteral("\tFONT-SIZE: 10pt;") << QStringLiteral("\tFONT-WEIGHT: normal;") << QStringLiteral("\tmargin-top:20px;")
+      << QStringLiteral("\tmargin-left:0px;") << color << QStringLiteral("\tbackground-color :") + b + u';' << close;
     for (const char* s : {"a:link {", "a:visited {", "a:active {", "a:hover {"})
         l << QString::fromLatin1(s) << color << none << close;
     l << QStringLiteral("td {") << QStringLiteral("\tFONT-FAMILY: verdana, arial, helvetica;")

@@ -48,10 +48,10 @@ TableLayout GalleryTable(int pictures, int perRow);
 
 // What the page texts need to know of the run.
 struct PageContext {
-    bool german = true;       // German user interface
-    QString productTitle;     // of the product data
-    QString maker;            // the maker's short name
-    QString webAddress;       // the product's web site
+    bool german = true;   // German user interface
+    QString productTitle; // of the product data
+    QString maker;        // the maker's short name
+    QString webAddress;   // the product's web site
     QString showTitle;
 };
 
@@ -63,10 +63,10 @@ QString CreditLine(const PageContext& c);
 
 // One picture of the gallery with the names its files get.
 struct GalleryPicture {
-    QString source;      // full path of the show picture
-    QString webName;     // w: file name without extension through the file-name mapper
-    QString caption;     // trimmed second field of the show item
-    int thumbWidth = 0;  // the saved thumbnail's size
+    QString source;     // full path of the show picture
+    QString webName;    // w: file name without extension through the file-name mapper
+    QString caption;    // trimmed second field of the show item
+    int thumbWidth = 0; // the saved thumbnail's size
     int thumbHeight = 0;
 
     QString page() const { return webName + QStringLiteral(".html"); }
@@ -77,8 +77,8 @@ struct GalleryPicture {
 // The link of one index cell; caption (the typed text) is empty when captions are off.
 QString PictureLinkLine(const GalleryPicture& p, const QString& caption, bool filenameVisible);
 // The body lines of a picture page.
-QStringList PictureBodyLines(const PageContext& c, const GalleryPicture& p, const QString& caption,
-                             bool filenameVisible, const QString& previousPage, const QString& nextPage);
+QStringList PictureBodyLines(const PageContext& c, const GalleryPicture& p, const QString& caption, bool filenameVisible,
+                             const QString& previousPage, const QString& nextPage);
 // The lines of "layout.css".
 QStringList LayoutCssLines(platform::ColorRef textColor, platform::ColorRef backgroundColor);
 

@@ -50,10 +50,7 @@ platform::ColorRef contrastingColor(platform::ColorRef c)
 
 } // namespace
 
-platform::IniFile GalleryIni(const QString& iniPath)
-{
-    return platform::IniFile(iniPath, platform::FileAccess::OwnerOnly);
-}
+platform::IniFile GalleryIni(const QString& iniPath) { return platform::IniFile(iniPath, platform::FileAccess::OwnerOnly); }
 
 GallerySettings LoadGallerySettings(const QString& iniPath)
 {

@@ -16,10 +16,7 @@ constexpr int JpegFormat = 23;
 const char* const TemplateNames[] = {"gallery.ht1", "gallery.ht2", "einzel.ht1", "einzel.ht2"};
 const char* const NavigationImages[] = {"next.gif", "home.gif", "previous.gif"};
 
-QString notAnInteger(const QString& text)
-{
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
+QString notAnInteger(const QString& text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
 
 QString cannotWrite(const QString& path) { return QStringLiteral("Unable to write %1").arg(path); }
 

@@ -16,9 +16,9 @@ class TPixImage;
 namespace web {
 
 struct GalleryJob {
-    QString programDir;      // P, with trailing backslash
-    QString showFolderPath;  // show root + show folder, with trailing backslash
-    QStringList items;       // the items of the show's picture list
+    QString programDir;     // P, with trailing backslash
+    QString showFolderPath; // show root + show folder, with trailing backslash
+    QStringList items;      // the items of the show's picture list
     GallerySettings settings;
     PageContext context;
 };

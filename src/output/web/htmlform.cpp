@@ -27,8 +27,8 @@ namespace {
 
 void paintPanel(QFrame* panel, platform::ColorRef color)
 {
-    panel->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
-                             .arg(platform::colorToQColor(color).name()));
+    panel->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid gray;").arg(platform::colorToQColor(color).name()));
 }
 
 QLineEdit* digitsEdit(QWidget* parent, int digits)
@@ -41,7 +41,8 @@ QLineEdit* digitsEdit(QWidget* parent, int digits)
 
 } // namespace
 
-THTMLForm::THTMLForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts) : QDialog(parent), host_(host), texts_(texts)
+THTMLForm::THTMLForm(show::ShowHost& host, QWidget* parent, const util::TextTable& texts)
+    : QDialog(parent), host_(host), texts_(texts)
 {
     setObjectName(QStringLiteral("HTMLForm"));
     setWindowTitle(QStringLiteral("HTML"));
@@ -110,14 +111,28 @@ THTMLForm::THTMLForm(show::ShowHost& host, QWidget* parent, const util::TextTabl
     PixImage1->setGeometry(0, 0, 10, 10);
     PixImage1->hide();
 
-    const std::pair<QObject*, const char*> names[] = {
-        {Image1, "Image1"}, {Label16, "Label16"}, {GroupBox1, "GroupBox1"}, {Label1, "Label1"},
-        {SmallPicMaskEdit, "SmallPicMaskEdit"}, {Label2, "Label2"}, {LargePicMaskEdit, "LargePicMaskEdit"},
-        {Label3, "Label3"}, {PicProRowMaskEdit, "PicProRowMaskEdit"}, {TextCheckBox, "TextCheckBox"},
-        {FileNameCheckBox, "FileNameCheckBox"}, {RahmenCheckBox, "RahmenCheckBox"}, {GroupBox2, "GroupBox2"},
-        {BKGColorButton, "BKGColorButton"}, {BKGColorPanel, "BKGColorPanel"}, {TextcolorButton, "TextcolorButton"},
-        {TextColorPanel, "TextColorPanel"}, {KonvertLabel, "KonvertLabel"}, {ProgressBar1, "ProgressBar1"},
-        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {BitBtn3, "BitBtn3"}};
+    const std::pair<QObject*, const char*> names[] = {{Image1, "Image1"},
+                                                      {Label16, "Label16"},
+                                                      {GroupBox1, "GroupBox1"},
+                                                      {Label1, "Label1"},
+                                                      {SmallPicMaskEdit, "SmallPicMaskEdit"},
+                                                      {Label2, "Label2"},
+                                                      {LargePicMaskEdit, "LargePicMaskEdit"},
+                                                      {Label3, "Label3"},
+                                                      {PicProRowMaskEdit, "PicProRowMaskEdit"},
+                                                      {TextCheckBox, "TextCheckBox"},
+                                                      {FileNameCheckBox, "FileNameCheckBox"},
+                                                      {RahmenCheckBox, "RahmenCheckBox"},
+                                                      {GroupBox2, "GroupBox2"},
+                                                      {BKGColorButton, "BKGColorButton"},
+                                                      {BKGColorPanel, "BKGColorPanel"},
+                                                      {TextcolorButton, "TextcolorButton"},
+                                                      {TextColorPanel, "TextColorPanel"},
+                                                      {KonvertLabel, "KonvertLabel"},
+                                                      {ProgressBar1, "ProgressBar1"},
+                                                      {BitBtn1, "BitBtn1"},
+                                                      {BitBtn2, "BitBtn2"},
+                                                      {BitBtn3, "BitBtn3"}};
     for (const auto& [o, n] : names) o->setObjectName(QString::fromLatin1(n));
 
     connect(BitBtn1, &QPushButton::clicked, this, &THTMLForm::BitBtn1Click);
@@ -139,10 +154,7 @@ THTMLForm::~THTMLForm()
     delete FTPForm; // before the converter and the rest of this window go
 }
 
-QString THTMLForm::SettingsPath() const
-{
-    return ProductInfo.ProgramDir + QStringLiteral("Gallery.ini");
-}
+QString THTMLForm::SettingsPath() const { return ProductInfo.ProgramDir + QStringLiteral("Gallery.ini"); }
 
 void THTMLForm::FormCreate()
 {

@@ -11,7 +11,7 @@ namespace audiotest {
 
 namespace {
 QString quoted(const QString& s) { return "'" + QString(s).replace("'", "'\\''") + "'"; }
-}
+} // namespace
 
 bool havePrograms(const QStringList& names, QString* missing)
 {
@@ -35,16 +35,19 @@ bool makeToneWav(const QString& hostPath, int sampleRate, int channels, double s
     if (channels >= 2) tones += " sine 660";
     for (int c = 2; c < channels; ++c) tones += QString(" sine %1").arg(220 + 110 * c);
     return shellIn("/", QString("sox -D -n -r %1 -c %2 -b %3 %4 synth %5 %6 vol 0.5")
-                            .arg(sampleRate).arg(channels).arg(bits).arg(quoted(hostPath))
-                            .arg(seconds).arg(tones));
+                            .arg(sampleRate)
+                            .arg(channels)
+                            .arg(bits)
+                            .arg(quoted(hostPath))
+                            .arg(seconds)
+                            .arg(tones));
 }
 
-bool makeMp3(const QString& hostPath, int sampleRate, int channels, double seconds,
-             const QString& lameOptions)
+bool makeMp3(const QString& hostPath, int sampleRate, int channels, double seconds, const QString& lameOptions)
 {
     const QString wav = hostPath + ".src.wav";
-    const bool ok = makeToneWav(wav, sampleRate, channels, seconds)
-        && shellIn("/", "lame --quiet " + lameOptions + " " + quoted(wav) + " " + quoted(hostPath));
+    const bool ok = makeToneWav(wav, sampleRate, channels, seconds) &&
+                    shellIn("/", "lame --quiet " + lameOptions + " " + quoted(wav) + " " + quoted(hostPath));
     QFile::remove(wav);
     return ok;
 }
@@ -52,11 +55,10 @@ bool makeMp3(const QString& hostPath, int sampleRate, int channels, double secon
 Probe ffprobe(const QString& hostPath)
 {
     int status = -1;
-    const QString out = testsupport::runHost(
-        "ffprobe -v error -count_frames -select_streams a:0 -show_entries "
-        "stream=sample_rate,channels,nb_read_frames,duration:format=duration -of json "
-            + quoted(hostPath),
-        &status);
+    const QString out = testsupport::runHost("ffprobe -v error -count_frames -select_streams a:0 -show_entries "
+                                             "stream=sample_rate,channels,nb_read_frames,duration:format=duration -of json " +
+                                                 quoted(hostPath),
+                                             &status);
     Probe p;
     if (status != 0) return p;
     const QJsonObject root = QJsonDocument::fromJson(out.toUtf8()).object();
@@ -78,8 +80,7 @@ MediaInfo mediainfo(const QString& hostPath)
     const QString out = testsupport::runHost("mediainfo --Output=JSON " + quoted(hostPath), &status);
     MediaInfo m;
     if (status != 0) return m;
-    const QJsonArray tracks =
-        QJsonDocument::fromJson(out.toUtf8()).object().value("media").toObject().value("track").toArray();
+    const QJsonArray tracks = QJsonDocument::fromJson(out.toUtf8()).object().value("media").toObject().value("track").toArray();
     for (const auto& t : tracks) {
         const QJsonObject o = t.toObject();
         if (o.value("@type").toString() != "Audio") continue;

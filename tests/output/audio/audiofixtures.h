@@ -16,14 +16,13 @@ bool shellIn(const QString& folder, const QString& command);
 // A tone of the given length: sox synth into a 16-bit WAV.
 bool makeToneWav(const QString& hostPath, int sampleRate, int channels, double seconds, int bits = 16);
 // The tone encoded by lame with lameOptions ("-b 128", "-V 4 -m m", ...).
-bool makeMp3(const QString& hostPath, int sampleRate, int channels, double seconds,
-             const QString& lameOptions);
+bool makeMp3(const QString& hostPath, int sampleRate, int channels, double seconds, const QString& lameOptions);
 
 struct Probe {
     bool ok = false;
     int sampleRate = 0;
     int channels = 0;
-    long long frames = -1;   // ffprobe -count_frames
+    long long frames = -1; // ffprobe -count_frames
     double duration = 0;
 };
 Probe ffprobe(const QString& hostPath);
@@ -32,13 +31,13 @@ struct MediaInfo {
     bool ok = false;
     int sampleRate = 0;
     int channels = 0;
-    QString mode;            // Format_Settings_Mode: "Joint stereo", "Dual mono" or empty
-    QString bitRateMode;     // "CBR" or "VBR"
-    QString version;         // "1", "2", "2.5"
-    QString profile;         // "Layer 3" ...
+    QString mode;        // Format_Settings_Mode: "Joint stereo", "Dual mono" or empty
+    QString bitRateMode; // "CBR" or "VBR"
+    QString version;     // "1", "2", "2.5"
+    QString profile;     // "Layer 3" ...
     long long frames = -1;
     double duration = 0;
-    double bitRate = 0;      // bit/s
+    double bitRate = 0; // bit/s
 };
 MediaInfo mediainfo(const QString& hostPath);
 

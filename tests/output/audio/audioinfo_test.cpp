@@ -107,8 +107,10 @@ TEST_F(AudioFileAnalyserTest, SampleRateAndStereoMarkOfEachKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (*c.lame) ASSERT_TRUE(makeMp3(host(c.name), c.rate, c.channels, 2, c.lame));
-        else ASSERT_TRUE(makeToneWav(host(c.name), c.rate, c.channels, 2, c.bits));
+        if (*c.lame)
+            ASSERT_TRUE(makeMp3(host(c.name), c.rate, c.channels, 2, c.lame));
+        else
+            ASSERT_TRUE(makeToneWav(host(c.name), c.rate, c.channels, 2, c.bits));
         const AudioFileAnalyser a = analyse(win(c.name));
         EXPECT_EQ(a.Message, "");
         EXPECT_EQ(a.Info.SampleRateHz, c.sampleRateHz);
@@ -126,7 +128,7 @@ TEST_F(AudioFileAnalyserTest, WavHeadersAreFoundByTheirChunks)
         double seconds;
         const char* duration;
     } cases[] = {
-        {"cd.wav", 44100, 2, 16, 10, "0:00:10"}, // 1,764,000 data bytes
+        {"cd.wav", 44100, 2, 16, 10, "0:00:10"},    // 1,764,000 data bytes
         {"hires.wav", 44100, 2, 24, 10, "0:00:10"}, // extensible header of 40 bytes, 6-byte frames
         {"low.wav", 22050, 1, 8, 61, "0:01:01"},
         {"six.wav", 48000, 6, 16, 3, "0:00:03"},
@@ -177,8 +179,8 @@ TEST_F(AudioFileAnalyserTest, WavHeadersAreFoundByTheirChunks)
         ASSERT_TRUE(makeToneWav(host(source), c.rate, c.channels, 10));
         const QString convert = QString(c.convert);
         const QString command = convert.startsWith("sox")
-            ? QString("sox '%1' %2 '%3'").arg(source, convert.mid(4), c.name)
-            : QString("ffmpeg -v error -y -i '%1' %2 '%3'").arg(source, convert.mid(7), c.name);
+                                    ? QString("sox '%1' %2 '%3'").arg(source, convert.mid(4), c.name)
+                                    : QString("ffmpeg -v error -y -i '%1' %2 '%3'").arg(source, convert.mid(7), c.name);
         ASSERT_TRUE(shellIn(world.hostC(), command));
         const Probe probe = ffprobe(host(c.name));
         ASSERT_TRUE(probe.ok);

@@ -50,8 +50,8 @@ TEST_F(Id3Test, Version1TagWrittenByTheTaggerIsReadWithTrackAndGenre)
 TEST_F(Id3Test, Version1VariantsAndFilesWithoutATag)
 {
     // ID3v1.0: a full 30-byte comment padded with blanks, no track.
-    QByteArray v10 = "TAG" + latin1Field("Song", 30, ' ') + latin1Field("Band", 30) + latin1Field("", 30)
-        + latin1Field("2003", 4) + latin1Field("thirty characters of comment!!", 30, ' ') + char(147);
+    QByteArray v10 = "TAG" + latin1Field("Song", 30, ' ') + latin1Field("Band", 30) + latin1Field("", 30) +
+                     latin1Field("2003", 4) + latin1Field("thirty characters of comment!!", 30, ' ') + char(147);
     ASSERT_EQ(v10.size(), 128);
     ASSERT_TRUE(writeHost(host("v10.mp3"), QByteArray(500, 'x') + v10));
     TID3v1 tag;
@@ -117,8 +117,8 @@ TEST_F(Id3Test, Version24TagGivesItsSizeButNoTexts)
 TEST_F(Id3Test, LongTextFrameGivesItsFirst250BytesAndTheNextFrameIsStillFound)
 {
     QByteArray longTitle = QByteArray(1, '\0') + QByteArray(299, 'L');
-    const QByteArray frames = id3v2Frame("TIT2", longTitle) + id3v2Frame("TPE1", QByteArray("\0After", 6))
-        + id3v2Frame("TRCK", QByteArray("\0twelve", 7));
+    const QByteArray frames = id3v2Frame("TIT2", longTitle) + id3v2Frame("TPE1", QByteArray("\0After", 6)) +
+                              id3v2Frame("TRCK", QByteArray("\0twelve", 7));
     ASSERT_TRUE(writeHost(host("long.mp3"), id3v2Tag(3, frames, 1024) + QByteArray(2000, 'a')));
     TID3v2 tag;
     ASSERT_TRUE(tag.ReadFromFile(win("long.mp3")));

@@ -26,8 +26,7 @@ protected:
 enum HeaderFlag { Crc = 1, CopyrightFlag = 2, OriginalFlag = 4 };
 
 // One frame header with the given ids and flags.
-QByteArray header(int versionId, int layerId, int bitRateId, int sampleRateId, bool padding, int modeId = 0,
-                  int flags = 0)
+QByteArray header(int versionId, int layerId, int bitRateId, int sampleRateId, bool padding, int modeId = 0, int flags = 0)
 {
     QByteArray h(4, '\0');
     h[0] = char(0xFF);
@@ -47,7 +46,7 @@ QByteArray frameStream(const QByteArray& head, int frameLength, int frames, char
 
 struct Mp3Case {
     const char* name;
-    const char* make;      // "lame OPTIONS", "ffmpeg OPTIONS" (Layer II), plus steps after it
+    const char* make; // "lame OPTIONS", "ffmpeg OPTIONS" (Layer II), plus steps after it
     int sampleRate;
     int channels;
     const char* version;
@@ -74,7 +73,8 @@ TEST_F(MpegAudioTest, AgreesWithFfprobeAndMediainfo)
         {"22k_vbr_mono.mp3", "lame -V 6 -m m", 22050, 1, "MPEG 2", "Layer III", "Mono", true},
         {"11k.mp3", "lame -m m -b 24", 11025, 1, "MPEG 2.5", "Layer III", "Mono", false},
         {"id3v1.mp3", "lame -b 128 | id3v2 -1 -t Song -a Band -T 4", 44100, 2, "MPEG 1", "Layer III", "Joint Stereo", false},
-        {"id3v23.mp3", "lame -V 3 | id3v2 -2 -t Song -a Band -A Disc -T 4/9", 44100, 2, "MPEG 1", "Layer III", "Joint Stereo", true},
+        {"id3v23.mp3", "lame -V 3 | id3v2 -2 -t Song -a Band -A Disc -T 4/9", 44100, 2, "MPEG 1", "Layer III", "Joint Stereo",
+         true},
         {"both_tags.mp3", "lame -b 128 | id3v2 -t Song -a Band", 44100, 2, "MPEG 1", "Layer III", "Joint Stereo", false},
         {"truncated.mp3", "lame -b 128 | truncate -s 30001", 44100, 2, "MPEG 1", "Layer III", "Joint Stereo", false},
         {"layer2.mp2", "ffmpeg -c:a mp2 -b:a 192k", 44100, 2, "MPEG 1", "Layer II", "Stereo", false},
@@ -87,8 +87,10 @@ TEST_F(MpegAudioTest, AgreesWithFfprobeAndMediainfo)
         ASSERT_TRUE(makeToneWav(wav, c.sampleRate, c.channels, 3.0));
         const QStringList steps = QString(c.make).split(" | ");
         QString encode = steps.first();
-        if (encode.startsWith("lame")) encode = encode.replace("lame", "lame --quiet") + " '" + wav + "' '" + path + "'";
-        else encode = "ffmpeg -v error -y -i '" + wav + "' " + encode.mid(7) + " -f mp2 '" + path + "'";
+        if (encode.startsWith("lame"))
+            encode = encode.replace("lame", "lame --quiet") + " '" + wav + "' '" + path + "'";
+        else
+            encode = "ffmpeg -v error -y -i '" + wav + "' " + encode.mid(7) + " -f mp2 '" + path + "'";
         ASSERT_TRUE(shellIn(world.hostC(), encode));
         for (int i = 1; i < steps.size(); ++i) ASSERT_TRUE(shellIn(world.hostC(), steps[i] + " '" + path + "'"));
 
@@ -108,9 +110,9 @@ TEST_F(MpegAudioTest, AgreesWithFfprobeAndMediainfo)
         EXPECT_EQ(mpeg.SampleRate(), info.sampleRate);
         EXPECT_EQ(mpeg.ChannelMode(), c.mode);
         const QString infoMode = info.mode == "Joint stereo" ? "Joint Stereo"
-            : info.mode == "Dual mono"                      ? "Dual Channel"
-            : probe.channels == 1                           ? "Mono"
-                                                            : "Stereo";
+                                 : info.mode == "Dual mono"  ? "Dual Channel"
+                                 : probe.channels == 1       ? "Mono"
+                                                             : "Stereo";
         EXPECT_EQ(mpeg.ChannelMode(), infoMode);
         EXPECT_EQ(mpeg.VBR().Found, c.vbr);
         EXPECT_EQ(mpeg.VBR().Found, info.bitRateMode == "VBR");
@@ -189,8 +191,7 @@ TEST_F(MpegAudioTest, FirstFramePositionCountsWithinItsWindow)
     // 128 kbit/s at 44.1 kHz CBR, about ten seconds: 417- and 418-byte frames.
     ASSERT_TRUE(makeMp3(host("plain.mp3"), 44100, 2, 10.06, "-b 128"));
     const QByteArray audio = readHost(host("plain.mp3"));
-    ASSERT_TRUE(writeHost(host("tagged.mp3"),
-                          id3v2Tag(3, id3v2Frame("TIT2", QByteArray("\0Tagged", 7)), 4096) + audio));
+    ASSERT_TRUE(writeHost(host("tagged.mp3"), id3v2Tag(3, id3v2Frame("TIT2", QByteArray("\0Tagged", 7)), 4096) + audio));
     const int junk = 5000;
     ASSERT_TRUE(writeHost(host("junk.mp3"), QByteArray(junk, '\0') + audio));
 
@@ -317,8 +318,7 @@ TEST_F(MpegAudioTest, VbriHeaderGivesFramesBytesAndFhG)
     QByteArray first = head + QByteArray(413, '\0');
     QByteArray vbri("VBRI\0\x01\0\0\0\x50", 10);
     const quint32 bytes = 2'000'000, frames = 5000;
-    for (quint32 v : {bytes, frames})
-        vbri.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    for (quint32 v : {bytes, frames}) vbri.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
     first.replace(36, vbri.size(), vbri);
     ASSERT_TRUE(writeHost(host("fhg.mp3"), first + frameStream(head, 417, 30)));
     TMPEGaudio mpeg;

@@ -143,8 +143,8 @@ TEST_F(SoundtrackTest, EveryInputIsConvertedTo44100Hz16BitStereo)
 TEST_F(SoundtrackTest, InputsThatCannotBeTakenStopTheBuildWithAClearMessage)
 {
     sox("-n -r 48000 -b 16 -c 2 hz48.wav synth 1 sine 440");
-    world.writeHostFile("c/mp3.wav", riff(chunk("fmt ", format(85, 2, 44100, 0, 1) + le16(12) + QByteArray(12, '\0'))
-                                          + chunk("data", QByteArray(417, '\xff'))));
+    world.writeHostFile("c/mp3.wav", riff(chunk("fmt ", format(85, 2, 44100, 0, 1) + le16(12) + QByteArray(12, '\0')) +
+                                          chunk("data", QByteArray(417, '\xff'))));
     SoundtrackBuilder b;
     b.OutputFile = "C:\\Input.wav";
     b.Seconds = 5;
@@ -157,7 +157,8 @@ TEST_F(SoundtrackTest, InputsThatCannotBeTakenStopTheBuildWithAClearMessage)
     b.InputFiles = {"C:\\mp3.wav"};
     EXPECT_EQ(build(b), "MPEG Layer-3 compression is not supported.");
     if (testsupport::haveHostProgram("ffmpeg")) {
-        runHost("cd '" + world.hostC() + "' && ffmpeg -v error -f lavfi -i sine=d=1:sample_rate=44100 -ac 2 "
+        runHost("cd '" + world.hostC() +
+                "' && ffmpeg -v error -f lavfi -i sine=d=1:sample_rate=44100 -ac 2 "
                 "-c:a libmp3lame -f wav lame.wav");
         b.InputFiles = {"C:\\lame.wav"};
         EXPECT_EQ(build(b), "MPEG Layer-3 compression is not supported.");

@@ -66,8 +66,8 @@ TEST_F(WorldTest, ChunksAreFoundPastOddSizedChunksAndDataIsBoundedByTheFile)
 {
     // An odd-sized chunk with its pad byte before each of the two chunks that count, and a
     // chunk after the data that must not be read as samples.
-    const QByteArray body = chunk("JUNK", "abc") + chunk("fmt ", format(1, 2, 44100, 16)) + chunk("LIST", "odd")
-                            + chunk("data", samples16({10, -10, 20, -20})) + chunk("LIST", "INFOtail");
+    const QByteArray body = chunk("JUNK", "abc") + chunk("fmt ", format(1, 2, 44100, 16)) + chunk("LIST", "odd") +
+                            chunk("data", samples16({10, -10, 20, -20})) + chunk("LIST", "INFOtail");
     world.writeHostFile("c/odd.wav", riff(body));
     TFileWaveStream s("C:\\odd.wav");
     EXPECT_EQ(s.format().channels, 2);
@@ -80,8 +80,8 @@ TEST_F(WorldTest, ChunksAreFoundPastOddSizedChunksAndDataIsBoundedByTheFile)
     EXPECT_EQ(s.read(buffer, 4), 0);
 
     // A data size larger than the file counts only the whole samples present.
-    world.writeHostFile("c/cut.wav", riff(chunk("fmt ", format(1, 2, 44100, 16))) + QByteArray("data") + le32(4000)
-                                          + samples16({1, 2, 3, 4, 5}));
+    world.writeHostFile("c/cut.wav", riff(chunk("fmt ", format(1, 2, 44100, 16))) + QByteArray("data") + le32(4000) +
+                                         samples16({1, 2, 3, 4, 5}));
     TFileWaveStream cut("C:\\cut.wav");
     EXPECT_EQ(cut.sampleCount(), 2);
     EXPECT_EQ(cut.read(buffer, 100), 2);
@@ -149,8 +149,11 @@ TEST_F(WorldTest, CompressedEncodingsAreDecodedToPcm)
     if (!testsupport::haveHostProgram("sox")) GTEST_SKIP() << "sox missing";
     const QString c = world.hostC();
     int status = 0;
-    runHost("sox -n -r 44100 -c 2 -e ima-adpcm '" + c + "/ima.wav' synth 1.3 sine 440 sine 660 && "
-            "sox '" + c + "/ima.wav' -e signed -b 16 '" + c + "/ref.wav'", &status);
+    runHost("sox -n -r 44100 -c 2 -e ima-adpcm '" + c +
+                "/ima.wav' synth 1.3 sine 440 sine 660 && "
+                "sox '" +
+                c + "/ima.wav' -e signed -b 16 '" + c + "/ref.wav'",
+            &status);
     ASSERT_EQ(status, 0);
 
     TFileWaveStream ref("C:\\ref.wav");
@@ -213,10 +216,11 @@ TEST_F(WorldTest, FloatWithoutExtraLengthAndUndecodableEncodings)
     ASSERT_EQ(r.read(out, 2), 2);
     EXPECT_NEAR(out[0], 16384, 1);
     EXPECT_NEAR(out[1], -16384, 1);
-    EXPECT_EQ(out[2], 32767);  // clipped, not wrapped
+    EXPECT_EQ(out[2], 32767); // clipped, not wrapped
     EXPECT_LE(out[3], -32767);
 
-    world.writeHostFile("c/u.wav", riff(chunk("fmt ", format(0x7A7A, 2, 44100, 4, 64) + le16(0)) + chunk("data", QByteArray(128, 'x'))));
+    world.writeHostFile("c/u.wav",
+                        riff(chunk("fmt ", format(0x7A7A, 2, 44100, 4, 64) + le16(0)) + chunk("data", QByteArray(128, 'x'))));
     TFileWaveStream u("C:\\u.wav");
     try {
         TPCMWaveReader bad(&u);

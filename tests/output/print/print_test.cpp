@@ -26,7 +26,8 @@ TEST(PrintItems, PathAndCaptionOfAnItem)
         const char* name;
         const char* caption;
     } cases[] = {
-        {R"(<IMG src="file://D:\Quorbel\Quorbel_0002\_THUMB_beach.jpg" align="top">beach.jpg | At the sea)", "beach.jpg", "At the sea"},
+        {R"(<IMG src="file://D:\Quorbel\Quorbel_0002\_THUMB_beach.jpg" align="top">beach.jpg | At the sea)", "beach.jpg",
+         "At the sea"},
         {"  <IMG src=\"x\">two words.jpg |  spaced  | more", "two words.jpg", "spaced"},
         {"plain.jpg", "plain.jpg", ""},
         {"plain.jpg|", "plain.jpg", ""},
@@ -47,10 +48,8 @@ TEST(PrintItems, PicturesScaleToTheirLongerSide)
         int w, h, size, pw, ph, band;
     } cases[] = {
         {1600, 1200, 495, 495, 371, 401}, // 495 / 1.333 = 371.25
-        {1200, 1600, 495, 371, 495, 525},
-        {1000, 1000, 571, 571, 571, 601},
-        {2000, 1000, 686, 686, 343, 373},
-        {1000, 8, 495, 495, 4, 34},       // 3.96 rounds to 4
+        {1200, 1600, 495, 371, 495, 525}, {1000, 1000, 571, 571, 571, 601},
+        {2000, 1000, 686, 686, 343, 373}, {1000, 8, 495, 495, 4, 34}, // 3.96 rounds to 4
     };
     for (const Case& c : cases) {
         const PrintPicture p = ScaledPrintPicture(c.w, c.h, c.size);
@@ -91,7 +90,8 @@ protected:
     void addPicture(const QString& name, int w, int h, const QString& caption)
     {
         world.writeHostFile("d/Quorbel/Quorbel_0001/" + name, testsupport::jpegBytes(w, h, QColor(30, 120, 200)));
-        ctx.PictureItems << QString(R"(<IMG src="file://D:\Quorbel\Quorbel_0001\_THUMB_%1" align="top">%1 | %2)").arg(name, caption);
+        ctx.PictureItems
+            << QString(R"(<IMG src="file://D:\Quorbel\Quorbel_0001\_THUMB_%1" align="top">%1 | %2)").arg(name, caption);
     }
     QString pdf() const { return world.root() + "/list.pdf"; }
     bool printToPdf()
@@ -179,12 +179,15 @@ PdfPage readFirstPage(const QString& pdf, const QString& folder)
     QXmlStreamReader xml(&file);
     auto box = [&xml] {
         const auto a = xml.attributes();
-        return QRectF(a.value("left").toDouble(), a.value("top").toDouble(), a.value("width").toDouble(), a.value("height").toDouble());
+        return QRectF(a.value("left").toDouble(), a.value("top").toDouble(), a.value("width").toDouble(),
+                      a.value("height").toDouble());
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"page") out.page = box();
-        else if (xml.name() == u"image") out.images << box();
+        if (xml.name() == u"page")
+            out.page = box();
+        else if (xml.name() == u"image")
+            out.images << box();
         else if (xml.name() == u"text") {
             const QRectF r = box();
             out.texts << qMakePair(r, xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -205,7 +208,12 @@ TEST_F(ReportTest, LongCaptionsPrintWholeAbovePicture)
     QString tooLong;
     for (int i = 1; tooLong.size() < 900; ++i) tooLong += QString("rock%1 ").arg(i);
     tooLong = tooLong.trimmed();
-    struct Case { const char* file; int w, h; QString caption; bool whole; };
+    struct Case {
+        const char* file;
+        int w, h;
+        QString caption;
+        bool whole;
+    };
     const Case cases[] = {
         {"land.jpg", 1600, 1200, caption, true},
         {"tall.jpg", 1200, 1600, tooLong, false},
@@ -219,7 +227,8 @@ TEST_F(ReportTest, LongCaptionsPrintWholeAbovePicture)
         ASSERT_TRUE(printToPdf()) << form.LastError().toStdString();
         const PdfPage page = readFirstPage(pdf(), world.root());
         if (qEnvironmentVariableIsSet("PRINT_PAGE_PNG"))
-            testsupport::runHost("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf() + "' '" + qEnvironmentVariable("PRINT_PAGE_PNG") + "-" + c.file + "'");
+            testsupport::runHost("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf() + "' '" + qEnvironmentVariable("PRINT_PAGE_PNG") +
+                                 "-" + c.file + "'");
         ASSERT_FALSE(page.page.isEmpty());
         ASSERT_EQ(page.images.size(), 1);
         const QRectF picture = page.images[0];
@@ -303,7 +312,8 @@ TEST_F(ReportTest, FinishPrintDeletesOnlyTheCopiesItMade)
     EXPECT_TRUE(QFile::exists(showHost() + "/_PRINT_1_a.jpg"));
     form.FinishPrint();
     QStringList left = QDir(showHost()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    EXPECT_EQ(left, QStringList({"_PRINT_a.jpg", "_print_B.JPG", "_PRINT_folder", "_THUMB_a.jpg", "a.jpg", "holiday_print_1.jpg"}));
+    EXPECT_EQ(left,
+              QStringList({"_PRINT_a.jpg", "_print_B.JPG", "_PRINT_folder", "_THUMB_a.jpg", "a.jpg", "holiday_print_1.jpg"}));
     for (const QString& name : mine) {
         QFile f(showHost() + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -52,8 +52,7 @@ class AviWriterTest : public WorldTest {
 protected:
     void SetUp() override
     {
-        if (!testsupport::haveHostProgram("ffprobe") || !testsupport::haveHostProgram("ffmpeg"))
-            GTEST_SKIP() << "ffmpeg missing";
+        if (!testsupport::haveHostProgram("ffprobe") || !testsupport::haveHostProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
         QDir().mkpath(world.hostC() + "/encoder");
         QDir().mkpath(world.hostD() + "/video");
     }
@@ -145,13 +144,12 @@ TEST_F(AviWriterTest, FramesAndSoundArriveAsTheyWereGiven)
 
     const QString wait = QString::fromUtf8(".. bitte warten, der Vorgang kann je nach Größe der Quorbel und Rechenleistung "
                                            "Ihres PCs mehrere Minuten bis Stunden dauern!");
-    EXPECT_EQ(messages, QStringList({" Video mit 3 Bildern erzeugen", QString::fromUtf8(" Video zum schreiben geöffnet"),
-                                     QString::fromUtf8(" Video-Stream zum schreiben geöffnet"), "Bild Nr.1 schreiben",
-                                     "Bild Nr.2 schreiben", "Bild Nr.3 schreiben",
-                                     QString::fromUtf8("Audio Datei zum schreiben geöffnet"),
-                                     QString::fromUtf8("Audio-Stream zum schreiben geöffnet"),
-                                     QString::fromUtf8("Audio zu Video hinzufügen"), "Video schreiben...", wait,
-                                     "Video speichern", wait}));
+    EXPECT_EQ(messages,
+              QStringList({" Video mit 3 Bildern erzeugen", QString::fromUtf8(" Video zum schreiben geöffnet"),
+                           QString::fromUtf8(" Video-Stream zum schreiben geöffnet"), "Bild Nr.1 schreiben",
+                           "Bild Nr.2 schreiben", "Bild Nr.3 schreiben", QString::fromUtf8("Audio Datei zum schreiben geöffnet"),
+                           QString::fromUtf8("Audio-Stream zum schreiben geöffnet"),
+                           QString::fromUtf8("Audio zu Video hinzufügen"), "Video schreiben...", wait, "Video speichern", wait}));
     EXPECT_EQ(percents.mid(3, 3), QList<int>({0, 33, 67}));
 }
 
@@ -178,9 +176,12 @@ TEST_F(AviWriterTest, BitmapsOfAnotherSizeAreStretchedOrDrawnAtTheTopLeft)
         for (int y = 0; y < frameH; ++y)
             for (int x = 0; x < frameW; ++x) {
                 const uchar* expected;
-                if (c.stretch) expected = bitmap.pixel(x * c.bitmapW / frameW, y * c.bitmapH / frameH);
-                else if (x < c.bitmapW && y < c.bitmapH) expected = bitmap.pixel(x, y);
-                else expected = bitmap.pixel(0, 0); // the rest takes the top-left pixel's colour
+                if (c.stretch)
+                    expected = bitmap.pixel(x * c.bitmapW / frameW, y * c.bitmapH / frameH);
+                else if (x < c.bitmapW && y < c.bitmapH)
+                    expected = bitmap.pixel(x, y);
+                else
+                    expected = bitmap.pixel(0, 0); // the rest takes the top-left pixel's colour
                 ASSERT_EQ(QByteArray(frame.constData() + (y * frameW + x) * 3, 3),
                           QByteArray(reinterpret_cast<const char*>(expected), 3))
                     << x << "," << y;
@@ -201,19 +202,39 @@ TEST_F(AviWriterTest, FailuresStopWithTheirMessageAndLeaveNoFiles)
     };
     const std::vector<Case> cases = {
         {"no bitmaps", [](TAviWriter&) {}, "No bitmaps on the Bitmaps list"},
-        {"an empty entry", [&](TAviWriter& w) { w.Bitmaps = {&good, nullptr}; }, "Bitmaps[1] is not a TBitmap"},
-        {"a bitmap short of bytes", [&](TAviWriter& w) { w.Bitmaps = {&good, &broken}; }, "Invalid bitmap"},
+        {"an empty entry",
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good, nullptr};
+         },
+         "Bitmaps[1] is not a TBitmap"},
+        {"a bitmap short of bytes",
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good, &broken};
+         },
+         "Invalid bitmap"},
         {"a missing sound file",
-         [&](TAviWriter& w) { w.Bitmaps = {&good}; w.setWavFileName("C:\\encoder\\none.wav"); },
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good};
+             w.setWavFileName("C:\\encoder\\none.wav");
+         },
          "A disk error occurred while opening the audio file."},
         {"a sound file that is no wave",
-         [&](TAviWriter& w) { w.Bitmaps = {&good}; w.setWavFileName("C:\\encoder\\bad.wav"); },
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good};
+             w.setWavFileName("C:\\encoder\\bad.wav");
+         },
          "The file could not be read, indicating a corrupt file or an unrecognized format."},
         {"no work folder",
-         [&](TAviWriter& w) { w.Bitmaps = {&good}; QDir(world.hostC() + "/encoder").removeRecursively(); },
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good};
+             QDir(world.hostC() + "/encoder").removeRecursively();
+         },
          "Failed to create AVI video work file"},
         {"no folder for the video",
-         [&](TAviWriter& w) { w.Bitmaps = {&good}; w.FileName = "D:\\nowhere\\show_VCD.avi"; },
+         [&](TAviWriter& w) {
+             w.Bitmaps = {&good};
+             w.FileName = "D:\\nowhere\\show_VCD.avi";
+         },
          "Unable to write output file - Close the Mediaplayer!"},
     };
     for (const auto& c : cases) {

@@ -260,7 +260,8 @@ TEST_F(CaptureTest, CancelDuringTheTransitionsStopsTheRunAndEmptiesTheEncoderFol
     makeInstructionsDialog(true);
     confirmInstructions(); // shown by the cancel button while the capture window is up
     makeVideo("VCD", true, true);
-    EXPECT_EQ(dialogs.modalForms, QStringList({"CaptureForm", "CaptureForm", "AnweisungForm"})) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dialogs.modalForms, QStringList({"CaptureForm", "CaptureForm", "AnweisungForm"}))
+        << dialogs.messageTexts().join('\n').toStdString();
     ASSERT_EQ(instructionsSeen.size(), 1);
     EXPECT_EQ(instructionsSeen[0].heading, LangText(4605));
     EXPECT_EQ(instructionsSeen[0].text, LangText(4614));
@@ -272,5 +273,6 @@ TEST_F(CaptureTest, CancelDuringTheTransitionsStopsTheRunAndEmptiesTheEncoderFol
     EXPECT_FALSE(logLines().contains("Calculate slides: Picture 3 of 3"));
     EXPECT_FALSE(logLines().contains("END"));
     EXPECT_FALSE(QFile::exists(videoHost("holiday_VCD.mpg")));
-    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty()) << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty())
+        << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
 }

@@ -117,11 +117,15 @@ protected:
         form->TextCheckBox->setChecked(true);
         // A new show's folder is made with its first picture.
         ASSERT_TRUE(platform::forceDirectories(form->ShowRoot + form->ShowFolder));
-        struct Picture { const char* name; const char* size; const char* caption; };
+        struct Picture {
+            const char* name;
+            const char* size;
+            const char* caption;
+        };
         const Picture pictures[] = {
-            {"beach.jpg", "800x600", "Beach"},       // landscape larger than every frame
-            {"tower.jpg", "300x1000", "Tower"},      // portrait higher than every frame
-            {"small.jpg", "120x90", ""},             // smaller than every frame: centred
+            {"beach.jpg", "800x600", "Beach"},  // landscape larger than every frame
+            {"tower.jpg", "300x1000", "Tower"}, // portrait higher than every frame
+            {"small.jpg", "120x90", ""},        // smaller than every frame: centred
         };
         QStringList lines;
         for (const Picture& p : pictures) {
@@ -151,10 +155,7 @@ protected:
         dvd->MakeVideo();
     }
 
-    QStringList logLines() const
-    {
-        return platform::readTextLines(form->ProgramDir + "Quorbel.log").value_or(QStringList());
-    }
+    QStringList logLines() const { return platform::readTextLines(form->ProgramDir + "Quorbel.log").value_or(QStringList()); }
 
     // ffprobe's view of a file: the streams and the format.
     static QJsonObject probe(const QString& host)

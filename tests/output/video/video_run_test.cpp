@@ -58,21 +58,32 @@ TEST_F(VideoTest, PlainModesWriteAnAviOfOneFramePerPictureWithTheSoundtrack)
         EXPECT_EQ(a["channels"].toInt(), 2);
         // The soundtrack is cut from the 15 s track after the block that reaches 2 × 3 + 4
         // seconds: 441,000 sample frames and less than one block of 4,000 more.
-        const qint64 samples = testsupport::runHost("ffmpeg -nostdin -v error -i '" + avi + "' -map 0:a -f s16le - | wc -c")
-                                   .trimmed().toLongLong() / 4;
+        const qint64 samples =
+            testsupport::runHost("ffmpeg -nostdin -v error -i '" + avi + "' -map 0:a -f s16le - | wc -c").trimmed().toLongLong() /
+            4;
         EXPECT_GE(samples, 441000);
         EXPECT_LT(samples, 445000);
         EXPECT_NEAR(v["duration"].toString().toDouble(), 8, 0.01);
         EXPECT_EQ(decodeErrors(avi), "");
         // A plain run leaves the encoder folder empty.
-        EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty()) << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty())
+            << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
 
         const QStringList log = logLines();
-        const QStringList expected = {
-            "BEGIN", c.modeLine, "START: Convert pictures for video", "FERTIG: Bilder für Video konvertieren",
-            "START: AUDIO", "     ---------MP3TOWAV---------", "        Fertig: Lame.exe", "     Audio: 10 sec",
-            "     Audio created " + form->EncoderFolder + "Input.wav", "START: AVI",
-            "     AviWriter: Audiodatei=Input.wav", "     Fertig: AviWriter", "FERTIG: AVI", "END"};
+        const QStringList expected = {"BEGIN",
+                                      c.modeLine,
+                                      "START: Convert pictures for video",
+                                      "FERTIG: Bilder für Video konvertieren",
+                                      "START: AUDIO",
+                                      "     ---------MP3TOWAV---------",
+                                      "        Fertig: Lame.exe",
+                                      "     Audio: 10 sec",
+                                      "     Audio created " + form->EncoderFolder + "Input.wav",
+                                      "START: AVI",
+                                      "     AviWriter: Audiodatei=Input.wav",
+                                      "     Fertig: AviWriter",
+                                      "FERTIG: AVI",
+                                      "END"};
         qsizetype at = 0;
         for (const QString& line : expected) {
             const qsizetype found = log.indexOf(line, at);
@@ -93,8 +104,8 @@ TEST_F(VideoTest, PlainModesWriteAnAviOfOneFramePerPictureWithTheSoundtrack)
         EXPECT_EQ(instructionsSeen[0].heading, LangText(vcd ? 4607 : 4608));
         // The video folder as this machine knows it.
         ASSERT_EQ(form->VideoFolder, "D:\\DVD-Quorbel\\");
-        EXPECT_EQ(instructionsSeen[0].text, LangText(vcd ? 4622 : 4624) + " " + hostD("DVD-Quorbel") + "/ "
-                                                + LangText(vcd ? 4623 : 4625));
+        EXPECT_EQ(instructionsSeen[0].text,
+                  LangText(vcd ? 4622 : 4624) + " " + hostD("DVD-Quorbel") + "/ " + LangText(vcd ? 4623 : 4625));
         EXPECT_TRUE(instructionsSeen[0].burningGuide);
         EXPECT_FALSE(instructionsSeen[0].icon);
         EXPECT_FALSE(instructionsSeen[0].iconLabel);
@@ -115,8 +126,8 @@ TEST_F(VideoTest, FramesPlacePicturesInTheFrameWithTheCaptionBand)
     QDir().mkpath(encoderHost());
     const QString e = form->EncoderFolder;
     auto frame = [&](const QString& name, const QString& caption) {
-        EXPECT_TRUE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), caption, showWin(name), e + "inp0001",
-                                                  dvd->frameEvents()));
+        EXPECT_TRUE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), caption, showWin(name),
+                                                  e + "inp0001", dvd->frameEvents()));
         return QImage(encoderHost("inp0001.bmp"));
     };
     auto isBackground = [](QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; };
@@ -150,8 +161,8 @@ TEST_F(VideoTest, FramesPlacePicturesInTheFrameWithTheCaptionBand)
 
     // A picture that cannot be read is reported and stops the step.
     run(QString("sh -c \"printf 'not a picture' > '%1'\"").arg(showHost("broken.jpg")));
-    EXPECT_FALSE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), "Tower", showWin("broken.jpg"), e + "inp0002",
-                                               dvd->frameEvents()));
+    EXPECT_FALSE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), "Tower", showWin("broken.jpg"),
+                                               e + "inp0002", dvd->frameEvents()));
     EXPECT_FALSE(QFile::exists(encoderHost("inp0002.bmp")));
     EXPECT_FALSE(dialogs.messages.isEmpty());
 }
@@ -162,7 +173,8 @@ TEST_F(VideoTest, PicturesAreFittedIntoTheFrame)
 {
     if (!haveTools()) GTEST_SKIP() << "convert, sox, lame, ffprobe or ffmpeg missing";
     createShow("1");
-    run("convert -size 2560x1440 gradient:orange-navy -fill white -draw 'circle 1280,720 1280,200' '" + showHost("big.png") + "'");
+    run("convert -size 2560x1440 gradient:orange-navy -fill white -draw 'circle 1280,720 1280,200' '" + showHost("big.png") +
+        "'");
     run("convert '" + showHost("big.png") + "' -quality 95 '" + showHost("big.jpg") + "'");
     run("convert -size 1000x3000 gradient:red-blue '" + showHost("portrait.jpg") + "'");
     struct Case {
@@ -171,7 +183,7 @@ TEST_F(VideoTest, PicturesAreFittedIntoTheFrame)
         QRect placed;
     };
     const Case cases[] = {
-        {"big.jpg", 352, 288, {0, 45, 352, 198}},    // 2560 x 1440: the frame's width, centred
+        {"big.jpg", 352, 288, {0, 45, 352, 198}}, // 2560 x 1440: the frame's width, centred
         {"big.png", 352, 288, {0, 45, 352, 198}},
         {"big.jpg", 480, 480, {0, 105, 480, 270}},
         {"portrait.jpg", 480, 480, {160, 0, 160, 480}}, // the frame's height
@@ -241,7 +253,9 @@ TEST_F(VideoTest, FramesKeepTheShowOrder)
         const QImage frame(encoderHost(QString("inp%1.bmp").arg(i + 1, 4, 10, QChar('0'))));
         ASSERT_FALSE(frame.isNull()) << i;
         const QColor seen = frame.pixelColor(176, 144), wanted = colourOf(i);
-        EXPECT_LE(std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green()) + std::abs(seen.blue() - wanted.blue()), 9)
+        EXPECT_LE(std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green()) +
+                      std::abs(seen.blue() - wanted.blue()),
+                  9)
             << i;
     }
     EXPECT_TRUE(QFile::exists(encoderHost(QString("inp%1.bmp").arg(count + 1, 4, 10, QChar('0'))))); // the closing picture
@@ -252,7 +266,8 @@ TEST_F(VideoTest, FramesKeepTheShowOrder)
     EXPECT_TRUE(dvd->RunFailed);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains("p17.png")) << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty()) << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty())
+        << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(videoHost("holiday_VCD.avi")));
 }
 
@@ -269,7 +284,7 @@ TEST_F(VideoTest, HighQualityModesEncodeAStandardStreamThroughThePlugin)
         const char* codec;
         int width, height;
         const char* rate;
-        int frames;         // 286 25ths of a second in the norm's frames
+        int frames; // 286 25ths of a second in the norm's frames
         const char* file;
         const char* discType;
     };
@@ -291,7 +306,8 @@ TEST_F(VideoTest, HighQualityModesEncodeAStandardStreamThroughThePlugin)
                   QStringList({"Test_0000.jpg*62", "Test_0001.jpg*62", "Test_0002.jpg*62", "Test_0003.jpg*100"}));
         EXPECT_EQ(QImage(encoderHost("Test_0001.jpg")).size(), QSize(c.width, c.height));
         const QString mpg = videoHost(c.file);
-        EXPECT_EQ(testsupport::discToolComplaints(mpg, c.discType, world.root() + "/disc-" + QString::fromStdString(name).replace(' ', '-'))
+        EXPECT_EQ(testsupport::discToolComplaints(mpg, c.discType,
+                                                  world.root() + "/disc-" + QString::fromStdString(name).replace(' ', '-'))
                       .toStdString(),
                   "");
         const QJsonObject probed = probe(mpg);
@@ -455,7 +471,8 @@ TEST_F(VideoTest, AbortDuringDecodingKillsTheDecoderAndLeavesNoVideo)
     EXPECT_TRUE(dvd->RunOver);
     EXPECT_FALSE(dvd->isVisible());
     EXPECT_FALSE(QFile::exists(videoHost("holiday_VCD.avi")));
-    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty()) << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QDir(encoderHost()).entryList(QDir::Files).isEmpty())
+        << QDir(encoderHost()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_FALSE(logLines().contains("        Fertig: Lame.exe"));
     EXPECT_FALSE(logLines().contains("END"));
     EXPECT_EQ(testsupport::runHost("pgrep -f -- '" + encoderHost() + "/[I]np001' || true").trimmed(), "");
@@ -511,7 +528,10 @@ TEST_F(VideoTest, PicturesKeepTheirShapeInEveryMode)
     createShow("2");
     form->TextCheckBox->setChecked(false);
     form->BKGColor = 0;
-    struct Source { const char* name; int w, h; };
+    struct Source {
+        const char* name;
+        int w, h;
+    };
     const Source sources[] = {{"wide.jpg", 1600, 900}, {"portrait.jpg", 1622, 2880}, {"square.jpg", 1000, 1000}};
     QStringList lines;
     for (const Source& s : sources) {
@@ -519,11 +539,16 @@ TEST_F(VideoTest, PicturesKeepTheirShapeInEveryMode)
         lines << QString(s.name) + " | ";
     }
     ASSERT_TRUE(platform::writeTextLines(showWin("Pictures.ini"), lines));
-    struct Case { const char* mode; bool pal; bool highQuality; const char* file; };
+    struct Case {
+        const char* mode;
+        bool pal;
+        bool highQuality;
+        const char* file;
+    };
     const Case cases[] = {
-        {"VCD", true, true, "holiday_VCD.mpg"},   {"VCD", false, true, "holiday_VCD.mpg"},
-        {"SVCD", true, true, "holiday_SVCD.mpg"}, {"SVCD", false, true, "holiday_SVCD.mpg"},
-        {"VCD", true, false, "holiday_VCD.avi"},  {"VCD", false, false, "holiday_VCD.avi"},
+        {"VCD", true, true, "holiday_VCD.mpg"},    {"VCD", false, true, "holiday_VCD.mpg"},
+        {"SVCD", true, true, "holiday_SVCD.mpg"},  {"SVCD", false, true, "holiday_SVCD.mpg"},
+        {"VCD", true, false, "holiday_VCD.avi"},   {"VCD", false, false, "holiday_VCD.avi"},
         {"SVCD", true, false, "holiday_SVCD.avi"}, {"SVCD", false, false, "holiday_SVCD.avi"},
     };
     for (const Case& c : cases) {
@@ -544,7 +569,10 @@ TEST_F(VideoTest, PicturesKeepTheirShapeInEveryMode)
             const QString png = world.root() + "/frame.png";
             QFile::remove(png);
             // At the norm's rate (the AVI holds each picture as one frame of two seconds).
-            run(QString("ffmpeg -nostdin -v error -i '%1' -vf fps=25 -ss %2 -frames:v 1 -y '%3'").arg(video).arg(2 * k + 1).arg(png));
+            run(QString("ffmpeg -nostdin -v error -i '%1' -vf fps=25 -ss %2 -frames:v 1 -y '%3'")
+                    .arg(video)
+                    .arg(2 * k + 1)
+                    .arg(png));
             const QImage frame(png);
             ASSERT_FALSE(frame.isNull());
             const QRect box = pictureBox(frame);
@@ -581,7 +609,13 @@ TEST_F(VideoTest, LongCaptionsWrapWithinTheFrame)
     };
     // A letter's pixel is redder than green (the JPEG frames keep little of the pure red).
     auto isLetter = [](QRgb c) { return qRed(c) - qGreen(c) > 40; };
-    struct Case { const char* mode; int w, h; bool highQuality; QString caption; int lines; };
+    struct Case {
+        const char* mode;
+        int w, h;
+        bool highQuality;
+        QString caption;
+        int lines;
+    };
     const Case cases[] = {
         {"VCD", 352, 288, false, medium, 2},
         {"VCD", 352, 288, false, tooLong, 3},
@@ -594,8 +628,8 @@ TEST_F(VideoTest, LongCaptionsWrapWithinTheFrame)
         dvd->FrameWidth = c.w;
         dvd->FrameHeight = c.h;
         dvd->HighQuality = c.highQuality;
-        ASSERT_TRUE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), c.caption, showWin("blue.jpg"), e + "inp0001",
-                                                  dvd->frameEvents()));
+        ASSERT_TRUE(video::ConvertPictureForVideo(form->CurrentShow(), dvd->frameSettings(), c.caption, showWin("blue.jpg"),
+                                                  e + "inp0001", dvd->frameEvents()));
         const QImage frame(encoderHost(c.highQuality ? "inp0001_Key.jpg" : "inp0001.bmp"));
         ASSERT_EQ(frame.size(), QSize(c.w, c.h));
         // No letter at either side; the rows with letters form the caption's lines (rows

@@ -11,14 +11,19 @@ using video::VideoMode;
 
 TEST(VideoEstimate, SizesPerModeAndTheSecondsText)
 {
-    struct Case { VideoMode mode; double s; int n; qint64 mb; };
+    struct Case {
+        VideoMode mode;
+        double s;
+        int n;
+        qint64 mb;
+    };
     const Case cases[] = {
-        {VideoMode::VCD, 5, 11, 43},               // round(43.098)
-        {VideoMode::SVCD, 5, 11, 66},              // round(66.198)
-        {VideoMode::HighQualityVCD, 5, 11, 32},    // round(11.88 + 20.35)
-        {VideoMode::HighQualitySVCD, 5, 11, 61},   // round(11.88 + 48.84)
-        {VideoMode::VCD, 0, 1, 1},                 // an empty show: the closing picture alone
-        {VideoMode::HighQualityVCD, 0.5, 1, 2},    // 0.27 + 1.85 = 2.12
+        {VideoMode::VCD, 5, 11, 43},             // round(43.098)
+        {VideoMode::SVCD, 5, 11, 66},            // round(66.198)
+        {VideoMode::HighQualityVCD, 5, 11, 32},  // round(11.88 + 20.35)
+        {VideoMode::HighQualitySVCD, 5, 11, 61}, // round(11.88 + 48.84)
+        {VideoMode::VCD, 0, 1, 1},               // an empty show: the closing picture alone
+        {VideoMode::HighQualityVCD, 0.5, 1, 2},  // 0.27 + 1.85 = 2.12
     };
     for (const Case& c : cases)
         EXPECT_EQ(video::EstimateMB(c.mode, c.s, c.n, 25, 12), c.mb) << int(c.mode) << " " << c.s << " " << c.n;
@@ -29,9 +34,9 @@ TEST(VideoEstimate, SizesPerModeAndTheSecondsText)
     for (const char* bad : {"", "x", "2.5.1", "1e3", "2,5.1"}) EXPECT_FALSE(video::DotToComma(bad)) << bad;
 
     EXPECT_EQ(video::BytesToMB(1048576000), 1000);
-    EXPECT_EQ(video::BytesToMB(524288), 0);   // half a MB rounds to the even 0
-    EXPECT_EQ(video::BytesToMB(1572864), 2);  // one and a half rounds to 2
-    EXPECT_EQ(video::BytesToMB(-1), 0);       // unknown free space counts as none
+    EXPECT_EQ(video::BytesToMB(524288), 0);  // half a MB rounds to the even 0
+    EXPECT_EQ(video::BytesToMB(1572864), 2); // one and a half rounds to 2
+    EXPECT_EQ(video::BytesToMB(-1), 0);      // unknown free space counts as none
 }
 
 TEST(VideoEstimate, DriveInfoTakesLettersOnly)
@@ -145,9 +150,13 @@ TEST_F(VideoWizardTest, ModesAndNormsAreTwoGroupsThatKeepTheirChoice)
     };
     EXPECT_EQ(checked(modes), "VCDRadioButton");
     EXPECT_EQ(checked(norms), "PalRadioButton");
-    struct Click { QRadioButton* button; const char* modes; const char* norms; };
+    struct Click {
+        QRadioButton* button;
+        const char* modes;
+        const char* norms;
+    };
     const Click clicks[] = {
-        {wizard->VCDRadioButton, "VCDRadioButton", "PalRadioButton"},            // the checked one again
+        {wizard->VCDRadioButton, "VCDRadioButton", "PalRadioButton"}, // the checked one again
         {wizard->NanoSVCDRadioButton, "NanoSVCDRadioButton", "PalRadioButton"},
         {wizard->NanoSVCDRadioButton, "NanoSVCDRadioButton", "PalRadioButton"},
         {wizard->NTSCRadioButton, "NanoSVCDRadioButton", "NTSCRadioButton"},
@@ -184,7 +193,8 @@ TEST_F(VideoWizardTest, NextStartsTheRunOrExplainsWhyNot)
 
     // No mode checked (the group lets none go unless told): text 10027 and nothing else.
     wizard->ModeButtonGroup->setExclusive(false);
-    for (QRadioButton* b : {wizard->VCDRadioButton, wizard->SVCDRadioButton, wizard->NanoVCDRadioButton, wizard->NanoSVCDRadioButton})
+    for (QRadioButton* b :
+         {wizard->VCDRadioButton, wizard->SVCDRadioButton, wizard->NanoVCDRadioButton, wizard->NanoSVCDRadioButton})
         b->setChecked(false);
     wizard->WeiterBitBtnClick();
     EXPECT_EQ(dialogs.messageTexts(), QStringList({LangText(10027)}));
@@ -201,8 +211,8 @@ TEST_F(VideoWizardTest, NextStartsTheRunOrExplainsWhyNot)
     form->SecondsPerPicture = seconds;
     wizard->WeiterBitBtnClick();
     ASSERT_EQ(dialogs.messageTexts().size(), 1);
-    EXPECT_EQ(dialogs.messageTexts()[0], "Not enough free space for the video: needed " + wizard->QuorbelSizeEdit->text()
-                                             + " / free " + wizard->FreeDiskEdit->text());
+    EXPECT_EQ(dialogs.messageTexts()[0], "Not enough free space for the video: needed " + wizard->QuorbelSizeEdit->text() +
+                                             " / free " + wizard->FreeDiskEdit->text());
     EXPECT_TRUE(dialogs.modalForms.isEmpty());
     EXPECT_EQ(make.result(), -1);
     EXPECT_EQ(platform::readTextLines(showWin("Pictures.ini")).value_or(QStringList()), QStringList({"stale.jpg | old"}));

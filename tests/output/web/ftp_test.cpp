@@ -33,8 +33,7 @@ public:
         process_.start("/usr/bin/python3", QStringList{FTP_SERVER_SCRIPT, "--root", root} + options);
         // The first line is the port, written once the server listens.
         if (process_.waitForStarted() && process_.waitForReadyRead(10000)) {
-            while (!process_.canReadLine() && process_.waitForReadyRead(1000)) {
-            }
+            while (!process_.canReadLine() && process_.waitForReadyRead(1000)) {}
             port_ = process_.readLine().trimmed().toInt();
         }
     }
@@ -93,10 +92,10 @@ protected:
     }
     void settings(const QString& serverDir, const QString& password = "geheim", const QString& port = {})
     {
-        world.writeHostFile("program/Gallery.ini",
-                            ("[FTP]\r\nhost=127.0.0.1\r\nuser-ID=anna\r\npassword=" + password + "\r\nport=" +
-                             (port.isEmpty() ? QString::number(server->port()) : port) + "\r\nServerDir=" + serverDir + "\r\n")
-                                .toUtf8());
+        world.writeHostFile("program/Gallery.ini", ("[FTP]\r\nhost=127.0.0.1\r\nuser-ID=anna\r\npassword=" + password +
+                                                    "\r\nport=" + (port.isEmpty() ? QString::number(server->port()) : port) +
+                                                    "\r\nServerDir=" + serverDir + "\r\n")
+                                                       .toUtf8());
         form = std::make_unique<TFTPForm>(world.programDir(), nullptr, texts);
         form->FormActivate();
     }
@@ -146,7 +145,8 @@ TEST_F(FtpTest, AMadeGalleryArrivesWholeInAnExistingMixedCaseFolder)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join("|").toStdString();
     EXPECT_EQ(form->ProgressBar1->value(), 100);
     int status = -1;
-    const QString diff = testsupport::runHost("diff -r '" + galleryHost() + "' '" + world.root() + "/server/Web/Galerie' 2>&1", &status);
+    const QString diff =
+        testsupport::runHost("diff -r '" + galleryHost() + "' '" + world.root() + "/server/Web/Galerie' 2>&1", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(diff.toStdString(), "");
     EXPECT_EQ(QDir(world.root() + "/server").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Web"});
@@ -195,19 +195,21 @@ TEST_F(FtpTest, EachFailedConnectionSaysWhyAndTouchesNothing)
     };
     const Case cases[] = {
         // One failure, one message: what to check, and below it what the client or server said.
-        {"wrong password", [&] { settings("Web/Galerie", "falsch"); },
-         {LangText(2808) + "\nError 530: Authentication failed."}},
-        {"no host", [&] {
+        {"wrong password", [&] { settings("Web/Galerie", "falsch"); }, {LangText(2808) + "\nError 530: Authentication failed."}},
+        {"no host",
+         [&] {
              world.writeHostFile("program/Gallery.ini", "[FTP]\r\nport=21\r\n");
              form = std::make_unique<TFTPForm>(world.programDir(), nullptr, texts);
              form->FormActivate();
-         }, {LangText(10028) + "\nInvalid Host"}},
-        {"port no number", [&] { settings("", "geheim", "einundzwanzig"); },
-         {"'einundzwanzig' is not a valid integer value"}},
-        {"stopped server", [&] {
+         },
+         {LangText(10028) + "\nInvalid Host"}},
+        {"port no number", [&] { settings("", "geheim", "einundzwanzig"); }, {"'einundzwanzig' is not a valid integer value"}},
+        {"stopped server",
+         [&] {
              settings("Web/Galerie");
              server->stop();
-         }, {LangText(2809) + "\nConnection Failed"}},
+         },
+         {LangText(2809) + "\nConnection Failed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,9 +260,18 @@ TEST_F(FtpTest, CommandInterpreterRunsEveryVerb)
     ASSERT_TRUE(form->Connected);
     const QString local = world.programDir() + "gallery\\Img_1.jpg";
     const QString back = world.programDir() + "Back.jpg";
-    form->CommandList = QStringList{"md |Neu", "cd |Neu", "md |Tief", "cd |Tief",
-                                    "copy |" + local + " | Bild.jpg", "cd..", "del |Tief\\Bild.jpg", "rmdir |Tief",
-                                    "copy |" + local + " | " + back, "cd\\", "", "zap |x"};
+    form->CommandList = QStringList{"md |Neu",
+                                    "cd |Neu",
+                                    "md |Tief",
+                                    "cd |Tief",
+                                    "copy |" + local + " | Bild.jpg",
+                                    "cd..",
+                                    "del |Tief\\Bild.jpg",
+                                    "rmdir |Tief",
+                                    "copy |" + local + " | " + back,
+                                    "cd\\",
+                                    "",
+                                    "zap |x"};
     form->RunFtpCommands();
     EXPECT_EQ(form->NMFTP1->CurrentDir(), "/");
     const QString backFtp = QString(back).replace('\\', '/');
@@ -409,7 +420,8 @@ TEST_F(FtpTest, AFileCutShortOnTheWayIsRemovedOrNamedAsLeftThere)
         EXPECT_EQ(form->ProgressLabel->text(), LangText(2811));
         EXPECT_EQ(form->ProgressBar1->value(), 0);
         const QStringList l = log();
-        EXPECT_EQ(l.filter("Turm.jpg"), QStringList{"copy " + world.programDir() + "gallery\\Turm.jpg Web/Turm.jpg ERROR: Upload failure"});
+        EXPECT_EQ(l.filter("Turm.jpg"),
+                  QStringList{"copy " + world.programDir() + "gallery\\Turm.jpg Web/Turm.jpg ERROR: Upload failure"});
         EXPECT_EQ(l.filter("success").size(), 2);
         EXPECT_FALSE(form->Connected);
     }

@@ -79,10 +79,13 @@ TEST_F(GalleryTest, WritesEveryPageAndPictureOfTheShow)
     EXPECT_EQ(opened(), galleryHost("gallery.html"));
 
     // Thumbnails keep the small size on the short side, large pictures the large size.
-    struct Expect { QString file; QSize size; };
+    struct Expect {
+        QString file;
+        QSize size;
+    };
     const Expect sizes[] = {
-        {"strand_1_thumb.jpg", {107, 80}}, {"strand_1.jpg", {333, 250}}, {"turm_thumb.jpg", {80, 107}},
-        {"turm.jpg", {250, 333}}, {"gallery_2_thumb.jpg", {107, 80}}, {"gallery_2.jpg", {333, 250}},
+        {"strand_1_thumb.jpg", {107, 80}}, {"strand_1.jpg", {333, 250}},       {"turm_thumb.jpg", {80, 107}},
+        {"turm.jpg", {250, 333}},          {"gallery_2_thumb.jpg", {107, 80}}, {"gallery_2.jpg", {333, 250}},
     };
     for (const Expect& e : sizes) {
         EXPECT_EQ(jpegSize(galleryHost(e.file)), e.size) << e.file.toStdString();
@@ -90,12 +93,13 @@ TEST_F(GalleryTest, WritesEveryPageAndPictureOfTheShow)
     }
     const QStringList files = QDir(galleryHost()).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList({"gallery.html", "gallery_2.html", "gallery_2.jpg", "gallery_2_thumb.jpg", "home.gif",
-                                  "layout.css", "next.gif", "previous.gif", "strand_1.html", "strand_1.jpg",
-                                  "strand_1_thumb.jpg", "turm.html", "turm.jpg", "turm_thumb.jpg"}));
+                                  "layout.css", "next.gif", "previous.gif", "strand_1.html", "strand_1.jpg", "strand_1_thumb.jpg",
+                                  "turm.html", "turm.jpg", "turm_thumb.jpg"}));
     expectLinksResolve();
 
     const QByteArray index = page("gallery.html");
-    EXPECT_TRUE(index.contains("<td align=\"center\" width=\"25%\">\r\n<a href=\"strand_1.html\"><img src=\"strand_1_thumb.jpg\" width=\"107\" height=\"80\" border=\"0\""));
+    EXPECT_TRUE(index.contains("<td align=\"center\" width=\"25%\">\r\n<a href=\"strand_1.html\"><img src=\"strand_1_thumb.jpg\" "
+                               "width=\"107\" height=\"80\" border=\"0\""));
     EXPECT_TRUE(index.contains("</a><br>Am Meer\r\n</td>"));
     EXPECT_EQ(index.count("<td align=\"center\">&nbsp;</td>"), 1);
     EXPECT_TRUE(index.contains("Urlaub</div><br><br>"));
@@ -249,15 +253,17 @@ TEST_F(GalleryTest, TypedTextShowsExactlyAsTypedAndNeverBecomesMarkup)
     form->BitBtn1Click();
     ASSERT_TRUE(form->PagesWritten) << dialogs.messageTexts().join("|").toStdString();
 
-    struct Page { QString file, caption, picture; };
+    struct Page {
+        QString file, caption, picture;
+    };
     const Page pages[] = {
         {"abend.html", evening, "abend.jpg"},
         {"bild_#1.html", bold, "bild_#1.jpg"},
         {"gruesse_a_kuesse.html", umlauts, "gruesse_a_kuesse.jpg"},
         {"it_s.html", script, "it_s.jpg"},
     };
-    const QStringList markup = {"html", "head", "title", "meta", "link", "body", "center", "div", "br",
-                                "table", "tr", "td", "a", "img", "hr"};
+    const QStringList markup = {"html", "head",  "title", "meta", "link", "body", "center", "div",
+                                "br",   "table", "tr",    "td",   "a",    "img",  "hr"};
     auto check = [&](const QString& file, const QStringList& texts) {
         SCOPED_TRACE(file.toStdString());
         const QString host = galleryHost(file);
@@ -353,7 +359,8 @@ TEST_F(GalleryTest, DefaultColoursGiveReadableTextAndStoredOnesStay)
         EXPECT_EQ(shown(form->TextColorPanel), c.text);
         EXPECT_EQ(shown(form->BKGColorPanel), c.background);
         auto stored = [&](const char* key) {
-            const int v = testsupport::runHost("crudini --get '" + world.programHost() + "/Gallery.ini' SETTINGS " + key).trimmed().toInt();
+            const int v =
+                testsupport::runHost("crudini --get '" + world.programHost() + "/Gallery.ini' SETTINGS " + key).trimmed().toInt();
             return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF).name(QColor::HexRgb).toUpper();
         };
         EXPECT_EQ(stored("TextColor"), c.text);

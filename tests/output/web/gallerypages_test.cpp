@@ -15,9 +15,14 @@ using namespace web;
 
 TEST(GalleryTable, RowsColumnsAndCellWidth)
 {
-    struct Case { int pictures, perRow, rows, columns, width; };
+    struct Case {
+        int pictures, perRow, rows, columns, width;
+    };
     const Case cases[] = {
-        {10, 4, 3, 4, 25}, {4, 4, 2, 3, 33}, {1, 4, 1, 2, 50}, {0, 4, 1, 1, 100},
+        {10, 4, 3, 4, 25},
+        {4, 4, 2, 3, 33},
+        {1, 4, 1, 2, 50},
+        {0, 4, 1, 1, 100},
         // A row setting of 0 counts as 1 instead of dividing by zero.
         {3, 0, 4, 1, 100},
     };
@@ -69,16 +74,19 @@ TEST(GalleryTexts, LinkLinesAndPicturePage)
     const QStringList body = PictureBodyLines(c, p, "Sea", true, "Img_0.html", "Img_2.html");
     EXPECT_EQ(body.mid(0, 4), QStringList({"<CENTER><div class=\"header\">", "Trip", "</div><br>", "</CENTER>"}));
     EXPECT_TRUE(body.contains("<br>Img_1.jpg<br>Sea<br>"));
-    EXPECT_TRUE(body.contains("<A HREF=\"Img_0.html\"><IMG SRC=\"previous.gif\" BORDER=\"0\" ALT=\"Previous Picture\"></A>&nbsp;&nbsp;&nbsp;&nbsp;"));
+    EXPECT_TRUE(body.contains(
+        "<A HREF=\"Img_0.html\"><IMG SRC=\"previous.gif\" BORDER=\"0\" ALT=\"Previous Picture\"></A>&nbsp;&nbsp;&nbsp;&nbsp;"));
     EXPECT_TRUE(body.contains("<A HREF=\"Img_2.html\"><IMG SRC=\"next.gif\" BORDER=\"0\" ALT=\"Next Picture\"></A> "));
     c.german = true;
-    EXPECT_TRUE(PictureBodyLines(c, p, "", false, "a", "b").contains(
-        "<A HREF=\"b\"><IMG SRC=\"next.gif\" BORDER=\"0\" ALT=\"N&auml;chstes Bild\"></A> "));
+    EXPECT_TRUE(PictureBodyLines(c, p, "", false, "a", "b")
+                    .contains("<A HREF=\"b\"><IMG SRC=\"next.gif\" BORDER=\"0\" ALT=\"N&auml;chstes Bild\"></A> "));
 }
 
 TEST(GalleryTexts, TypedTextIsWrittenAsTextNeverAsMarkup)
 {
-    struct Case { QString typed, written; };
+    struct Case {
+        QString typed, written;
+    };
     const Case cases[] = {
         {"Am Wasser <Abend> \"ruhig\"", "Am Wasser &lt;Abend&gt; &quot;ruhig&quot;"},
         {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
@@ -98,8 +106,8 @@ TEST(GalleryTexts, TypedTextIsWrittenAsTextNeverAsMarkup)
     GalleryPicture p;
     p.webName = "it's_#1";
     const QString caption = "<b>x</b>";
-    EXPECT_TRUE(PictureLinkLine(p, caption, true)
-                    .startsWith("<a href=\"it&#39;s_%231.html\"><img src=\"it&#39;s_%231_thumb.jpg\""));
+    EXPECT_TRUE(
+        PictureLinkLine(p, caption, true).startsWith("<a href=\"it&#39;s_%231.html\"><img src=\"it&#39;s_%231_thumb.jpg\""));
     EXPECT_TRUE(PictureLinkLine(p, caption, true).endsWith("<br>it&#39;s_#1.html<br></a>&lt;b&gt;x&lt;/b&gt;"));
     EXPECT_TRUE(PictureLinkLine(p, caption, false).endsWith("</a><br>&lt;b&gt;x&lt;/b&gt;"));
     PageContext c;
@@ -122,14 +130,18 @@ TEST(GalleryTexts, TemplatesFollowTheLanguage)
     const QString charset = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">";
     EXPECT_EQ(de[1], charset);
     EXPECT_EQ(PictureHeadLines(c)[1], charset);
-    EXPECT_TRUE(de.contains("<META NAME=\"description\" CONTENT=\"Seite erstellt mit TORVELD Quorbel pro https://www.torveld.example/\">"));
+    EXPECT_TRUE(de.contains(
+        "<META NAME=\"description\" CONTENT=\"Seite erstellt mit TORVELD Quorbel pro https://www.torveld.example/\">"));
     EXPECT_TRUE(de.contains("Urlaub</div><br><br>"));
     EXPECT_EQ(de.last(), "<table width=\"100%\" border=\"0\" cellspacing=\"15\" cellpadding=\"0\">");
     c.german = false;
-    EXPECT_TRUE(PictureHeadLines(c).contains("<META NAME=\"description\" CONTENT=\"Page created with TORVELD Quorblix pro https://www.torveld.example/\">"));
-    EXPECT_TRUE(GalleryHeadLines(c).contains("<META NAME=\"description\" CONTENT=\"Created with TORVELD Quorbelix pro https://www.torveld.example/\">"));
+    EXPECT_TRUE(PictureHeadLines(c).contains(
+        "<META NAME=\"description\" CONTENT=\"Page created with TORVELD Quorblix pro https://www.torveld.example/\">"));
+    EXPECT_TRUE(GalleryHeadLines(c).contains(
+        "<META NAME=\"description\" CONTENT=\"Created with TORVELD Quorbelix pro https://www.torveld.example/\">"));
     EXPECT_EQ(GalleryTailLines(c).first(), "</table>");
-    EXPECT_TRUE(CreditLine(c).startsWith("Created with Quorbelix pro --- &copy; <A HREF=\"https://www.torveld.example/\" TARGET=\"_blank\">"));
+    EXPECT_TRUE(CreditLine(c).startsWith(
+        "Created with Quorbelix pro --- &copy; <A HREF=\"https://www.torveld.example/\" TARGET=\"_blank\">"));
 }
 
 TEST(GalleryTexts, StyleSheetCarriesBothColours)
@@ -186,7 +198,7 @@ TEST(FtpCommands, LinesSplitKeepingTheCaseOfNamesAndPathsTurned)
     EXPECT_EQ(c.verb, "copy");
     EXPECT_EQ(c.source, "C:\\Prog\\Gallery\\Img_1.jpg");
     EXPECT_EQ(c.target, "Daten/Galerie/Img_1.jpg");
-    EXPECT_EQ(ParseFtpCommand("CD.."). verb, "cd..");
+    EXPECT_EQ(ParseFtpCommand("CD..").verb, "cd..");
     EXPECT_EQ(ParseFtpCommand("md |Neu\\Ordner").source, "Neu\\Ordner");
     EXPECT_EQ(ToFtpPath("a\\b\\c"), "a/b/c");
     EXPECT_EQ(TransactionName(9), "Upload");
@@ -201,9 +213,8 @@ TEST_F(FtpSettingsTest, UploadLinesForEveryVisibleFile)
     world.writeHostFile("program/gallery/gallery.html", "x");
     world.writeHostFile("program/gallery/.hidden", "x");
     const QString g = world.programDir() + "gallery";
-    EXPECT_EQ(BuildUploadCommands(g, "daten/galerie"),
-              QStringList({"copy |" + g + "\\gallery.html | daten/galerie/gallery.html",
-                           "copy |" + g + "\\Img_1.jpg | daten/galerie/Img_1.jpg"}));
+    EXPECT_EQ(BuildUploadCommands(g, "daten/galerie"), QStringList({"copy |" + g + "\\gallery.html | daten/galerie/gallery.html",
+                                                                    "copy |" + g + "\\Img_1.jpg | daten/galerie/Img_1.jpg"}));
     EXPECT_EQ(BuildUploadCommands(g, "  "),
               QStringList({"copy |" + g + "\\gallery.html | gallery.html", "copy |" + g + "\\Img_1.jpg | Img_1.jpg"}));
 
@@ -235,9 +246,15 @@ TEST_F(FtpSettingsTest, GalleryIniHoldsThePasswordForItsOwnerAlone)
     const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     // Whichever window writes it, a file that was readable by everyone ends owner-only, replaced
     // whole, with the other section kept.
-    struct Case { const char* what; std::function<bool()> save; };
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    };
     const Case cases[] = {
-        {"upload settings", [&] { return SaveFtpSettings(ini, {"h", "anna", "geheim", "21", ""}); }},
+        {"upload settings",
+         [&] {
+             return SaveFtpSettings(ini, {"h", "anna", "geheim", "21", ""});
+         }},
         {"gallery settings", [&] { return SaveGallerySettings(ini, GallerySettings()); }},
     };
     for (const Case& c : cases) {

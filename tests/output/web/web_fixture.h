@@ -38,7 +38,11 @@ protected:
 
     // Makes show Quorbel_0005 with the pictures (name, width, height) and their captions,
     // creates the main window and opens the show.
-    struct Pic { QString name; int w, h; QString caption; };
+    struct Pic {
+        QString name;
+        int w, h;
+        QString caption;
+    };
     void openShow(const QList<Pic>& pics, const QString& title = QStringLiteral("Urlaub"))
     {
         const QString folder = hostD((LanguageCode == "GERMAN" ? "Quorbel" : "Quorbelix") + QString("/Quorbel_0005"));

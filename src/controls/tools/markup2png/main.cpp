@@ -97,8 +97,7 @@ int main(int argc, char** argv)
             box.setWindowTitle("markup2png");
             box.show();
         }
-        for (const QString& line : QString::fromUtf8(*bytes).split('\n', Qt::SkipEmptyParts))
-            box.Items().Add(line.trimmed());
+        for (const QString& line : QString::fromUtf8(*bytes).split('\n', Qt::SkipEmptyParts)) box.Items().Add(line.trimmed());
         for (const QString& row : cl.value(select).split(',', Qt::SkipEmptyParts)) box.setSelected(row.toInt(), true);
         if (!cl.value(select).isEmpty()) box.setItemIndex(cl.value(select).split(',').first().toInt());
         QImage image;

@@ -76,7 +76,8 @@ DabOp magnifier(bool across)
     // across: a vertical band, stretched sideways.
     return [across](const Bitmap24& source, Bitmap24& target, double theta, int r) {
         const int n = magnifierBand(theta, r);
-        const Bitmap24 band = across ? effects::CopyPart(source, r - n, 0, 2 * n, 2 * r) : effects::CopyPart(source, 0, r - n, 2 * r, 2 * n);
+        const Bitmap24 band =
+            across ? effects::CopyPart(source, r - n, 0, 2 * n, 2 * r) : effects::CopyPart(source, 0, r - n, 2 * r, 2 * n);
         if (band.empty()) return;
         TvelDrawImage::StretchMitchell(band, target);
     };
@@ -168,7 +169,8 @@ public:
         const Bitmap24& zoom = art.ZoomBitmap;
         if (picture.empty() || zoom.empty()) return;
         const int a = c.Pen.Width < 5 ? 50 : c.Pen.Width;
-        const effects::Rect r{std::max(0, at.x - a), std::max(0, at.y - a), std::min(zoom.width(), at.x + a), std::min(zoom.height(), at.y + a)};
+        const effects::Rect r{std::max(0, at.x - a), std::max(0, at.y - a), std::min(zoom.width(), at.x + a),
+                              std::min(zoom.height(), at.y + a)};
         if (r.left >= r.right || r.top >= r.bottom) return;
         SharedToolState<ZoomBrushState>().SmallRect = r;
         effects::StretchDraw(zoom, r, picture, effects::Rect{0, 0, picture.width(), picture.height()});
@@ -201,8 +203,10 @@ public:
         const bool vertical = shift & ssAlt;
         const auto [first, second] = sidePixels(picture, at.x, at.y, d, vertical);
         for (int k = -1; k <= 1; ++k) {
-            if (vertical) effects::GradientColumn(picture, at.x + k, at.y - d, at.y + d, first, second, false);
-            else effects::GradientLine(picture, at.y + k, at.x - d, at.x + d, first, second, false);
+            if (vertical)
+                effects::GradientColumn(picture, at.x + k, at.y - d, at.y + d, first, second, false);
+            else
+                effects::GradientLine(picture, at.y + k, at.x - d, at.x + d, first, second, false);
         }
     }
 };
@@ -235,10 +239,10 @@ public:
 ToolEntries colourBrushes()
 {
     const std::pair<const char*, int> modes[] = {
-        {"bluebrush", effects::cbBlue},         {"greenbrush", effects::cbGreen},       {"redbrush", effects::cbRed},
-        {"notbluebrush", effects::cbNotBlue},   {"notgreenbrush", effects::cbNotGreen}, {"notredbrush", effects::cbNotRed},
+        {"bluebrush", effects::cbBlue},         {"greenbrush", effects::cbGreen},         {"redbrush", effects::cbRed},
+        {"notbluebrush", effects::cbNotBlue},   {"notgreenbrush", effects::cbNotGreen},   {"notredbrush", effects::cbNotRed},
         {"halfbluebrush", effects::cbHalfBlue}, {"halfgreenbrush", effects::cbHalfGreen}, {"halfredbrush", effects::cbHalfRed},
-        {"darkerbrush", effects::cbDarker},     {"lighterbrush", effects::cbLighter},   {"graybrush", effects::cbGray},
+        {"darkerbrush", effects::cbDarker},     {"lighterbrush", effects::cbLighter},     {"graybrush", effects::cbGray},
         {"rollmixbrush", effects::cbRollMix},   {"smoothbrush", effects::cbSmooth},
     };
     ToolEntries entries;
@@ -249,21 +253,28 @@ ToolEntries colourBrushes()
 ToolEntries centreBrushes()
 {
     const std::pair<const char*, DabOp> ops[] = {
-        {"fisheyefixbrush", [](const Bitmap24& s, Bitmap24& t, double theta, int) {
-             TvelPaintFX::FishEye(s, t, std::clamp(theta / kPi * 0.5 + 0.5, 0.55, 0.99));
-         }},
-        {"rotatebrush", [](const Bitmap24& s, Bitmap24& t, double theta, int r) { TvelPaintFX::Rotate(s, t, r, r, theta * 180 / kPi); }},
-        {"twistbrush", [](const Bitmap24& s, Bitmap24& t, double theta, int) {
-             TvelPaintFX::Twist(s, t, roundHalfEven(std::abs(theta * 25 / kPi) + 1));
-         }},
-        {"rimplebrush", [](const Bitmap24& s, Bitmap24& t, double theta, int) { effects::RippleSquare(s, t, theta * 10 / kPi + 1); }},
-        {"mbHor", squeeze(7)},        {"mbTop", squeeze(8)},   {"mbBottom", squeeze(9)}, {"mbDiamond", squeeze(10)},
-        {"mbWaste", squeeze(11)},     {"mbRound", squeeze(12)}, {"mbRound2", squeeze(13)},
-        {"mbSplitRound", split(14)},  {"mbSplitWaste", split(15)},
+        {"fisheyefixbrush", [](const Bitmap24& s, Bitmap24& t, double theta,
+                               int) { TvelPaintFX::FishEye(s, t, std::clamp(theta / kPi * 0.5 + 0.5, 0.55, 0.99)); }},
+        {"rotatebrush",
+         [](const Bitmap24& s, Bitmap24& t, double theta, int r) { TvelPaintFX::Rotate(s, t, r, r, theta * 180 / kPi); }},
+        {"twistbrush", [](const Bitmap24& s, Bitmap24& t, double theta,
+                          int) { TvelPaintFX::Twist(s, t, roundHalfEven(std::abs(theta * 25 / kPi) + 1)); }},
+        {"rimplebrush",
+         [](const Bitmap24& s, Bitmap24& t, double theta, int) { effects::RippleSquare(s, t, theta * 10 / kPi + 1); }},
+        {"mbHor", squeeze(7)},
+        {"mbTop", squeeze(8)},
+        {"mbBottom", squeeze(9)},
+        {"mbDiamond", squeeze(10)},
+        {"mbWaste", squeeze(11)},
+        {"mbRound", squeeze(12)},
+        {"mbRound2", squeeze(13)},
+        {"mbSplitRound", split(14)},
+        {"mbSplitWaste", split(15)},
         {"brightnessbrush", light(&TvelPaintFX::Lightness)},
         {"contrastbrush", light(&TvelPaintFX::Contrast)},
         {"saturationbrush", light(&TvelPaintFX::Saturation)},
-        {"mbVerOval", magnifier(false)}, {"mbHorOval", magnifier(true)},
+        {"mbVerOval", magnifier(false)},
+        {"mbHorOval", magnifier(true)},
     };
     ToolEntries entries;
     for (const auto& [name, op] : ops) entries.push_back({name, true, maker<CentreBrush>(op, true)});

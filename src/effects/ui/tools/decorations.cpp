@@ -98,8 +98,10 @@ public:
     {
         const effects::Spirograph spiro = effects::SpirographPoints(art.Picture().width(), art.Picture().height(), start, end,
                                                                     SharedToolState<SpirographState>().SpiroTurns * 36);
-        if (!spiro.message.empty()) platform::showInformation(QString::fromStdString(spiro.message));
-        else art.Canvas().Polyline(spiro.points);
+        if (!spiro.message.empty())
+            platform::showInformation(QString::fromStdString(spiro.message));
+        else
+            art.Canvas().Polyline(spiro.points);
     }
 };
 
@@ -135,15 +137,19 @@ public:
         const int width = std::max(pen0.Width, 30);
         const ColorRef from = effects::ColorToRGB(DrawToolState().SavedBrushColor), to = effects::ColorToRGB(pen0.Color);
         const double passes3 = width / 3.0;
-        auto channel = [&](int a, int b, int k) { return effects::ClampByte(platform::roundHalfEven(a - k * (a - b) / passes3)); };
+        auto channel = [&](int a, int b, int k) {
+            return effects::ClampByte(platform::roundHalfEven(a - k * (a - b) / passes3));
+        };
         c.Brush.Style = bsClear;
         for (int k = 0; k < width / 3; ++k) {
             c.Pen.Width = width - 2 * k;
             c.Pen.Color = effects::rgbColor(channel(effects::redOf(from), effects::redOf(to), k),
                                             channel(effects::greenOf(from), effects::greenOf(to), k),
                                             channel(effects::blueOf(from), effects::blueOf(to), k));
-            if (RubberBand() == Band::Line) DrawLine(c, start, end);
-            else c.Ellipse(start.x, start.y, end.x, end.y);
+            if (RubberBand() == Band::Line)
+                DrawLine(c, start, end);
+            else
+                c.Ellipse(start.x, start.y, end.x, end.y);
         }
         c.Pen = pen0;
         c.Brush.Style = brush0;
@@ -155,10 +161,14 @@ public:
 ToolEntries DecorationTools()
 {
     return {
-        {"globe", true, maker<Globe>()},         {"maze", true, maker<Maze>()},
-        {"star", true, maker<Star>()},           {"spiral", true, maker<Spiral>()},
-        {"spiro", true, maker<Spirograph>()},    {"cone", true, maker<Cone>()},
-        {"decobar", true, maker<Shaded>(Band::Line)}, {"decooval", true, maker<Shaded>(Band::Ellipse)},
+        {"globe", true, maker<Globe>()},
+        {"maze", true, maker<Maze>()},
+        {"star", true, maker<Star>()},
+        {"spiral", true, maker<Spiral>()},
+        {"spiro", true, maker<Spirograph>()},
+        {"cone", true, maker<Cone>()},
+        {"decobar", true, maker<Shaded>(Band::Line)},
+        {"decooval", true, maker<Shaded>(Band::Ellipse)},
     };
 }
 

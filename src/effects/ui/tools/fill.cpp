@@ -21,8 +21,10 @@ public:
     {
         TCanvas& c = art.Canvas();
         const Point at = release.at;
-        if (release.shift & ssAlt) c.FloodFill(at.x, at.y, c.Pen.Color, fsBorder);
-        else c.FloodFill(at.x, at.y, c.Pixel(at.x, at.y), fsSurface);
+        if (release.shift & ssAlt)
+            c.FloodFill(at.x, at.y, c.Pen.Color, fsBorder);
+        else
+            c.FloodFill(at.x, at.y, c.Pixel(at.x, at.y), fsSurface);
     }
 };
 
@@ -99,9 +101,8 @@ private:
 ToolEntries FillTools()
 {
     return {
-        {"floodfill", true, maker<FloodFill>()}, {"paintpick", true, maker<PaintPick>()},
-        {"border", true, maker<Border>()},       {"bars", true, maker<Bars>()},
-        {"blocks", true, maker<Blocks>()},
+        {"floodfill", true, maker<FloodFill>()}, {"paintpick", true, maker<PaintPick>()}, {"border", true, maker<Border>()},
+        {"bars", true, maker<Bars>()},           {"blocks", true, maker<Blocks>()},
     };
 }
 

@@ -92,8 +92,10 @@ private:
                 std::vector<Point> points;
                 const int count = stroke_ == Stroke::Poly ? 3 + int(effects::Random(4)) : 4;
                 for (int k = 0; k < count; ++k) points.push_back(point());
-                if (stroke_ == Stroke::Poly) c.Polygon(points);
-                else c.PolyBezier(points);
+                if (stroke_ == Stroke::Poly)
+                    c.Polygon(points);
+                else
+                    c.PolyBezier(points);
                 continue;
             }
             const Point p = point(), q = point();
@@ -131,8 +133,10 @@ public:
         if (art.Picture().empty()) return;
         const Point start = DrawToolState().StartPoint, at = release.at;
         art.CopyPictureToRange();
-        if (columns_) effects::InterpolateColumns(art.RangeBitmap, start.x, start.y, at.x, at.y);
-        else if (!effects::InterpolateRect(art.RangeBitmap, start.x, start.y, at.x, at.y)) return;
+        if (columns_)
+            effects::InterpolateColumns(art.RangeBitmap, start.x, start.y, at.x, at.y);
+        else if (!effects::InterpolateRect(art.RangeBitmap, start.x, start.y, at.x, at.y))
+            return;
         art.SetPicture(art.RangeBitmap);
     }
 

@@ -44,9 +44,12 @@ public:
 private:
     void draw(TCanvas& c, int l, int t, int r, int b) const
     {
-        if (band_ == Band::Rect) c.Rectangle(l, t, r, b);
-        else if (band_ == Band::RoundRect) c.RoundRect(l, t, r, b, corner(), corner());
-        else c.Ellipse(l, t, r, b);
+        if (band_ == Band::Rect)
+            c.Rectangle(l, t, r, b);
+        else if (band_ == Band::RoundRect)
+            c.RoundRect(l, t, r, b, corner(), corner());
+        else
+            c.Ellipse(l, t, r, b);
     }
 
     static int corner() { return SharedToolState<RoundRectState>().CornerSize; }

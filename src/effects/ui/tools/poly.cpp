@@ -28,7 +28,8 @@ public:
             DrawBandShape(c, Band::Line, s.StartPoint, s.LastPoint);
             s.BandShown = false;
         }
-        if (kind_ == PolyKind::Gon && list.PolyCount > 2) c.Polygon({list.PolyPoints.begin(), list.PolyPoints.begin() + list.PolyCount});
+        if (kind_ == PolyKind::Gon && list.PolyCount > 2)
+            c.Polygon({list.PolyPoints.begin(), list.PolyPoints.begin() + list.PolyCount});
         if (kind_ == PolyKind::Bezier) {
             list.PolyPoints[0] = at;
             list.PolyCount = 1;

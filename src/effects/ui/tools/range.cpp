@@ -46,7 +46,8 @@ private:
 void invertedRangeAt(TvelDrawImage& art, Point p)
 {
     const Rect whole{0, 0, art.RangeBitmap.width(), art.RangeBitmap.height()};
-    TCanvas::CopyRect(art.Canvas().bitmap(), Rect{p.x, p.y, p.x + whole.right, p.y + whole.bottom}, art.RangeBitmap, whole, SRCINVERT);
+    TCanvas::CopyRect(art.Canvas().bitmap(), Rect{p.x, p.y, p.x + whole.right, p.y + whole.bottom}, art.RangeBitmap, whole,
+                      SRCINVERT);
 }
 
 // "rangemove" erases the range at the last point before drawing it at the mouse; "rangesmear"
@@ -77,7 +78,8 @@ void pasteRangeAt(TvelDrawImage& art, Point p)
     const auto& rr = art.RangeRect;
     const int rw = rr.Right - rr.Left + 1, rh = rr.Bottom - rr.Top + 1;
     Bitmap24& picture = art.Canvas().bitmap();
-    TCanvas::CopyRect(picture, Rect{p.x, p.y, p.x + rw, p.y + rh}, picture, Rect{rr.Left, rr.Top, rr.Left + rw, rr.Top + rh}, SRCCOPY);
+    TCanvas::CopyRect(picture, Rect{p.x, p.y, p.x + rw, p.y + rh}, picture, Rect{rr.Left, rr.Top, rr.Left + rw, rr.Top + rh},
+                      SRCCOPY);
 }
 
 // "paste": at the release, and on moves with Shift held.
@@ -109,8 +111,10 @@ public:
             DrawToolState().Drawing = false;
             return;
         }
-        if (leave_ == Leave::AllButBrushColour) effects::TvelPaintFX::KeepColor(art.RangeBitmap, c.Brush.Color);
-        else effects::TvelPaintFX::DropColor(art.RangeBitmap, c.Brush.Color);
+        if (leave_ == Leave::AllButBrushColour)
+            effects::TvelPaintFX::KeepColor(art.RangeBitmap, c.Brush.Color);
+        else
+            effects::TvelPaintFX::DropColor(art.RangeBitmap, c.Brush.Color);
         c.DrawTransparent(at.x, at.y, art.RangeBitmap, art.RangeBitmap.transparentColor);
     }
 
@@ -131,7 +135,8 @@ public:
         const int side = std::max(1, c.Pen.Width);
         const Point src{at.x + s.RememberedPoint.x - s.StartPoint.x, at.y + s.RememberedPoint.y - s.StartPoint.y};
         if (all_) {
-            TCanvas::CopyRect(picture, Rect{at.x, at.y, at.x + side, at.y + side}, picture, Rect{src.x, src.y, src.x + side, src.y + side}, SRCCOPY);
+            TCanvas::CopyRect(picture, Rect{at.x, at.y, at.x + side, at.y + side}, picture,
+                              Rect{src.x, src.y, src.x + side, src.y + side}, SRCCOPY);
             return;
         }
         art.RangeBitmap = effects::CopyPart(picture, src.x, src.y, side, side);

@@ -43,9 +43,12 @@ private:
     {
         const effects::Rect& r = bounds_;
         const Point p = radial1_, q = radial2_;
-        if (kind_ == ArcKind::Chord) c.Chord(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
-        else if (kind_ == ArcKind::Pie) c.Pie(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
-        else c.Arc(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
+        if (kind_ == ArcKind::Chord)
+            c.Chord(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
+        else if (kind_ == ArcKind::Pie)
+            c.Pie(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
+        else
+            c.Arc(r.left, r.top, r.right, r.bottom, p.x, p.y, q.x, q.y);
     }
 
     ArcKind kind_;
@@ -89,8 +92,10 @@ private:
         BezierState& s = SharedToolState<BezierState>();
         if (s.CurveShown) toggle(c);
         const Point start = DrawToolState().StartPoint;
-        if (Stage() == 0) s.BezierPoints = {start, start, at, at};
-        else s.BezierPoints[std::size_t(Stage())] = at;
+        if (Stage() == 0)
+            s.BezierPoints = {start, start, at, at};
+        else
+            s.BezierPoints[std::size_t(Stage())] = at;
         toggle(c);
         s.CurveShown = true;
     }
@@ -114,8 +119,10 @@ public:
     Point BandEnd() const override { return Stage() == 0 ? DrawTool::BandEnd() : followed(); }
     void PaintBand(TCanvas& c, Point from, Point to) const override
     {
-        if (Stage() == 0) DrawBandShape(c, firstBand_, from, to);
-        else paintOutline(c, to);
+        if (Stage() == 0)
+            DrawBandShape(c, firstBand_, from, to);
+        else
+            paintOutline(c, to);
     }
     void Down(TvelDrawImage& art, const Press& press) override
     {

@@ -39,8 +39,10 @@ public:
         } else if (s.LineLock == QLatin1String("v") && std::abs(at.x - anchor.x) > s.LineThreshold) {
             s.LineLock = QStringLiteral("h");
         }
-        if (s.LineLock == QLatin1String("h")) c.LineTo(at.x, anchor.y);
-        else c.LineTo(anchor.x, at.y);
+        if (s.LineLock == QLatin1String("h"))
+            c.LineTo(at.x, anchor.y);
+        else
+            c.LineTo(anchor.x, at.y);
     }
 };
 

@@ -10,8 +10,8 @@ const std::map<QString, ToolEntry>& table()
 {
     static const std::map<QString, ToolEntry> tools = [] {
         std::map<QString, ToolEntry> t;
-        for (ToolEntries (*family)() : {OutlineTools, DecorationTools, StrokeTools, StagedTools, PolyTools, RangeTools,
-                                        FillTools, BrushTools, GeneratorTools})
+        for (ToolEntries (*family)() : {OutlineTools, DecorationTools, StrokeTools, StagedTools, PolyTools, RangeTools, FillTools,
+                                        BrushTools, GeneratorTools})
             for (ToolEntry& e : family()) t.emplace(QString::fromLatin1(e.name), std::move(e));
         return t;
     }();
@@ -31,7 +31,8 @@ QStringList ListedToolNames()
     QStringList names;
     for (const auto& [name, entry] : table())
         if (entry.listed) names << name;
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
