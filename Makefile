@@ -18,9 +18,11 @@ build: configure
 run: build
 	cd $(BUILD)/program && ./quorbel_pro
 
-# The layer check first: no include may run from a lower layer to a higher one.
+# The layer check first: no include may run from a lower layer to a higher one; then the house
+# style: every source of src, tests and bench as clang-format-14 writes it (.clang-format).
 test: build
 	@bash scripts/check-layers.sh
+	@bash scripts/check-format.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The same tests in a separate tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -64,13 +66,13 @@ fuzz:
 	    -artifact_prefix=build-fuzz/$$name- build-fuzz/corpus/$$name tests/support/fuzz-seeds/$$name; \
 	done
 
-# Formats with .clang-format only what changed against main: the changed lines of the files this
-# branch and the working tree changed (committed or not), so that nobody's merge meets a
-# reformatted file. `make format FILES="src/a.cpp src/a.h"` formats those files whole instead.
+# Formats with .clang-format what changed against main: the changed lines of the files this branch
+# and the working tree changed (committed or not); the rest of the tree is already in the house
+# style, which `make test` checks. `make format FILES="src/a.cpp src/a.h"` formats those files whole.
 FORMAT_BASE ?= main
 FILES ?=
 format:
-	@bash scripts/deps.sh format
+	@bash scripts/deps.sh
 	@if [ -n "$(FILES)" ]; then clang-format-14 -i $(FILES); \
 	else git clang-format-14 --binary clang-format-14 --extensions c,cc,cpp,h,hpp \
 	  $$(git merge-base $(FORMAT_BASE) HEAD) -- src tests bench; fi

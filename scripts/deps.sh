@@ -22,6 +22,8 @@ packages=(
   ffmpeg crudini desktop-file-utils imagemagick jpeginfo libjpeg-turbo-progs
   sox libsox-fmt-mp3 id3v2 mediainfo xorriso genisoimage poppler-utils vcdimager xscreensaver
   python3 python3-pyftpdlib xvfb xauth tidy
+  # the house style, which `make test` checks and `make format` applies
+  clang-format-14
 )
 
 # `deps.sh fuzz` (make fuzz): the clang toolchain the fuzz targets need, on top of the rest.
@@ -32,10 +34,6 @@ fi
 # program by.
 if [ "${1:-}" = "bench" ]; then
   packages+=(libvips-tools xdotool bc)
-fi
-# `deps.sh format` (make format): clang-format and its git front end.
-if [ "${1:-}" = "format" ]; then
-  packages+=(clang-format-14)
 fi
 
 missing=()
