@@ -468,6 +468,20 @@ struct DrawToolsTest : ::testing::Test {
     }
 };
 
+// The tool list's names and the line styles, each a tool of its own.
+QStringList everyToolName(const TvelDrawImage& art)
+{
+    QStringList names = art.ToolList;
+    names << "rotatetext"
+          << "spray"
+          << "waveline"
+          << "fastwaveline"
+          << "colorwaveline"
+          << "borderwaveline"
+          << "decoline";
+    return names;
+}
+
 } // namespace
 
 TEST_F(DrawToolsTest, ToolListHoldsTheHundredNamesInOrder)
@@ -561,14 +575,7 @@ TEST_F(DrawToolsTest, EveryToolNameAndStageNameSelectsItsTool)
 {
     // The tool list's names and the line styles, each a tool of its own; a stage name selects its
     // tool in that stage. Names without such a tool or stage draw nothing (UnknownToolDoesNothing).
-    QStringList names = art.ToolList;
-    names << "rotatetext"
-          << "spray"
-          << "waveline"
-          << "fastwaveline"
-          << "colorwaveline"
-          << "borderwaveline"
-          << "decoline";
+    const QStringList names = everyToolName(art);
     for (const QString& name : names) {
         EXPECT_TRUE(effectsui::FindTool(name)) << name.toStdString();
         art.SetShape(name);
@@ -942,14 +949,7 @@ TEST_F(DrawToolsTest, TextureGeneratorsDoBoundedWorkOnLargePictures)
 TEST_F(DrawToolsTest, EveryToolWorksAtEveryCornerOfTinyPictures)
 {
     // Run under the sanitizers: nothing reads or writes outside the bitmap.
-    QStringList tools = art.ToolList;
-    tools << "rotatetext"
-          << "spray"
-          << "waveline"
-          << "fastwaveline"
-          << "colorwaveline"
-          << "borderwaveline"
-          << "decoline";
+    const QStringList tools = everyToolName(art);
     struct Size {
         int w, h;
     };
