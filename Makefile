@@ -32,7 +32,7 @@ sanitize:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUORBEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
-# The tests of the work that runs on worker threads (the process's work pool, the ordered work pool, thumbnails, the video
+# The tests of the work that runs on worker threads (the process's work pool and the ordered work on it, thumbnails, the video
 # run and the encoder plug-in's frames and soundtrack made ahead, the effects' bands and previews,
 # the distortions' rows worked out ahead, the engine's sharpening, turns, large JPEG decodes and
 # copies in bands, the player reading ahead), in a tree built with ThreadSanitizer.

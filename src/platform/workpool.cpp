@@ -96,6 +96,20 @@ public:
         return true;
     }
 
+    // True when job waits with no thread free for it: the free threads are fewer than the entries
+    // before it.
+    bool stalled(const std::shared_ptr<PoolJob::State>& job)
+    {
+        std::lock_guard lock(mutex_);
+        if (job->stage != PoolJob::State::Stage::Queued) return false;
+        int before = 0;
+        for (const Entry& e : queue_) {
+            if (e.job == job) break;
+            ++before;
+        }
+        return before >= threads_ - busy_;
+    }
+
     std::mutex& mutex() { return mutex_; }
 
 private:
@@ -123,6 +137,7 @@ private:
             while (queue_.empty()) work_.wait(lock);
             Entry e = std::move(queue_.front());
             queue_.pop_front();
+            ++busy_;
             std::exception_ptr error;
             if (e.helpers) {
                 Helpers& h = *e.helpers;
@@ -152,6 +167,7 @@ private:
                 job.stage = PoolJob::State::Stage::Done;
                 job.ended.notifyAll();
             }
+            --busy_;
         }
     }
 
@@ -159,6 +175,7 @@ private:
     WaitCondition work_;
     std::deque<Entry> queue_;
     int threads_ = 0;
+    int busy_ = 0; // threads at work (the others are free, a thread just started too)
 };
 
 } // namespace
@@ -231,6 +248,8 @@ bool PoolJob::ready() const
     std::lock_guard lock(Pool::get().mutex());
     return state_->stage == State::Stage::Done;
 }
+
+bool PoolJob::stalled() const { return state_ && Pool::get().stalled(state_); }
 
 void PoolJob::wait()
 {

@@ -45,6 +45,9 @@ public:
     bool valid() const { return state_ != nullptr; }
     // The job has ended (false for no job).
     bool ready() const;
+    // No pool thread has begun the job and none is free to: each is busy, or the free ones go to
+    // the work handed in before it. Whoever needs the job done had better do its work than wait.
+    bool stalled() const;
     // Returns once the job has ended, having run it here when no pool thread had begun it; throws
     // what the job threw. The job is done with afterwards (valid() is false).
     void wait();

@@ -1,13 +1,12 @@
 #pragma once
-// Work on many items (thumbnails of a folder, frames of a video) on a pool of worker threads,
-// taken back one by one in the items' order by the thread that started it.
+// Work on many items (thumbnails of a folder, frames of a video) on the process's work pool, taken
+// back one by one in the items' order by the thread that started it.
 #include "platform/waitcondition.h"
-
-#include <QThreadPool>
 
 #include <QThread>
 
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,20 +15,27 @@ namespace util {
 
 class OrderedWork {
 public:
-    // Starts job(0) .. job(count - 1) on up to threads workers (0: one per core). A worker starts
-    // no job more than ahead places past the last one taken (0: no limit), so results that cost
-    // memory do not pile up while the taker is slow. job must touch nothing the taker uses.
-    // With ready (not -1), only jobs below it may start until release() lets more: for work whose
-    // input comes one piece at a time.
+    // Starts job(0) .. job(count - 1), in that order, on up to threads workers on the pool's
+    // threads (0: as many as the pool has). A worker starts no job more than ahead places past the
+    // last one taken (0: no limit), so results that cost memory do not pile up while the taker is
+    // slow. job must touch nothing the taker uses, and must not throw. With ready (not -1), only
+    // jobs below it may start until release() lets more: for work whose input comes one piece at a
+    // time.
+    //
+    // A worker that may not start another job gives its thread back to the pool; take() and
+    // release() hand out workers again. When the job a taker waits for has not begun and no pool
+    // thread is free to begin it (all busy with other work, the taker perhaps among them), the
+    // taker runs the jobs up to it itself.
     OrderedWork(int count, std::function<void(int)> job, int threads = 0, int ahead = 0, int ready = -1);
     // Cancels and waits for the jobs that are running.
     ~OrderedWork();
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
-    // Waits until job index has ended. While it waits, idle (when given) runs every few
-    // milliseconds on the calling thread. False when the work was cancelled before that job ended
-    // or when the job was not released.
+    // Waits until job index has ended, running it here when no pool thread can (see above). While
+    // it waits, idle (when given) runs every few milliseconds on the calling thread, and between
+    // the jobs it runs itself. False when the work was cancelled before that job ended or when the
+    // job was not released.
     bool take(int index, const std::function<void()>& idle = {});
     // Jobs below ready may start; what the caller wrote for them before is what they see.
     void release(int ready);
@@ -43,10 +49,19 @@ public:
     int started() const;
 
 private:
-    void work();
+    struct Worker;
+    enum class Help { None, Queued, Running };
+
+    // All under mutex_.
+    bool mayStart() const;
+    void handOutWorkers();
+    Help helpForTaker() const;
+    void runNext(std::unique_lock<std::mutex>& lock);
+    void work(Worker& self);
 
     std::function<void(int)> job_;
     int count_;
+    int threads_;
     int ahead_;
     mutable std::mutex mutex_;
     platform::WaitCondition changed_;
@@ -54,13 +69,16 @@ private:
     int next_ = 0;
     int taken_ = 0;
     int ready_;
+    int running_ = 0; // jobs under way, on workers or the taker
+    int workers_ = 0; // workers handed to the pool that have not ended
     bool cancelled_ = false;
-    QThreadPool pool_;
+    std::list<Worker> handed_; // every worker handed out whose pool job may not have ended
 };
 
-// Runs work(i) for i from 0 to count - 1 on worker threads and calls take(i, result) on the
-// calling thread for i = 0, 1, 2, ... as soon as that result is there (the later ones go on
-// meanwhile, at most two per thread beyond the one taken last, so results do not pile up).
+// Runs work(i) for i from 0 to count - 1 on the pool's threads (on the calling thread when none is
+// free; see OrderedWork) and calls take(i, result) on the calling thread for i = 0, 1, 2, ... as
+// soon as that result is there (the later ones go on meanwhile, at most two per thread beyond the
+// one taken last, so results do not pile up).
 // take returning false stops: items not yet begun are not run, those under way are waited for
 // and dropped. work must not touch windows or anything of the calling thread. True when every
 // item was taken.

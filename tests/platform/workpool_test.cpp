@@ -1,6 +1,7 @@
 // The process's work pool: every job runs once, work within work and work while every pool thread
 // is busy finish on the caller, no thread is started per call, and exceptions reach the caller.
 #include "platform/workpool.h"
+#include "support/busypool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,34 +17,6 @@ using platform::PoolJob;
 using platform::PoolResult;
 using platform::RunParallel;
 using platform::UsableProcessors;
-
-namespace {
-
-// Holds every pool thread in a job until released (the pool has one thread per usable processor).
-class BusyPool {
-public:
-    BusyPool()
-    {
-        for (int i = 0; i < UsableProcessors(); ++i)
-            jobs_.emplace_back([this] {
-                ++holding_;
-                while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            });
-        while (holding_ < UsableProcessors()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~BusyPool()
-    {
-        released_ = true;
-        for (PoolJob& job : jobs_) job.wait();
-    }
-
-private:
-    std::atomic<int> holding_{0};
-    std::atomic<bool> released_{false};
-    std::vector<PoolJob> jobs_;
-};
-
-} // namespace
 
 TEST(WorkPool, EveryJobRunsOnceWithTheFirstOnTheCaller)
 {
@@ -110,7 +83,7 @@ TEST(WorkPool, WorkWithinWorkFinishesOnThePoolsThreads)
 // handed to the pool runs on the thread that waits for it.
 TEST(WorkPool, BusyPoolLeavesTheWorkToTheCaller)
 {
-    BusyPool busy;
+    testsupport::BusyPool busy;
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere{0};
     RunParallel(16, [&](int) { elsewhere += std::this_thread::get_id() != caller; });
@@ -120,6 +93,12 @@ TEST(WorkPool, BusyPoolLeavesTheWorkToTheCaller)
     EXPECT_FALSE(job.ready());
     EXPECT_EQ(job.get(), caller);
     EXPECT_FALSE(job.valid());
+
+    // A job no thread is free to begin says so, for whoever would otherwise wait for it.
+    PoolJob waiting([] {});
+    EXPECT_TRUE(waiting.stalled());
+    waiting.wait();
+    EXPECT_FALSE(waiting.stalled());
 
     // Let go of unbegun, a job is dropped.
     std::atomic<bool> ran{false};
@@ -138,6 +117,19 @@ TEST(WorkPool, AJobHandedOnIsBegunAndItsResultTaken)
     EXPECT_EQ(job.get(), 42);
     EXPECT_FALSE(PoolJob().valid());
     EXPECT_FALSE(PoolJob().ready());
+    EXPECT_FALSE(PoolJob().stalled());
+
+    // Handed to a pool with threads free (or just started), a job is not stalled, nor once begun.
+    std::atomic<bool> begun{false}, go{false};
+    PoolJob held([&] {
+        begun = true;
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_FALSE(held.stalled());
+    for (int i = 0; i < 5000 && !begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(held.stalled());
+    go = true;
+    held.wait();
 }
 
 // The first exception reaches the caller once the jobs under way have ended; no job begins after it.
