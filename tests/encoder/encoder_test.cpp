@@ -1,6 +1,7 @@
 // The encoder plug-in through the run-time loader: frames held as the frame list says, the
 // soundtrack, and failures that leave an existing video untouched.
 #include "output/video/mpdxplugin.h"
+#include "platform/drives.h"
 #include "platform/plugin.h"
 #include "support/fixture.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -233,6 +236,19 @@ TEST_F(EncoderTest, LoaderReportsWhatItCannotLoad)
     EXPECT_FALSE(other.errorString().isEmpty());
     EXPECT_EQ(other.resolve("OpenMPDX"), nullptr);
     EXPECT_EQ(library.resolve("NoSuchEntry"), nullptr);
+}
+
+// The plug-in's frames are made on its own copy of the work pool, whose threads wait in its code
+// for the rest of the run: released, it stays in memory, and a later load takes the same copy.
+TEST_F(EncoderTest, ThePluginStaysInMemoryOnceLoaded)
+{
+    const QByteArray host = QFile::encodeName(platform::toHostPath(world.programDir() + "mpdx_dll.dll"));
+    library.unload();
+    void* kept = dlopen(host.constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(kept, nullptr) << "the plug-in left memory when released";
+    dlclose(kept);
+    ASSERT_TRUE(library.load(world.programDir() + "mpdx_dll.dll"));
+    EXPECT_EQ(reinterpret_cast<void*>(library.resolve("EncodeMPDX")), reinterpret_cast<void*>(encode));
 }
 
 } // namespace
