@@ -52,13 +52,17 @@ void OrderedWork::handOutWorkers()
 
 OrderedWork::Help OrderedWork::helpForTaker() const
 {
-    Help help = Help::None;
+    bool waiting = false, free = false, freeing = false;
     for (const Worker& w : handed_) {
-        if (w.ended) continue;
+        if (w.ended) {
+            freeing = freeing || !w.job.ready(); // its pool thread is free in a moment
+            continue;
+        }
         if (w.begun) return Help::Running;
-        if (!w.job.stalled()) help = Help::Queued;
+        waiting = true;
+        free = free || !w.job.stalled();
     }
-    return help;
+    return waiting && (free || freeing) ? Help::Queued : Help::None;
 }
 
 void OrderedWork::runNext(std::unique_lock<std::mutex>& lock)

@@ -50,6 +50,8 @@ public:
 
 private:
     struct Worker;
+    // What a taker whose job has not begun can count on: no worker, one handed out that a pool
+    // thread is free (or about to be free) to begin, one under way.
     enum class Help { None, Queued, Running };
 
     // All under mutex_.
