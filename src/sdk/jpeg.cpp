@@ -366,6 +366,15 @@ int decodeDcOnly(const QByteArray& data, j_decompress_ptr cinfo, PageSink& sink,
     return sink.endPage();
 }
 
+// What libjpeg decodes into for a bitmap of outBpp bytes a pixel: CMYK as the file holds it, grey,
+// or the bitmap's own BGR order.
+J_COLOR_SPACE outputColourSpace(bool cmyk, int outBpp)
+{
+    if (cmyk) return JCS_CMYK;
+    if (outBpp == 1) return JCS_GRAYSCALE;
+    return outBpp == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
+}
+
 } // namespace
 
 int jpegInfo(const QByteArray& data, PxFileInfo* info)
@@ -427,14 +436,7 @@ int jpegDecode(const QByteArray& data, PageSink& sink, const PxLoadOptions& opti
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cinfo.num_components != 1 && cinfo.num_components != 3 && cinfo.num_components != 4) return PXERR_SUBTYPE;
     auto configure = [&] {
-        if (cmyk)
-            cinfo.out_color_space = JCS_CMYK;
-        else if (outBpp == 1)
-            cinfo.out_color_space = JCS_GRAYSCALE;
-        else if (outBpp == 4)
-            cinfo.out_color_space = JCS_EXT_BGRX;
-        else
-            cinfo.out_color_space = JCS_EXT_BGR;
+        cinfo.out_color_space = outputColourSpace(cmyk, outBpp);
         if (scale > 1) {
             cinfo.scale_num = 1;
             cinfo.scale_denom = scale;
@@ -800,14 +802,7 @@ private:
         }
         outBpp_ = sink_.bits() / 8;
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
-        if (cmyk_)
-            cinfo_.out_color_space = JCS_CMYK;
-        else if (outBpp_ == 1)
-            cinfo_.out_color_space = JCS_GRAYSCALE;
-        else if (outBpp_ == 4)
-            cinfo_.out_color_space = JCS_EXT_BGRX;
-        else
-            cinfo_.out_color_space = JCS_EXT_BGR;
+        cinfo_.out_color_space = outputColourSpace(cmyk_, outBpp_);
         if (cinfo_.progressive_mode) cinfo_.buffered_image = TRUE;
         jpeg_calc_output_dimensions(&cinfo_);
         const Dpi dpi = jfifDpi(cinfo_);

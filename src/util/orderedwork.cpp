@@ -146,7 +146,9 @@ void OrderedWork::cancel()
     handed.swap(handed_);
     changed_.notifyAll();
     lock.unlock();
-    // Workers not begun are dropped; those under way start no further job and are waited for.
+    // Workers not begun are dropped; those under way start no further job and are waited for
+    // while their Worker, which they write to as they end, is still whole.
+    for (Worker& w : handed) w.job = platform::PoolJob();
     handed.clear();
     lock.lock();
     while (running_ > 0) changed_.wait(lock); // a job the taker runs on another thread
